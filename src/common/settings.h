@@ -1,0 +1,71 @@
+// The run's one settings record and the small integer codes it is made of.
+//
+// The option reader and the format resolution write the record; the engine
+// and the WAV header builder only read it. Per-side values are two-element
+// arrays indexed by StreamSide, because options address a side by the number
+// of file names seen so far. The record also holds the run's files and
+// buffers, which only the run sequence acquires and only shutdown releases.
+#ifndef RPKT_COMMON_SETTINGS_H_
+#define RPKT_COMMON_SETTINGS_H_
+
+#include <cstdint>
+
+#include "platform/file.h"
+
+namespace rpkt {
+
+// 0 is the input side, 1 the output side.
+enum StreamSide : int { kInputSide = 0, kOutputSide = 1 };
+
+// How one sample is laid out in bytes. 0 means not yet set.
+enum SampleCoding : int {
+  kCodingUnset = 0,
+  kCoding8Bit = 1,       // one byte
+  kCoding16Low = 2,      // two bytes, low byte first
+  kCoding16High = 3,     // two bytes, high byte first
+};
+
+enum SignMode : int {
+  kSignUnset = 0,
+  kUnsigned = 1,  // offset binary: value plus half the range
+  kSigned = 2,    // two's complement
+};
+
+// A sample rate in units of 10 Hz: 1600, 2205, 2400, 3200, 4410 or 4800.
+// 0 means not yet set.
+using RateCode = int32_t;
+
+// What a file name's extension selects: 0..11 the fixed family, 16 ".PC8",
+// 17 ".PHL", 18 ".P16", 32 ".WAV", -1 none.
+using FormatCode = int;
+constexpr FormatCode kNoFormat = -1;
+constexpr FormatCode kFormatPC8 = 16;
+constexpr FormatCode kFormatPHL = 17;
+constexpr FormatCode kFormatP16 = 18;
+constexpr FormatCode kFormatWAV = 32;
+
+inline bool is_fixed_family(FormatCode code) { return code >= 0 && code <= 11; }
+inline bool is_open_format(FormatCode code) {
+  return code == kFormatPC8 || code == kFormatPHL || code == kFormatP16;
+}
+
+// Volume in 256ths of the level; 256 leaves the level unchanged.
+constexpr int16_t kUnityVolume = 256;
+
+struct ConvSettings {
+  SampleCoding coding[2] = {kCodingUnset, kCodingUnset};
+  int channels[2] = {0, 0};  // 1 mono, 2 stereo, 0 not yet set
+  RateCode rate[2] = {0, 0};
+  SignMode sign[2] = {kSignUnset, kSignUnset};
+  int16_t volume = kUnityVolume;
+
+  File input;
+  File output;
+  uint8_t* staging = nullptr;
+  uint8_t* input_buffer = nullptr;
+  uint8_t* output_buffer = nullptr;
+};
+
+}  // namespace rpkt
+
+#endif  // RPKT_COMMON_SETTINGS_H_

@@ -1,0 +1,20 @@
+#include "driver/buffer_size.h"
+
+namespace rpkt {
+
+uint32_t output_buffer_size(const ConvSettings& settings) {
+  uint32_t size = kChunkSize;
+  const bool in_8bit = settings.coding[kInputSide] == kCoding8Bit;
+  const bool out_8bit = settings.coding[kOutputSide] == kCoding8Bit;
+  if (in_8bit && !out_8bit) size *= 2;
+  if (!in_8bit && out_8bit) size >>= 1;
+  const bool in_mono = settings.channels[kInputSide] == 1;
+  const bool out_mono = settings.channels[kOutputSide] == 1;
+  if (in_mono && !out_mono) size *= 2;
+  if (!in_mono && out_mono) size >>= 1;
+  size = size * static_cast<uint32_t>(settings.rate[kOutputSide]) /
+         static_cast<uint32_t>(settings.rate[kInputSide]);
+  return size + 1024;
+}
+
+}  // namespace rpkt

@@ -1,0 +1,19 @@
+// How large the output buffer must be for one 16,384-byte input chunk: the
+// chunk size scaled by the change of width, of channels and of rate, plus
+// 1,024 bytes for the midpoints a rate rise can add. At most 197,632 bytes.
+#ifndef RPKT_DRIVER_BUFFER_SIZE_H_
+#define RPKT_DRIVER_BUFFER_SIZE_H_
+
+#include <cstdint>
+
+#include "common/settings.h"
+
+namespace rpkt {
+
+constexpr int32_t kChunkSize = 16384;
+
+uint32_t output_buffer_size(const ConvSettings& settings);
+
+}  // namespace rpkt
+
+#endif  // RPKT_DRIVER_BUFFER_SIZE_H_

@@ -1,0 +1,54 @@
+#include "driver/lifecycle.h"
+
+#include <cstdlib>
+
+#include "common/fatal.h"
+#include "platform/console.h"
+#include "platform/process.h"
+
+namespace rpkt {
+namespace {
+
+ConvSettings* g_run = nullptr;
+
+constexpr const char kUsage[] =
+    " Ripplekit for Nemi\n"
+    "   Ver2.10\n"
+    " RPKT.x [in opt] inpcm [out opt] outpcm\n"
+    "  option\n"
+    "   -s   Stereo\n"
+    "   -m   Monaural\n"
+    "   -fx  [0:48.00k,1:44.10k,2:32.00k,3:24.00,4:22.05k,5:16.00k]\n"
+    "   -vx  volume [x/256]\n";
+
+void release(uint8_t*& buffer) {
+  std::free(buffer);
+  buffer = nullptr;
+}
+
+}  // namespace
+
+void attach_run(ConvSettings* settings) { g_run = settings; }
+
+void print_usage() {
+  console_write(kUsage);
+  shutdown(0);
+}
+
+void fatal(Text message) {
+  console_write(text_bytes(message));
+  shutdown(1);
+}
+
+void shutdown(int status) {
+  if (g_run != nullptr) {
+    file_close(g_run->input);
+    file_close(g_run->output);
+    release(g_run->input_buffer);
+    release(g_run->output_buffer);
+    release(g_run->staging);
+  }
+  process_exit(status);
+}
+
+}  // namespace rpkt

@@ -1,0 +1,22 @@
+// The three ways a run ends: the usage text (status 0), a failure message
+// (status 1, through fatal in common/fatal.h) and shutdown.
+//
+// shutdown releases what the attached run holds, each only if present, in a
+// fixed order (input file, output file, input buffer, output buffer, staging
+// buffer), then ends the process with the status.
+#ifndef RPKT_DRIVER_LIFECYCLE_H_
+#define RPKT_DRIVER_LIFECYCLE_H_
+
+#include "common/settings.h"
+
+namespace rpkt {
+
+// The settings whose files and buffers shutdown releases.
+void attach_run(ConvSettings* settings);
+
+[[noreturn]] void print_usage();
+[[noreturn]] void shutdown(int status);
+
+}  // namespace rpkt
+
+#endif  // RPKT_DRIVER_LIFECYCLE_H_

@@ -1,0 +1,85 @@
+#include "driver/options.h"
+
+#include <cstdint>
+
+namespace rpkt {
+namespace {
+
+bool in_option_range(char c) {
+  const signed char value = static_cast<signed char>(c);
+  return value >= '!' && value <= 'z';
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool is_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
+         c == '\r';
+}
+
+// Selector characters '0'..'5' of the 'f' option, in order.
+constexpr RateCode kRateBySelector[] = {4800, 4410, 3200, 2400, 2205, 1600};
+
+// The number at `text` read as the classic string-to-long conversion does
+// with a 32-bit long: leading white space, one sign, then digits; a value
+// out of range saturates. The result is the volume's low 16 bits.
+int16_t parse_volume(const char* text) {
+  while (is_space(*text)) ++text;
+  bool negative = false;
+  if (*text == '+' || *text == '-') negative = *text++ == '-';
+  int64_t magnitude = 0;
+  for (; is_digit(*text); ++text) {
+    magnitude = magnitude * 10 + (*text - '0');
+    if (magnitude > INT64_C(0x80000000)) magnitude = INT64_C(0x80000000);
+  }
+  int64_t value = negative ? -magnitude : magnitude;
+  if (value > INT32_MAX) value = INT32_MAX;
+  const uint16_t low = static_cast<uint16_t>(static_cast<uint64_t>(value));
+  return static_cast<int16_t>(low >= 0x8000 ? static_cast<int32_t>(low) - 0x10000
+                                            : static_cast<int32_t>(low));
+}
+
+}  // namespace
+
+OptionRun read_option_run(const char* arg, StreamSide side,
+                          ConvSettings& settings) {
+  const char* at = arg + 1;
+  while (in_option_range(*at)) {
+    switch (*at) {
+      case '?':
+      case 'H':
+      case 'h':
+        return OptionRun::kHelp;
+      case 'S':
+      case 's':
+        settings.channels[side] = 2;
+        ++at;
+        break;
+      case 'M':
+      case 'm':
+        settings.channels[side] = 1;
+        ++at;
+        break;
+      case 'F':
+      case 'f':
+        ++at;
+        if (*at == '\0') return OptionRun::kRead;
+        if (*at >= '0' && *at <= '5')
+          settings.rate[side] = kRateBySelector[*at - '0'];
+        ++at;
+        break;
+      case 'V':
+      case 'v':
+        ++at;
+        settings.volume = parse_volume(at);
+        while (is_digit(*at)) ++at;
+        break;
+      default:
+        ++at;
+        break;
+    }
+  }
+  return OptionRun::kRead;
+}
+
+}  // namespace rpkt

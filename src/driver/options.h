@@ -1,0 +1,28 @@
+// Reading one option run: an argument that starts with '/' or '-'.
+//
+// Letters set the channels ('s' stereo, 'm' mono) and the rate ('f' and a
+// selector '0'..'5') of the side the run belongs to, and the volume ('v' and
+// a decimal number, in 256ths) for the whole run; case does not matter.
+// Reading stops at the first byte outside '!'..'z' taken as a signed byte,
+// so bytes from 0x80 up end the run, and it never goes past the argument's
+// end. Any other character inside that range is stepped over.
+#ifndef RPKT_DRIVER_OPTIONS_H_
+#define RPKT_DRIVER_OPTIONS_H_
+
+#include "common/settings.h"
+
+namespace rpkt {
+
+enum class OptionRun {
+  kRead,  // the run was read to its end
+  kHelp,  // a help letter ('?', 'h', 'H') was met: show the usage text now
+};
+
+// `arg` starts with the '/' or '-' that introduces the run; `side` is the
+// number of file names seen so far (0 input, 1 output).
+OptionRun read_option_run(const char* arg, StreamSide side,
+                          ConvSettings& settings);
+
+}  // namespace rpkt
+
+#endif  // RPKT_DRIVER_OPTIONS_H_

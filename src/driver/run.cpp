@@ -1,0 +1,119 @@
+#include "driver/run.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "common/fatal.h"
+#include "driver/buffer_size.h"
+#include "driver/chunk_io.h"
+#include "driver/lifecycle.h"
+#include "driver/options.h"
+#include "driver/report.h"
+#include "engine/engine.h"
+#include "formats/extension_table.h"
+#include "formats/path.h"
+#include "formats/resolve.h"
+#include "formats/wav_header.h"
+#include "formats/wav_side.h"
+#include "platform/console.h"
+
+namespace rpkt {
+namespace {
+
+// Static so that shutdown, which may end the process from anywhere, finds
+// them alive.
+ConvSettings g_settings;
+std::string g_input_name;
+std::string g_output_name;
+
+uint8_t* allocate(size_t size) {
+  void* block = std::malloc(size);
+  if (block == nullptr) fatal(Text::kNoMemory);
+  return static_cast<uint8_t*>(block);
+}
+
+// Returns the number of file names seen: 0, 1 or 2.
+int read_arguments(int argc, char** argv, ConvSettings& settings) {
+  int names_seen = 0;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (arg[0] == '/' || arg[0] == '-') {
+      if (names_seen < 2 &&
+          read_option_run(arg, static_cast<StreamSide>(names_seen),
+                          settings) == OptionRun::kHelp)
+        print_usage();
+      continue;
+    }
+    if (names_seen == 2) fatal(Text::kTooManyNames);
+    (names_seen == 0 ? g_input_name : g_output_name) = arg;
+    ++names_seen;
+  }
+  return names_seen;
+}
+
+// Converts the whole input; returns the number of sample bytes written.
+uint64_t convert_all(ConvSettings& settings, FormatCode output_code) {
+  EngineState engine;
+  uint64_t total = 0;
+  for (;;) {
+    console_write("*");
+    console_flush();
+    const int32_t got = read_chunk(settings, kChunkSize);
+    const int32_t produced =
+        convert_chunk(settings, engine, settings.input_buffer, got,
+                      settings.output_buffer);
+    total += static_cast<uint64_t>(produced);
+    // Refuse before writing what the header could not describe.
+    if (output_code == kFormatWAV && total > kWavMaxDataLength)
+      fatal(Text::kOutputWrite);
+    write_chunk(settings, produced);
+    if (got < kChunkSize) break;
+  }
+  console_write("\n");
+  return total;
+}
+
+}  // namespace
+
+void run(int argc, char** argv) {
+  ConvSettings& settings = g_settings;
+  attach_run(&settings);
+  if (argc <= 1) print_usage();
+
+  settings.staging = allocate(kChunkSize);
+  const int names_seen = read_arguments(argc, argv, settings);
+  if (names_seen == 0) print_usage();
+  if (names_seen == 1) {
+    g_output_name = g_input_name;
+    replace_extension(g_output_name, "");
+  }
+
+  if (!file_open(settings.input, g_input_name.c_str(), OpenMode::kRead))
+    fatal(Text::kInputOpen);
+  resolve_input_side(settings, classify_extension(g_input_name));
+  print_report(settings, kInputSide, g_input_name);
+
+  const FormatCode output_code =
+      name_output(g_output_name, g_input_name, settings);
+  // Creating the output truncates it: never do that to the input itself.
+  if (file_same_as(settings.input, g_output_name.c_str()))
+    fatal(Text::kSameFile);
+  if (!file_open(settings.output, g_output_name.c_str(),
+                 OpenMode::kWriteTruncate))
+    fatal(Text::kOutputOpen);
+  resolve_output_side(settings, output_code);
+  print_report(settings, kOutputSide, g_output_name);
+
+  const uint32_t output_size = output_buffer_size(settings);
+  settings.input_buffer = allocate(kChunkSize);
+  settings.output_buffer = allocate(output_size);
+
+  const uint64_t total = convert_all(settings, output_code);
+  if (output_code == kFormatWAV)
+    finish_wav_output(settings, g_output_name.c_str(), total);
+  // A close can be the first to report that data never reached the disk.
+  if (!file_close(settings.output)) fatal(Text::kOutputWrite);
+  shutdown(0);
+}
+
+}  // namespace rpkt

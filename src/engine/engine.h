@@ -1,0 +1,36 @@
+// The conversion engine: one chunk of input bytes in, output bytes out.
+//
+// Each input frame is decoded to signed 16-bit working values, mixed or
+// split to the output channel count, scaled by the volume (wrapping, never
+// clipping), and then dropped, emitted, or emitted after repeated midpoints
+// as the rate accumulator decides. The accumulator and the last emitted
+// input frame live in EngineState and carry over from chunk to chunk, so a
+// file converts as one continuous stream however it is cut.
+//
+// Only whole input frames are converted: the bytes of an incomplete last
+// frame are left unread. `out` must hold the worst case that the run
+// sequence sizes its output buffer for. Both rate codes must be set (one of
+// the six); the channels, codings and signs as the format resolution leaves
+// them.
+#ifndef RPKT_ENGINE_ENGINE_H_
+#define RPKT_ENGINE_ENGINE_H_
+
+#include <cstdint>
+
+#include "common/settings.h"
+
+namespace rpkt {
+
+struct EngineState {
+  int32_t accumulator = 0;  // always within -input rate .. output rate
+  int16_t prev_left = 0;    // last emitted input frame, before any sign flip
+  int16_t prev_right = 0;
+};
+
+// Returns the number of bytes written to `out`.
+int32_t convert_chunk(const ConvSettings& settings, EngineState& state,
+                      const uint8_t* in, int32_t count, uint8_t* out);
+
+}  // namespace rpkt
+
+#endif  // RPKT_ENGINE_ENGINE_H_

@@ -1,0 +1,75 @@
+#include "formats/extension_table.h"
+
+#include <string>
+
+#include "formats/path.h"
+
+namespace rpkt {
+namespace {
+
+// In the order a name's extension is compared with it.
+constexpr FormatEntry kFormats[] = {
+    {".M44", 0, kCoding16High, 1, 4410, kSigned},
+    {".P44", 0, kCoding16High, 1, 4410, kSigned},
+    {".S44", 1, kCoding16High, 2, 4410, kSigned},
+    {".M32", 2, kCoding16High, 1, 3200, kSigned},
+    {".P32", 2, kCoding16High, 1, 3200, kSigned},
+    {".S32", 3, kCoding16High, 2, 3200, kSigned},
+    {".M48", 4, kCoding16High, 1, 4800, kSigned},
+    {".P48", 4, kCoding16High, 1, 4800, kSigned},
+    {".S48", 5, kCoding16High, 2, 4800, kSigned},
+    {".M22", 6, kCoding16High, 1, 2205, kSigned},
+    {".S22", 7, kCoding16High, 2, 2205, kSigned},
+    {".M16", 8, kCoding16High, 1, 1600, kSigned},
+    {".S16", 9, kCoding16High, 2, 1600, kSigned},
+    {".M24", 10, kCoding16High, 1, 2400, kSigned},
+    {".S24", 11, kCoding16High, 2, 2400, kSigned},
+    {".PC8", kFormatPC8, kCoding8Bit, 0, 0, kSigned},
+    {".PHL", kFormatPHL, kCoding16High, 0, 0, kSigned},
+    {".P16", kFormatP16, kCoding16Low, 0, 0, kSigned},
+    {".WAV", kFormatWAV, kCodingUnset, 0, 0, kSignUnset},
+};
+
+struct OutputExtensionRow {
+  RateCode rate;
+  OutputExtension mono;
+  OutputExtension stereo;
+};
+
+constexpr OutputExtensionRow kOutputExtensions[] = {
+    {1600, {"M16", 8}, {"S16", 9}},
+    {2205, {"M22", 6}, {"S22", 7}},
+    {2400, {"M24", 10}, {"S24", 11}},
+    {3200, {"M32", 2}, {"S32", 3}},
+    {4410, {"M44", 0}, {"S44", 1}},
+    {4800, {"M48", 4}, {"S48", 5}},
+};
+constexpr OutputExtensionRow kOtherRate = {0, {"M44", 0}, {"S44", 1}};
+
+}  // namespace
+
+FormatCode classify_extension(std::string_view name) {
+  std::string_view extension = split_path(name).extension;
+  if (extension.empty()) return kNoFormat;
+  std::string key(extension.substr(0, 4));
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (const FormatEntry& entry : kFormats)
+    if (key == entry.extension) return entry.code;
+  return kNoFormat;
+}
+
+const FormatEntry* find_format(FormatCode code) {
+  for (const FormatEntry& entry : kFormats)
+    if (entry.code == code) return &entry;
+  return nullptr;
+}
+
+OutputExtension output_extension_for(int channels, RateCode rate) {
+  const OutputExtensionRow* row = &kOtherRate;
+  for (const OutputExtensionRow& candidate : kOutputExtensions)
+    if (candidate.rate == rate) row = &candidate;
+  return channels == 1 ? row->mono : row->stereo;
+}
+
+}  // namespace rpkt

@@ -1,0 +1,41 @@
+// The formats the tool knows, told apart by file-name extension alone.
+//
+// classify_extension compares the dot and the next three characters of a
+// name's extension, without regard to ASCII case, with the extension table
+// in order; the first equal entry wins. The output-extension table picks the
+// fixed-family member that matches a stream's channels and rate.
+#ifndef RPKT_FORMATS_EXTENSION_TABLE_H_
+#define RPKT_FORMATS_EXTENSION_TABLE_H_
+
+#include <string_view>
+
+#include "common/settings.h"
+
+namespace rpkt {
+
+struct FormatEntry {
+  const char* extension;
+  FormatCode code;
+  SampleCoding coding;  // kCodingUnset for WAV: its header decides
+  int channels;         // 0 where the format leaves it open
+  RateCode rate;        // 0 where the format leaves it open
+  SignMode sign;
+};
+
+struct OutputExtension {
+  const char* extension;  // without its dot
+  FormatCode code;
+};
+
+FormatCode classify_extension(std::string_view name);
+
+// The first table entry with `code`, or nullptr when no entry has it.
+const FormatEntry* find_format(FormatCode code);
+
+// The fixed-family member for `channels` (1 mono, anything else stereo) and
+// `rate`; a rate that is none of the six counts as 44.1 kHz.
+OutputExtension output_extension_for(int channels, RateCode rate);
+
+}  // namespace rpkt
+
+#endif  // RPKT_FORMATS_EXTENSION_TABLE_H_

@@ -1,0 +1,76 @@
+#include "formats/resolve.h"
+
+#include "common/fatal.h"
+#include "formats/extension_table.h"
+#include "formats/path.h"
+#include "formats/wav_side.h"
+
+namespace rpkt {
+namespace {
+
+void set_side_from_table(ConvSettings& settings, StreamSide side,
+                         const FormatEntry& entry) {
+  settings.coding[side] = entry.coding;
+  settings.channels[side] = entry.channels;
+  settings.rate[side] = entry.rate;
+  settings.sign[side] = entry.sign;
+}
+
+// ".PC8", ".PHL", ".P16": the width comes from the table, the channels and
+// rate from the options where given, else from the fallbacks.
+void set_open_side(ConvSettings& settings, StreamSide side,
+                   const FormatEntry& entry, int fallback_channels,
+                   RateCode fallback_rate) {
+  settings.coding[side] = entry.coding;
+  settings.sign[side] = kSigned;
+  if (settings.channels[side] == 0) settings.channels[side] = fallback_channels;
+  if (settings.rate[side] == 0) settings.rate[side] = fallback_rate;
+}
+
+}  // namespace
+
+void resolve_input_side(ConvSettings& settings, FormatCode input_code) {
+  if (is_fixed_family(input_code)) {
+    set_side_from_table(settings, kInputSide, *find_format(input_code));
+  } else if (is_open_format(input_code)) {
+    set_open_side(settings, kInputSide, *find_format(input_code), 2, 4410);
+  } else if (input_code == kFormatWAV) {
+    resolve_wav_input(settings);
+  } else {
+    fatal(Text::kInputExtension);
+  }
+}
+
+FormatCode name_output(std::string& output_name, const std::string& input_name,
+                       const ConvSettings& settings) {
+  FormatCode code = classify_extension(output_name);
+  if (code != kNoFormat) return code;
+
+  FormatCode input_code = classify_extension(input_name);
+  if (is_fixed_family(input_code)) {
+    replace_extension(output_name, "WAV");
+    return kFormatWAV;
+  }
+  if (is_open_format(input_code) || input_code == kFormatWAV) {
+    OutputExtension chosen = output_extension_for(
+        settings.channels[kInputSide], settings.rate[kInputSide]);
+    replace_extension(output_name, chosen.extension);
+    return chosen.code;
+  }
+  return kNoFormat;
+}
+
+void resolve_output_side(ConvSettings& settings, FormatCode output_code) {
+  if (is_fixed_family(output_code)) {
+    set_side_from_table(settings, kOutputSide, *find_format(output_code));
+  } else if (is_open_format(output_code)) {
+    set_open_side(settings, kOutputSide, *find_format(output_code),
+                  settings.channels[kInputSide], settings.rate[kInputSide]);
+  } else if (output_code == kFormatWAV) {
+    resolve_wav_output(settings);
+  } else {
+    fatal(Text::kOutputExtension);
+  }
+}
+
+}  // namespace rpkt

@@ -1,0 +1,47 @@
+// Helpers for end-to-end tests: a fresh temporary folder per test, whole
+// files in and out, and running the built rpkt binary with an argument
+// vector, capturing its standard output bytes and exit status.
+#ifndef RPKT_TESTS_SUPPORT_RUN_BINARY_H_
+#define RPKT_TESTS_SUPPORT_RUN_BINARY_H_
+
+#include <string>
+#include <vector>
+
+namespace rpkt_test {
+
+struct RunResult {
+  std::string out;  // standard output, byte for byte
+  int status = -1;  // exit status, or -1 when the process did not exit
+};
+
+// Runs the rpkt binary in `cwd` with `args` (argv[0] is supplied), standard
+// input closed to /dev/null and standard error discarded.
+RunResult run_rpkt(const std::vector<std::string>& args, const std::string& cwd);
+
+// A folder under the system's temporary directory, removed with all it holds
+// when the object goes away.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+bool file_exists(const std::string& path);
+
+// Converts UTF-8 text to the Shift-JIS bytes rpkt prints, with the host's
+// iconv.
+std::string sjis(const std::string& utf8);
+
+}  // namespace rpkt_test
+
+#endif  // RPKT_TESTS_SUPPORT_RUN_BINARY_H_
