@@ -94,7 +94,7 @@ void run(int argc, char** argv) {
   print_report(settings, kInputSide, g_input_name);
 
   const FormatCode output_code =
-      name_output(g_output_name, g_input_name, settings);
+      name_output(g_output_name, g_input_name, settings, names_seen == 1);
   // Creating the output truncates it: never do that to the input itself.
   if (file_same_as(settings.input, g_output_name.c_str()))
     fatal(Text::kSameFile);

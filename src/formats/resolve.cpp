@@ -42,19 +42,27 @@ void resolve_input_side(ConvSettings& settings, FormatCode input_code) {
 }
 
 FormatCode name_output(std::string& output_name, const std::string& input_name,
-                       const ConvSettings& settings) {
+                       const ConvSettings& settings, bool derived) {
   FormatCode code = classify_extension(output_name);
   if (code != kNoFormat) return code;
 
+  auto set_extension = [&](const char* extension) {
+    if (derived) {
+      output_name += '.';
+      output_name += extension;
+    } else {
+      replace_extension(output_name, extension);
+    }
+  };
   FormatCode input_code = classify_extension(input_name);
   if (is_fixed_family(input_code)) {
-    replace_extension(output_name, "WAV");
+    set_extension("WAV");
     return kFormatWAV;
   }
   if (is_open_format(input_code) || input_code == kFormatWAV) {
     OutputExtension chosen = output_extension_for(
         settings.channels[kInputSide], settings.rate[kInputSide]);
-    replace_extension(output_name, chosen.extension);
+    set_extension(chosen.extension);
     return chosen.code;
   }
   return kNoFormat;

@@ -21,8 +21,12 @@ void resolve_input_side(ConvSettings& settings, FormatCode input_code);
 // extension is rewritten from the input: a fixed-family input gives ".WAV",
 // any other known input the fixed-family member of its channels and rate. An
 // unknown input leaves the code at kNoFormat.
+//
+// A `derived` name (made from the input name by dropping its extension) gets
+// the chosen extension added rather than replaced, so that "take.1.S44" and
+// "take.2.S44" become "take.1.WAV" and "take.2.WAV", never one "take.WAV".
 FormatCode name_output(std::string& output_name, const std::string& input_name,
-                       const ConvSettings& settings);
+                       const ConvSettings& settings, bool derived = false);
 
 // The output file must be open: a WAV output's header is written to it.
 void resolve_output_side(ConvSettings& settings, FormatCode output_code);
