@@ -1,0 +1,97 @@
+// Sizing the output buffer for one input chunk, and checking that the engine
+// never writes past that size.
+#include "driver/buffer_size.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace rpkt {
+namespace {
+
+struct Side {
+  SampleCoding coding;
+  int channels;
+  RateCode rate;
+};
+
+ConvSettings make_settings(const Side& in, const Side& out) {
+  ConvSettings s;
+  s.coding[kInputSide] = in.coding;
+  s.channels[kInputSide] = in.channels;
+  s.rate[kInputSide] = in.rate;
+  s.sign[kInputSide] = kSigned;
+  s.coding[kOutputSide] = out.coding;
+  s.channels[kOutputSide] = out.channels;
+  s.rate[kOutputSide] = out.rate;
+  s.sign[kOutputSide] = kUnsigned;
+  return s;
+}
+
+TEST(OutputBufferSize, Cases) {
+  struct Case {
+    Side in, out;
+    uint32_t size;
+  };
+  const Case cases[] = {
+      // The typical run: signed 8-bit mono 44.1 kHz to an 8-bit 48 kHz WAV.
+      {{kCoding8Bit, 1, 4410}, {kCoding8Bit, 1, 4800}, 18856},
+      // The largest: every step doubles and the rate triples.
+      {{kCoding8Bit, 1, 1600}, {kCoding16Low, 2, 4800}, 197632},
+      // Every step halves: 16384 / 2 / 2 * 1600 / 4800 + 1024.
+      {{kCoding16High, 2, 4800}, {kCoding8Bit, 1, 1600}, 2389},
+      {{kCoding16High, 1, 4410}, {kCoding8Bit, 1, 4410}, 9216},
+      {{kCoding16Low, 2, 4410}, {kCoding16High, 2, 4410}, 17408},
+      {{kCoding16Low, 1, 2205}, {kCoding16High, 2, 4410}, 66560},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    EXPECT_EQ(output_buffer_size(make_settings(c.in, c.out)), c.size);
+  }
+}
+
+// For every pair of rates and every change of width and channels, full
+// chunks, with the engine's state carried from one to the next as in a run,
+// fit the buffer sized for them.
+TEST(OutputBufferSize, HoldsEveryFullChunk) {
+  const RateCode rates[] = {1600, 2205, 2400, 3200, 4410, 4800};
+  std::vector<uint8_t> in(kChunkSize);
+  std::mt19937 gen(5);
+  for (uint8_t& b : in) b = static_cast<uint8_t>(gen());
+  // Far more than any size, so an overrun is measured, not committed.
+  std::vector<uint8_t> out(4 * 197632);
+
+  for (SampleCoding in_coding : {kCoding8Bit, kCoding16High}) {
+    for (SampleCoding out_coding : {kCoding8Bit, kCoding16Low}) {
+      for (int in_channels : {1, 2}) {
+        for (int out_channels : {1, 2}) {
+          for (RateCode in_rate : rates) {
+            for (RateCode out_rate : rates) {
+              const ConvSettings s =
+                  make_settings({in_coding, in_channels, in_rate},
+                                {out_coding, out_channels, out_rate});
+              const uint32_t size = output_buffer_size(s);
+              EngineState state;
+              for (int chunk = 0; chunk < 3; ++chunk) {
+                int32_t n = convert_chunk(s, state, in.data(), kChunkSize,
+                                          out.data());
+                ASSERT_LE(static_cast<uint32_t>(n), size)
+                    << in_coding << "/" << in_channels << "/" << in_rate
+                    << " -> " << out_coding << "/" << out_channels << "/"
+                    << out_rate << " chunk " << chunk;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rpkt

@@ -1,0 +1,142 @@
+// The extension table: which code a name selects, what each code means, and
+// the fixed-family member chosen for a stream's channels and rate.
+#include "formats/extension_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+namespace rpkt {
+namespace {
+
+struct Row {
+  const char* extension;
+  FormatCode code;
+  SampleCoding coding;
+  int channels;
+  RateCode rate;
+};
+
+// Every row, written out here rather than derived, so a slip in the
+// program's table shows.
+const Row kRows[] = {
+    {".M44", 0, kCoding16High, 1, 4410}, {".P44", 0, kCoding16High, 1, 4410},
+    {".S44", 1, kCoding16High, 2, 4410}, {".M32", 2, kCoding16High, 1, 3200},
+    {".P32", 2, kCoding16High, 1, 3200}, {".S32", 3, kCoding16High, 2, 3200},
+    {".M48", 4, kCoding16High, 1, 4800}, {".P48", 4, kCoding16High, 1, 4800},
+    {".S48", 5, kCoding16High, 2, 4800}, {".M22", 6, kCoding16High, 1, 2205},
+    {".S22", 7, kCoding16High, 2, 2205}, {".M16", 8, kCoding16High, 1, 1600},
+    {".S16", 9, kCoding16High, 2, 1600}, {".M24", 10, kCoding16High, 1, 2400},
+    {".S24", 11, kCoding16High, 2, 2400}, {".PC8", 16, kCoding8Bit, 0, 0},
+    {".PHL", 17, kCoding16High, 0, 0},   {".P16", 18, kCoding16Low, 0, 0},
+};
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(c));
+  return text;
+}
+
+// Everything but the character after the dot lower-cased: ".PHL" -> ".Phl".
+std::string mixed(std::string text) {
+  text = lower(text);
+  text[1] = static_cast<char>(std::toupper(text[1]));
+  return text;
+}
+
+TEST(ExtensionTable, EveryRowInAnyCase) {
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.extension);
+    const std::string ext = row.extension;
+    EXPECT_EQ(classify_extension("TAKE1" + ext), row.code);
+    EXPECT_EQ(classify_extension("take1" + lower(ext)), row.code);
+    EXPECT_EQ(classify_extension("Take1" + mixed(ext)), row.code);
+    EXPECT_EQ(classify_extension("Take1" + lower(mixed(ext).substr(0, 2)) +
+                                 ext.substr(2)),
+              row.code);
+
+    const FormatEntry* entry = find_format(row.code);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->coding, row.coding);
+    EXPECT_EQ(entry->channels, row.channels);
+    EXPECT_EQ(entry->rate, row.rate);
+    EXPECT_EQ(entry->sign, kSigned);
+  }
+}
+
+struct NameCase {
+  const char* name;
+  FormatCode code;
+};
+
+const NameCase kNameCases[] = {
+    {"SONG.WAV", kFormatWAV},
+    {"song.wav", kFormatWAV},
+    {"SONG.wave", kFormatWAV},   // only the dot and three characters count
+    {"X.S44X", 1},
+    {"  X.M22", 6},              // leading blanks are skipped
+    {"C:\\PCM.DIR\\A.B.P16", 18},
+    {"\x95\x5C.PC8", 16},        // 0x5C inside a double-byte character
+    {".S44", 1},
+    {"LONGNAME123.S44", 1},
+    {"NOEXT", kNoFormat},
+    {"OUT.RAW", kNoFormat},
+    {"OUT.", kNoFormat},
+    {"OUT.M4", kNoFormat},
+    {"OUT.P22", kNoFormat},      // the P form exists only for 32, 44 and 48
+    {"OUT.P24", kNoFormat},
+    {"C:\\PCM.DIR\\TAKE1", kNoFormat},
+    {"DIR.S44/NAME", kNoFormat},
+    {"OUT.S4\xE9", kNoFormat},   // no Latin-1 case folding
+    {"", kNoFormat},
+};
+
+TEST(ClassifyExtension, Names) {
+  for (const NameCase& c : kNameCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(classify_extension(c.name), c.code);
+  }
+}
+
+TEST(FindFormat, CodesNoEntryHolds) {
+  for (FormatCode code : {-1, 12, 15, 19, 31, 33})
+    EXPECT_EQ(find_format(code), nullptr) << code;
+  ASSERT_NE(find_format(kFormatWAV), nullptr);
+  EXPECT_STREQ(find_format(kFormatWAV)->extension, ".WAV");
+}
+
+struct OutputCase {
+  RateCode rate;
+  const char* mono;
+  FormatCode mono_code;
+  const char* stereo;
+  FormatCode stereo_code;
+};
+
+const OutputCase kOutputCases[] = {
+    {1600, "M16", 8, "S16", 9},  {2205, "M22", 6, "S22", 7},
+    {2400, "M24", 10, "S24", 11}, {3200, "M32", 2, "S32", 3},
+    {4410, "M44", 0, "S44", 1},  {4800, "M48", 4, "S48", 5},
+    {0, "M44", 0, "S44", 1},     {4411, "M44", 0, "S44", 1},
+    {22050, "M44", 0, "S44", 1},
+};
+
+TEST(OutputExtensionFor, ChannelsAndRate) {
+  for (const OutputCase& c : kOutputCases) {
+    SCOPED_TRACE(c.rate);
+    OutputExtension mono = output_extension_for(1, c.rate);
+    EXPECT_STREQ(mono.extension, c.mono);
+    EXPECT_EQ(mono.code, c.mono_code);
+    for (int channels : {2, 0, 6}) {
+      OutputExtension stereo = output_extension_for(channels, c.rate);
+      EXPECT_STREQ(stereo.extension, c.stereo);
+      EXPECT_EQ(stereo.code, c.stereo_code);
+    }
+    // The chosen extension must select the code it comes with.
+    EXPECT_EQ(classify_extension(std::string("X.") + c.mono), c.mono_code);
+    EXPECT_EQ(classify_extension(std::string("X.") + c.stereo), c.stereo_code);
+  }
+}
+
+}  // namespace
+}  // namespace rpkt

@@ -1,0 +1,183 @@
+// Filling both sides from their format codes, naming the output, and the
+// runs that end because a side's format is unknown.
+#include "formats/resolve.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "common/texts.h"
+
+namespace rpkt {
+namespace {
+
+struct Side {
+  SampleCoding coding;
+  int channels;
+  RateCode rate;
+  SignMode sign;
+};
+
+Side side_of(const ConvSettings& s, StreamSide side) {
+  return {s.coding[side], s.channels[side], s.rate[side], s.sign[side]};
+}
+
+void expect_side(const ConvSettings& s, StreamSide side, const Side& want) {
+  Side got = side_of(s, side);
+  EXPECT_EQ(got.coding, want.coding);
+  EXPECT_EQ(got.channels, want.channels);
+  EXPECT_EQ(got.rate, want.rate);
+  EXPECT_EQ(got.sign, want.sign);
+}
+
+// Channels and rate as the options left them; 0 means not given.
+ConvSettings with_options(StreamSide side, int channels, RateCode rate) {
+  ConvSettings s;
+  s.channels[side] = channels;
+  s.rate[side] = rate;
+  return s;
+}
+
+struct InputCase {
+  FormatCode code;
+  int option_channels;
+  RateCode option_rate;
+  Side expected;
+};
+
+const InputCase kInputCases[] = {
+    // The fixed family overwrites whatever the options said.
+    {1, 1, 1600, {kCoding16High, 2, 4410, kSigned}},
+    {8, 2, 4800, {kCoding16High, 1, 1600, kSigned}},
+    {0, 0, 0, {kCoding16High, 1, 4410, kSigned}},
+    {11, 0, 0, {kCoding16High, 2, 2400, kSigned}},
+    // The open formats keep what was given and fall back to stereo 44.1 kHz.
+    {16, 0, 0, {kCoding8Bit, 2, 4410, kSigned}},
+    {17, 0, 0, {kCoding16High, 2, 4410, kSigned}},
+    {18, 0, 0, {kCoding16Low, 2, 4410, kSigned}},
+    {16, 1, 0, {kCoding8Bit, 1, 4410, kSigned}},
+    {17, 0, 3200, {kCoding16High, 2, 3200, kSigned}},
+    {18, 1, 1600, {kCoding16Low, 1, 1600, kSigned}},
+};
+
+TEST(ResolveInputSide, FixedAndOpenCodes) {
+  for (const InputCase& c : kInputCases) {
+    SCOPED_TRACE(c.code);
+    ConvSettings s = with_options(kInputSide, c.option_channels, c.option_rate);
+    s.sign[kInputSide] = kUnsigned;  // never kept: these formats are signed
+    resolve_input_side(s, c.code);
+    expect_side(s, kInputSide, c.expected);
+    expect_side(s, kOutputSide, {kCodingUnset, 0, 0, kSignUnset});
+  }
+}
+
+struct OutputCase {
+  FormatCode code;
+  int option_channels;
+  RateCode option_rate;
+  Side expected;  // the input is always stereo 44.1 kHz, 8-bit
+};
+
+const OutputCase kOutputCases[] = {
+    {4, 2, 1600, {kCoding16High, 1, 4800, kSigned}},
+    {9, 0, 0, {kCoding16High, 2, 1600, kSigned}},
+    {16, 0, 0, {kCoding8Bit, 2, 4410, kSigned}},
+    {17, 1, 3200, {kCoding16High, 1, 3200, kSigned}},
+    {18, 1, 0, {kCoding16Low, 1, 4410, kSigned}},
+    {18, 0, 2205, {kCoding16Low, 2, 2205, kSigned}},
+};
+
+TEST(ResolveOutputSide, FixedAndOpenCodes) {
+  for (const OutputCase& c : kOutputCases) {
+    SCOPED_TRACE(c.code);
+    ConvSettings s = with_options(kOutputSide, c.option_channels, c.option_rate);
+    s.coding[kInputSide] = kCoding8Bit;
+    s.channels[kInputSide] = 2;
+    s.rate[kInputSide] = 4410;
+    s.sign[kInputSide] = kSigned;
+    resolve_output_side(s, c.code);
+    expect_side(s, kOutputSide, c.expected);
+    expect_side(s, kInputSide, {kCoding8Bit, 2, 4410, kSigned});
+  }
+}
+
+TEST(ResolveOutputSide, OpenOutputTakesAMonoInputsValues) {
+  ConvSettings s;
+  resolve_input_side(s, 8);  // mono 16 kHz
+  resolve_output_side(s, kFormatP16);
+  expect_side(s, kOutputSide, {kCoding16Low, 1, 1600, kSigned});
+}
+
+struct NamingCase {
+  const char* output;
+  const char* input;
+  int input_channels;
+  RateCode input_rate;
+  const char* expected_output;
+  FormatCode expected_code;
+};
+
+const NamingCase kNamingCases[] = {
+    // A name the table knows is kept as it is.
+    {"OUT.m22", "IN.PC8", 2, 4410, "OUT.m22", 6},
+    {"OUT.wave", "IN.S44", 2, 4410, "OUT.wave", kFormatWAV},
+    // A fixed-family input becomes WAV.
+    {"SONG", "SONG.S44", 2, 4410, "SONG.WAV", kFormatWAV},
+    {"OUT.RAW", "IN.m16", 1, 1600, "OUT.WAV", kFormatWAV},
+    {"LONGNAME123", "LONGNAME123.P48", 1, 4800, "LONGNAME123.WAV", kFormatWAV},
+    // Open formats and WAV pick the member for their channels and rate.
+    {"OUT.RAW", "IN.P16", 2, 4410, "OUT.S44", 1},
+    {"OUT", "IN.PC8", 1, 1600, "OUT.M16", 8},
+    {"OUT.", "IN.PHL", 2, 2400, "OUT.S24", 11},
+    {"C:\\PCM.DIR\\VOICE", "VOICE.PC8", 1, 2205, "C:\\PCM.DIR\\VOICE.M22", 6},
+    {"SONG", "SONG.WAV", 2, 3200, "SONG.S32", 3},
+    {"SONG", "song.wave", 1, 4800, "SONG.M48", 4},
+    // An input the table does not know leaves the output unnamed.
+    {"OUT", "IN.RAW", 2, 4410, "OUT", kNoFormat},
+    {"OUT.XYZ", "IN", 2, 4410, "OUT.XYZ", kNoFormat},
+};
+
+TEST(NameOutput, EveryInputClass) {
+  for (const NamingCase& c : kNamingCases) {
+    SCOPED_TRACE(std::string(c.input) + " -> " + c.output);
+    ConvSettings s;
+    s.channels[kInputSide] = c.input_channels;
+    s.rate[kInputSide] = c.input_rate;
+    std::string output = c.output;
+    EXPECT_EQ(name_output(output, c.input, s), c.expected_code);
+    EXPECT_EQ(output, c.expected_output);
+  }
+}
+
+// fatal prints its message on standard output; inside the death test it is
+// sent to standard error, where the test can see it.
+void to_stderr() {
+  std::fflush(stdout);
+  dup2(STDERR_FILENO, STDOUT_FILENO);
+}
+
+TEST(ResolveDeathTest, UnsupportedInputCode) {
+  const std::string message = text_bytes(Text::kInputExtension);
+  for (FormatCode code : {-1, 12, 15, 19, 31, 33}) {
+    SCOPED_TRACE(code);
+    ConvSettings s;
+    EXPECT_EXIT({ to_stderr(); resolve_input_side(s, code); },
+                testing::ExitedWithCode(1), testing::Eq(message));
+  }
+}
+
+TEST(ResolveDeathTest, UnsupportedOutputCode) {
+  const std::string message = text_bytes(Text::kOutputExtension);
+  for (FormatCode code : {-1, 12, 19, 31, 33}) {
+    SCOPED_TRACE(code);
+    ConvSettings s;
+    resolve_input_side(s, kFormatPC8);
+    EXPECT_EXIT({ to_stderr(); resolve_output_side(s, code); },
+                testing::ExitedWithCode(1), testing::Eq(message));
+  }
+}
+
+}  // namespace
+}  // namespace rpkt

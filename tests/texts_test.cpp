@@ -1,0 +1,73 @@
+// Every Japanese text, decoded from its Shift-JIS bytes with the host's
+// converter and compared with the text as it should read.
+#include "common/texts.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cstring>
+#include <string>
+
+namespace rpkt {
+namespace {
+
+struct Expected {
+  Text id;
+  const char* utf8;
+};
+
+const Expected kExpected[] = {
+    {Text::kNoMemory, "メモリが取れませんでした\n"},
+    {Text::kTooManyNames, "ファイル名が多すぎます\n"},
+    {Text::kInputOpen, "入力ファイルを開けません\n"},
+    {Text::kOutputOpen, "出力ファイルを開けません\n"},
+    {Text::kOutputExtension, "出力ファイルの拡張子判別でエラーです\n"},
+    {Text::kInputExtension, "入力ファイルの拡張子がないか、対応してません\n"},
+    {Text::kWavHeaderShort, "WAVふぁいるのヘッダー読み込み失敗\n"},
+    {Text::kWavRate, "WAVのサンプリングレートが対応外です\n"},
+    {Text::kOutputWrite, "出力ファイルに書き込めません\n"},
+    {Text::kInputRead, "入力ファイルを読み込めません\n"},
+    {Text::kSameFile, "入力と出力が同じファイルです\n"},
+    {Text::kInputReportTitle, "入力ＰＣＭ"},
+    {Text::kOutputReportTitle, "出力ＰＣＭ"},
+    {Text::kSignPrefix, "符号"},
+    {Text::kSignUnsigned, "無し"},
+    {Text::kSignSigned, "付き"},
+};
+
+// Decodes Shift-JIS bytes to UTF-8; a byte sequence the converter rejects
+// comes back as a note that says so.
+std::string utf8_from_sjis(const std::string& sjis) {
+  iconv_t cd = iconv_open("UTF-8", "SHIFT_JIS");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return "<no SHIFT_JIS converter>";
+  std::string in = sjis;
+  std::string out(in.size() * 4 + 16, '\0');
+  char* in_at = in.data();
+  size_t in_left = in.size();
+  char* out_at = out.data();
+  size_t out_left = out.size();
+  size_t rc = iconv(cd, &in_at, &in_left, &out_at, &out_left);
+  iconv_close(cd);
+  if (rc == static_cast<size_t>(-1))
+    return "<invalid Shift-JIS at byte " + std::to_string(in.size() - in_left) +
+           ">";
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+TEST(Texts, EveryEntryDecodesToItsText) {
+  for (int i = 0; i < static_cast<int>(Text::kCount); ++i) {
+    const Text id = static_cast<Text>(i);
+    SCOPED_TRACE(i);
+    const Expected* want = nullptr;
+    for (const Expected& e : kExpected)
+      if (e.id == id) want = &e;
+    ASSERT_NE(want, nullptr) << "no expected text for this id";
+    const char* bytes = text_bytes(id);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(utf8_from_sjis(bytes), want->utf8);
+  }
+}
+
+}  // namespace
+}  // namespace rpkt

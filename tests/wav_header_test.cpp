@@ -1,0 +1,175 @@
+// The 44-byte WAV header: built field by field from the output side, and
+// read back as laxly as the converter reads a WAV input.
+#include "formats/wav_header.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace rpkt {
+namespace {
+
+uint32_t u16_at(const WavHeader& h, size_t at) {
+  return static_cast<uint32_t>(h.bytes[at]) |
+         static_cast<uint32_t>(h.bytes[at + 1]) << 8;
+}
+
+uint32_t u32_at(const WavHeader& h, size_t at) {
+  return u16_at(h, at) | u16_at(h, at + 2) << 16;
+}
+
+std::string tag_at(const WavHeader& h, size_t at) {
+  return std::string(reinterpret_cast<const char*>(h.bytes + at), 4);
+}
+
+ConvSettings output_side(SampleCoding coding, int channels, RateCode rate) {
+  ConvSettings s;
+  s.coding[kOutputSide] = coding;
+  s.channels[kOutputSide] = channels;
+  s.rate[kOutputSide] = rate;
+  s.sign[kOutputSide] = coding == kCoding8Bit ? kUnsigned : kSigned;
+  return s;
+}
+
+TEST(BuildWavHeader, StereoSixteenBitBytes) {
+  const uint8_t expected[kWavHeaderSize] = {
+      'R', 'I', 'F', 'F', 0x2C, 0x01, 0x00, 0x00,  // 264 + 36
+      'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+      0x10, 0x00, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00,  // 16, PCM, 2 channels
+      0x44, 0xAC, 0x00, 0x00, 0x10, 0xB1, 0x02, 0x00,  // 44100, 176400
+      0x04, 0x00, 0x10, 0x00, 'd', 'a', 't', 'a',      // align 4, 16 bits
+      0x08, 0x01, 0x00, 0x00,                          // 264 bytes
+  };
+  WavHeader header;
+  std::memset(header.bytes, 0xEE, sizeof header.bytes);
+  build_wav_header(header, output_side(kCoding16Low, 2, 4410), 264);
+  EXPECT_EQ(0, std::memcmp(header.bytes, expected, kWavHeaderSize));
+}
+
+struct BuildCase {
+  SampleCoding coding;
+  int channels;
+  RateCode rate;
+  uint32_t data_length;
+  uint32_t want_channels;
+  uint32_t want_hz;
+  uint32_t want_align;
+  uint32_t want_bits;
+};
+
+const BuildCase kBuildCases[] = {
+    {kCoding16Low, 2, 4410, 1000, 2, 44100, 4, 16},
+    {kCoding8Bit, 1, 4800, 0, 1, 48000, 1, 8},
+    {kCoding8Bit, 2, 1600, 7, 2, 16000, 2, 8},
+    {kCoding16Low, 1, 2400, 1, 1, 24000, 2, 16},
+    {kCoding16High, 1, 3200, 2, 1, 32000, 2, 16},
+    {kCoding16Low, 1, 2205, 3, 1, 22050, 2, 16},
+    // A code that is none of the six is written as 22,050 Hz.
+    {kCoding16Low, 2, 1234, 4, 2, 22050, 4, 16},
+    {kCoding16Low, 2, 0, 4, 2, 22050, 4, 16},
+    // Any channel count but 1 is written as stereo.
+    {kCoding8Bit, 0, 4410, 5, 2, 44100, 2, 8},
+    {kCoding16Low, 2, 4800, 0xFFFFFFDBu, 2, 48000, 4, 16},
+};
+
+TEST(BuildWavHeader, Fields) {
+  for (const BuildCase& c : kBuildCases) {
+    SCOPED_TRACE(std::to_string(c.coding) + "/" + std::to_string(c.channels) +
+                 "/" + std::to_string(c.rate));
+    WavHeader h;
+    build_wav_header(h, output_side(c.coding, c.channels, c.rate),
+                     c.data_length);
+    EXPECT_EQ(tag_at(h, 0), "RIFF");
+    EXPECT_EQ(u32_at(h, 4), c.data_length + 36);
+    EXPECT_EQ(tag_at(h, 8), "WAVE");
+    EXPECT_EQ(tag_at(h, 12), "fmt ");
+    EXPECT_EQ(u32_at(h, 16), 16u);
+    EXPECT_EQ(u16_at(h, 20), 1u);
+    EXPECT_EQ(u16_at(h, 22), c.want_channels);
+    EXPECT_EQ(u32_at(h, 24), c.want_hz);
+    EXPECT_EQ(u32_at(h, 28), c.want_hz * c.want_align);
+    EXPECT_EQ(u16_at(h, 32), c.want_align);
+    EXPECT_EQ(u16_at(h, 34), c.want_bits);
+    EXPECT_EQ(tag_at(h, 36), "data");
+    EXPECT_EQ(u32_at(h, 40), c.data_length);
+  }
+}
+
+// A header with the given fields and every other byte as garbage, since
+// nothing else is looked at when reading.
+WavHeader raw_header(uint32_t channels, uint32_t hz, uint32_t bits) {
+  WavHeader h;
+  std::memset(h.bytes, 0xA5, sizeof h.bytes);
+  h.bytes[22] = static_cast<uint8_t>(channels);
+  h.bytes[23] = static_cast<uint8_t>(channels >> 8);
+  for (int i = 0; i < 4; ++i)
+    h.bytes[24 + i] = static_cast<uint8_t>(hz >> (8 * i));
+  h.bytes[34] = static_cast<uint8_t>(bits);
+  h.bytes[35] = static_cast<uint8_t>(bits >> 8);
+  return h;
+}
+
+struct ReadCase {
+  uint32_t channels;
+  uint32_t hz;
+  uint32_t bits;
+  WavStream want;
+};
+
+const ReadCase kReadCases[] = {
+    {1, 16000, 8, {kCoding8Bit, 1, 1600, kUnsigned}},
+    {2, 22050, 16, {kCoding16Low, 2, 2205, kSigned}},
+    {1, 24000, 16, {kCoding16Low, 1, 2400, kSigned}},
+    {2, 32000, 8, {kCoding8Bit, 2, 3200, kUnsigned}},
+    {1, 44100, 16, {kCoding16Low, 1, 4410, kSigned}},
+    {2, 48000, 16, {kCoding16Low, 2, 4800, kSigned}},
+    // Channels: 1 is mono, anything else stereo.
+    {6, 44100, 16, {kCoding16Low, 2, 4410, kSigned}},
+    {0, 44100, 16, {kCoding16Low, 2, 4410, kSigned}},
+    {0x101, 44100, 16, {kCoding16Low, 2, 4410, kSigned}},
+    // Bits: 8 is 8-bit, anything else 16-bit.
+    {1, 44100, 24, {kCoding16Low, 1, 4410, kSigned}},
+    {1, 44100, 0, {kCoding16Low, 1, 4410, kSigned}},
+    {1, 44100, 0x108, {kCoding16Low, 1, 4410, kSigned}},
+    // Rates by exact equality only.
+    {2, 44099, 16, {kCoding16Low, 2, 0, kSigned}},
+    {2, 44101, 16, {kCoding16Low, 2, 0, kSigned}},
+    {2, 22051, 16, {kCoding16Low, 2, 0, kSigned}},
+    {2, 15999, 16, {kCoding16Low, 2, 0, kSigned}},
+    {2, 4410, 16, {kCoding16Low, 2, 0, kSigned}},
+    {2, 44100 + 0x10000, 16, {kCoding16Low, 2, 0, kSigned}},
+    {2, 48000 + 0x1000000, 16, {kCoding16Low, 2, 0, kSigned}},
+    {2, 0, 16, {kCoding16Low, 2, 0, kSigned}},
+};
+
+TEST(ReadWavStream, Fields) {
+  for (const ReadCase& c : kReadCases) {
+    SCOPED_TRACE(std::to_string(c.channels) + "/" + std::to_string(c.hz) + "/" +
+                 std::to_string(c.bits));
+    WavStream got = read_wav_stream(raw_header(c.channels, c.hz, c.bits));
+    EXPECT_EQ(got.coding, c.want.coding);
+    EXPECT_EQ(got.channels, c.want.channels);
+    EXPECT_EQ(got.rate, c.want.rate);
+    EXPECT_EQ(got.sign, c.want.sign);
+  }
+}
+
+TEST(WavHeader, WrittenHeadersReadBack) {
+  for (RateCode rate : {1600, 2205, 2400, 3200, 4410, 4800}) {
+    for (int channels : {1, 2}) {
+      for (SampleCoding coding : {kCoding8Bit, kCoding16Low}) {
+        WavHeader h;
+        build_wav_header(h, output_side(coding, channels, rate), 100);
+        WavStream got = read_wav_stream(h);
+        EXPECT_EQ(got.coding, coding);
+        EXPECT_EQ(got.channels, channels);
+        EXPECT_EQ(got.rate, rate);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rpkt
