@@ -1,0 +1,172 @@
+// Option runs through the built binary: which side they set, which formats
+// take them, the help letters, and the volume's effect on the samples.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/e2e_samples.h"
+#include "support/run_binary.h"
+
+namespace rpkt_test {
+namespace {
+
+// Mono ".PHL" samples through -v runs; the expected values are volume x
+// sample / 256, truncated toward zero, wrapped to 16 bits.
+TEST(E2eOptions, VolumeScalesEverySample) {
+  const std::vector<int> in = {1000, -3, 20000, -32768};
+  const std::vector<int> half = {500, -1, 10000, -16384};
+  const std::vector<int> silent = {0, 0, 0, 0};
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<int> out;
+  };
+  const std::vector<Case> cases = {
+      {{"-m", "-v128", "A.PHL", "B.PHL"}, half},
+      {{"-m", "-v64", "A.PHL", "B.PHL"}, {250, 0, 5000, -8192}},
+      {{"-m", "-v0", "A.PHL", "B.PHL"}, silent},
+      {{"-m", "-v", "A.PHL", "B.PHL"}, silent},
+      {{"-mv512", "A.PHL", "B.PHL"}, {2000, -6, -25536, 0}},
+      {{"-m", "-v-256", "A.PHL", "B.PHL"}, {-1000, 3, -20000, -32768}},
+      {{"-m", "-v-128", "A.PHL", "B.PHL"}, {-500, 1, -10000, 16384}},
+      {{"-m", "-v+128", "A.PHL", "B.PHL"}, half},
+      {{"-m", "-v 128", "A.PHL", "B.PHL"}, half},
+      {{"-v128m", "A.PHL", "B.PHL"}, half},
+      {{"-m", "-v128-64", "A.PHL", "B.PHL"}, half},
+      {{"-m", "-v65792", "A.PHL", "B.PHL"}, in},
+      // Saturates at the 32-bit limits: 0x7FFFFFFF keeps -1, the minimum 0.
+      {{"-m", "-v99999999999", "A.PHL", "B.PHL"}, {-3, 0, -78, 128}},
+      {{"-m", "-v-99999999999", "A.PHL", "B.PHL"}, silent},
+      // One volume for the run, the last one given; after the second name
+      // it is not read.
+      {{"-m", "-v0", "A.PHL", "-v128", "B.PHL"}, half},
+      {{"-m", "-v128", "A.PHL", "B.PHL", "-v0"}, half},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    write_file(dir.file("A.PHL"), be16(in));
+    RunResult r = run_rpkt(c.args, dir.path());
+    EXPECT_EQ(r.status, 0) << c.args[1];
+    EXPECT_EQ(read_file(dir.file("B.PHL")), be16(c.out)) << c.args[1];
+  }
+}
+
+TEST(E2eOptions, VolumeAppliesWhateverTheFormats) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* input;
+    std::string bytes;
+    const char* output;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {{"-v128", "LOUD.S44", "SOFT.S44"}, "LOUD.S44",
+       be16({1000, -3, 32767, -32768}), "SOFT.S44",
+       be16({500, -1, 16383, -16384})},
+      {{"-v0", "A.S44", "B.M44"}, "A.S44", be16({1000, -3, 32767, -32768}),
+       "B.M44", be16({0, 0})},
+      {{"-v0", "A.PC8", "B.WAV"}, "A.PC8", hex("12 FE 80 7F"), "B.WAV",
+       wav_header(2, 44100, 8, 4) + hex("80 80 80 80")},
+      {{"-v128", "IN.WAV", "OUT.WAV"}, "IN.WAV",
+       wav_header(1, 16000, 16, 4) + le16({1000, -3}), "OUT.WAV",
+       wav_header(1, 16000, 16, 4) + le16({500, -1})},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    write_file(dir.file(c.input), c.bytes);
+    RunResult r = run_rpkt(c.args, dir.path());
+    EXPECT_EQ(r.status, 0) << c.output;
+    EXPECT_EQ(read_file(dir.file(c.output)), c.expected) << c.output;
+  }
+}
+
+TEST(E2eOptions, StereoIn22kBecomesMonoOut16k) {
+  TempDir dir;
+  std::string in;
+  for (int i = 0; i < 100; ++i) in += le16({100, 300});
+  write_file(dir.file("IN.P16"), in);
+  RunResult r = run_rpkt({"-sf4", "IN.P16", "-mf5", "OUT.PHL"}, dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, run_output("IN.P16", {16, true, 22050, false}, "OUT.PHL",
+                              {16, false, 16000, false}, in.size()));
+  std::string expected;
+  for (long i = 0; i < expected_frames(100, 2205, 1600); ++i)
+    expected += be16({200});
+  EXPECT_EQ(read_file(dir.file("OUT.PHL")), expected);
+}
+
+// Each side's report shows what the options did: the open formats and a WAV
+// output take them, the fixed family and a WAV input overwrite them.
+TEST(E2eOptions, WhichSideAndWhichFormatTakesThem) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* input;
+    Side in;
+    const char* output;
+    Side out;
+  };
+  const Side s44{16, true, 44100, false};
+  const Side m44{16, false, 44100, false};
+  const Side m32{16, false, 32000, false};
+  const Side m16{16, false, 16000, false};
+  const std::vector<Case> cases = {
+      {{"-m", "-f5", "A.S44", "B.PHL"}, "A.S44", s44, "B.PHL", s44},
+      {{"A.PHL", "-m", "-f2", "B.S22"}, "A.PHL", s44, "B.S22",
+       {16, true, 22050, false}},
+      {{"-s", "-f0", "IN.WAV", "OUT.P16"}, "IN.WAV", m16, "OUT.P16", m16},
+      {{"A.PC8", "-m", "-f0", "B.WAV"}, "A.PC8", {8, true, 44100, false},
+       "B.WAV", {8, false, 48000, true}},
+      {{"-m", "A.PC8", "-s", "B.WAV"}, "A.PC8", {8, false, 44100, false},
+       "B.WAV", {8, true, 44100, true}},
+      {{"A.PHL", "-mf2", "B.P16"}, "A.PHL", s44, "B.P16", m32},
+      {{"/m", "/f2", "A.P16", "B.PHL"}, "A.P16", m32, "B.PHL", m32},
+      {{"-f5m", "A.PHL", "B.PHL"}, "A.PHL", m16, "B.PHL", m16},
+      {{"-s", "-m", "A.PHL", "B.PHL"}, "A.PHL", m44, "B.PHL", m44},
+      {{"-ms", "A.PHL", "B.PHL"}, "A.PHL", s44, "B.PHL", s44},
+      {{"-x1m", "A.PHL", "B.PHL"}, "A.PHL", m44, "B.PHL", m44},
+      // Selectors: none of '0'..'5' sets nothing, and the character after
+      // 'f' is taken as the selector even when it is a letter or '?'.
+      {{"-f9", "A.PHL", "B.PHL"}, "A.PHL", s44, "B.PHL", s44},
+      {{"-fm", "A.PHL", "B.PHL"}, "A.PHL", s44, "B.PHL", s44},
+      {{"-f?", "A.PHL", "B.PHL"}, "A.PHL", s44, "B.PHL", s44},
+      {{"-mf", "A.PHL", "B.PHL"}, "A.PHL", m44, "B.PHL", m44},
+      // A blank ends the run.
+      {{"-m s", "A.PHL", "B.PHL"}, "A.PHL", m44, "B.PHL", m44},
+      // Runs after the second name are skipped unread, help letters too.
+      {{"-m", "A.PHL", "B.PHL", "-s", "-f5", "-?"}, "A.PHL", m44, "B.PHL",
+       m44},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::string bytes(8, '\0');
+    if (std::string(c.input) == "IN.WAV")
+      bytes = wav_header(1, 16000, 16, 8) + bytes;
+    write_file(dir.file(c.input), bytes);
+    RunResult r = run_rpkt(c.args, dir.path());
+    EXPECT_EQ(r.status, 0) << c.args[0];
+    EXPECT_EQ(r.out, run_output(c.input, c.in, c.output, c.out, 8))
+        << c.args[0];
+  }
+}
+
+// A help letter shows the usage at once, before any file is opened, even
+// after other letters and on either side.
+TEST(E2eOptions, HelpLettersShowTheUsage) {
+  const std::vector<std::vector<std::string>> command_lines = {
+      {"-S?", "A.PHL", "B.PHL"}, {"A.PHL", "-h", "B.PHL"},
+      {"/H", "A.PHL"},           {"-v12?", "A.PHL", "B.PHL"},
+      {"-S?", "NONE.PHL"},
+  };
+  for (const auto& args : command_lines) {
+    TempDir dir;
+    write_file(dir.file("A.PHL"), "\1\2\3\4");
+    RunResult r = run_rpkt(args, dir.path());
+    EXPECT_EQ(r.status, 0) << args[0] << args[1];
+    EXPECT_EQ(r.out, usage_text()) << args[0] << args[1];
+    EXPECT_FALSE(file_exists(dir.file("B.PHL")));
+    EXPECT_FALSE(file_exists(dir.file("A.S44")));
+  }
+}
+
+}  // namespace
+}  // namespace rpkt_test
