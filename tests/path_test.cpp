@@ -34,6 +34,8 @@ const SplitCase kSplitCases[] = {
     {"\x95\x5C.PC8", "", "", "\x95\x5C", ".PC8"},
     {"DIR\\\x95\x5C\\A.P16", "", "DIR\\\x95\x5C\\", "A", ".P16"},
     {"\xE0\x5CX.P16", "", "", "\xE0\x5CX", ".P16"},
+    {"\x9F\x5C.P16", "", "", "\x9F\x5C", ".P16"},
+    {"\xFB\x5C.M44", "", "", "\xFB\x5C", ".M44"},
     {"\xB1\\X.S44", "", "\xB1\\", "X", ".S44"},
     // A lead byte at the very end has no second byte to swallow.
     {"X.S4\x95", "", "", "X", ".S4\x95"},
