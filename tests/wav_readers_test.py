@@ -114,7 +114,8 @@ def read_with_sox(path):
     raw = subprocess.run(["sox", "-D", path, "-t", "raw"] + encoding + ["-"],
                          capture_output=True, check=True)
     if raw.stderr:
-        raise RuntimeError("sox complained: " + raw.stderr.decode(errors="replace"))
+        raise RuntimeError("sox complained: " +
+                           raw.stderr.decode(errors="replace"))
     return channels, rate, width, frames, decode(raw.stdout, width)
 
 
@@ -153,7 +154,8 @@ def main(argv):
         print("SKIP: neither Python's wave module nor sox is available")
         return SKIP
     for missing in {"wave", "sox"} - {name for name, _ in readers}:
-        print("note: %s is not available; checking with the other reader" % missing)
+        print("note: %s is not available; checking with the other reader"
+              % missing)
 
     failures = 0
     for label, args, in_name, in_bytes, out_name, channels, rate, width, \
@@ -180,7 +182,8 @@ def main(argv):
                     failures += 1
     names = " and ".join(name for name, _ in readers)
     if failures:
-        print("%d failure(s) reading rpkt's WAV files with %s" % (failures, names))
+        print("%d failure(s) reading rpkt's WAV files with %s"
+              % (failures, names))
         return 1
     print("all %d WAV files read correctly with %s" % (len(cases()), names))
     return 0
