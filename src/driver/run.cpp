@@ -9,7 +9,7 @@
 #include "driver/lifecycle.h"
 #include "driver/options.h"
 #include "driver/report.h"
-#include "engine/engine.h"
+#include "engine/specialised.h"
 #include "formats/extension_table.h"
 #include "formats/path.h"
 #include "formats/resolve.h"
@@ -53,15 +53,16 @@ int read_arguments(int argc, char** argv, ConvSettings& settings) {
 
 // Converts the whole input; returns the number of sample bytes written.
 uint64_t convert_all(ConvSettings& settings, FormatCode output_code) {
+  // The settings are final now: choose the conversion for them once.
+  const ChunkConverter convert = select_chunk_converter(settings);
   EngineState engine;
   uint64_t total = 0;
   for (;;) {
     console_write("*");
     console_flush();
     const int32_t got = read_chunk(settings, kChunkSize);
-    const int32_t produced =
-        convert_chunk(settings, engine, settings.input_buffer, got,
-                      settings.output_buffer);
+    const int32_t produced = convert(settings, engine, settings.input_buffer,
+                                     got, settings.output_buffer);
     total += static_cast<uint64_t>(produced);
     // Refuse before writing what the header could not describe.
     if (output_code == kFormatWAV && total > kWavMaxDataLength)

@@ -1,0 +1,33 @@
+// Chunk converters made for one run's settings.
+//
+// A run's codings, channel pair, signs, volume and rates never change once
+// both sides are resolved, so the run sequence picks its converter once,
+// before the first chunk. Each converter does exactly what convert_chunk
+// does, byte for byte and state for state, but with the codings, the channel
+// pair and whether the volume and rate steps apply fixed when it was
+// compiled, and the sign flips applied as masks, so that its per-sample loop
+// tests nothing that is fixed for the run. convert_chunk stays the plain
+// reference they are checked against.
+//
+// Settings that format resolution never produces (a rate code of 0) get
+// convert_chunk itself.
+#ifndef RPKT_ENGINE_SPECIALISED_H_
+#define RPKT_ENGINE_SPECIALISED_H_
+
+#include <cstdint>
+
+#include "common/settings.h"
+#include "engine/engine.h"
+
+namespace rpkt {
+
+// Same contract as convert_chunk.
+using ChunkConverter = int32_t (*)(const ConvSettings& settings,
+                                   EngineState& state, const uint8_t* in,
+                                   int32_t count, uint8_t* out);
+
+ChunkConverter select_chunk_converter(const ConvSettings& settings);
+
+}  // namespace rpkt
+
+#endif  // RPKT_ENGINE_SPECIALISED_H_
