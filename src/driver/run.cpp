@@ -57,6 +57,7 @@ uint64_t convert_all(ConvSettings& settings, FormatCode output_code) {
   const ChunkConverter convert = select_chunk_converter(settings);
   EngineState engine;
   uint64_t total = 0;
+  set_output_position(output_code == kFormatWAV ? kWavHeaderSize : 0);
   for (;;) {
     console_write("*");
     console_flush();
@@ -64,12 +65,16 @@ uint64_t convert_all(ConvSettings& settings, FormatCode output_code) {
     const int32_t produced = convert(settings, engine, settings.input_buffer,
                                      got, settings.output_buffer);
     total += static_cast<uint64_t>(produced);
-    // Refuse before writing what the header could not describe.
-    if (output_code == kFormatWAV && total > kWavMaxDataLength)
+    // Refuse before writing what the header could not describe; what came
+    // before is written.
+    if (output_code == kFormatWAV && total > kWavMaxDataLength) {
+      flush_output(settings);
       fatal(Text::kOutputWrite);
+    }
     write_chunk(settings, produced);
     if (got < kChunkSize) break;
   }
+  flush_output(settings);
   console_write("\n");
   return total;
 }
