@@ -2,6 +2,7 @@
 // leave its state, chunk after chunk, for every shape of run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "engine/engine.h"
 #include "engine/specialised.h"
+#include "support/run_binary.h"
 
 namespace rpkt {
 namespace {
@@ -82,6 +84,79 @@ TEST(EngineEquivalence, EveryShapeOfRunMatchesTheReference) {
                 expect_same_stream(settings, random);
                 if (HasFatalFailure()) return;
               }
+}
+
+ConvSettings make_settings(SampleCoding in_coding, int in_channels,
+                           RateCode in_rate, SignMode in_sign,
+                           SampleCoding out_coding, int out_channels,
+                           RateCode out_rate, SignMode out_sign) {
+  ConvSettings settings;
+  settings.coding[kInputSide] = in_coding;
+  settings.channels[kInputSide] = in_channels;
+  settings.rate[kInputSide] = in_rate;
+  settings.sign[kInputSide] = in_sign;
+  settings.coding[kOutputSide] = out_coding;
+  settings.channels[kOutputSide] = out_channels;
+  settings.rate[kOutputSide] = out_rate;
+  settings.sign[kOutputSide] = out_sign;
+  return settings;
+}
+
+// A whole run writes what the reference makes of the input in 16 KiB
+// chunks, however the output is cut into blocks behind a header or not.
+TEST(EngineEquivalence, WholeRunWritesTheReferenceStream) {
+  struct Job {
+    std::vector<std::string> args;
+    std::string output;
+    size_t header;
+    ConvSettings settings;
+  };
+  const Job jobs[] = {
+      {{"in.S44", "out.WAV"}, "out.WAV", 44,
+       make_settings(kCoding16High, 2, 4410, kSigned, kCoding16Low, 2, 4410,
+                     kSigned)},
+      {{"in.PC8", "out.WAV"}, "out.WAV", 44,
+       make_settings(kCoding8Bit, 2, 4410, kSigned, kCoding8Bit, 2, 4410,
+                     kUnsigned)},
+      {{"in.M16", "-s", "-f0", "out.WAV"}, "out.WAV", 44,
+       make_settings(kCoding16High, 1, 1600, kSigned, kCoding16Low, 2, 4800,
+                     kSigned)},
+      {{"in.M44", "out.S48"}, "out.S48", 0,
+       make_settings(kCoding16High, 1, 4410, kSigned, kCoding16High, 2, 4800,
+                     kSigned)},
+      {{"in.S44", "out.M22"}, "out.M22", 0,
+       make_settings(kCoding16High, 2, 4410, kSigned, kCoding16High, 1, 2205,
+                     kSigned)},
+  };
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::string input(5 * 16384 + 1001, '\0');
+  for (char& c : input) c = static_cast<char>(byte(random));
+
+  for (const Job& job : jobs) {
+    SCOPED_TRACE(job.args[0] + " -> " + job.output);
+    rpkt_test::TempDir dir;
+    rpkt_test::write_file(dir.file(job.args[0]), input);
+    const rpkt_test::RunResult result = rpkt_test::run_rpkt(job.args, dir.path());
+    ASSERT_EQ(result.status, 0) << result.out;
+
+    std::string expected;
+    EngineState state;
+    std::vector<uint8_t> out(16384 * 16);
+    for (size_t at = 0; at < input.size(); at += 16384) {
+      const int32_t count =
+          static_cast<int32_t>(std::min<size_t>(16384, input.size() - at));
+      const int32_t produced = convert_chunk(
+          job.settings, state,
+          reinterpret_cast<const uint8_t*>(input.data() + at), count,
+          out.data());
+      expected.append(reinterpret_cast<const char*>(out.data()),
+                      static_cast<size_t>(produced));
+    }
+    const std::string written = rpkt_test::read_file(dir.file(job.output));
+    ASSERT_EQ(written.size(), job.header + expected.size());
+    EXPECT_TRUE(written.compare(job.header, std::string::npos, expected) == 0);
+  }
 }
 
 }  // namespace
