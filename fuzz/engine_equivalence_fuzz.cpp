@@ -1,0 +1,113 @@
+// The converter chosen for a run against the reference engine, on random
+// settings, starting states, data and cuts.
+//
+// Layout of an input: in coding, out coding, flags (bit 0 input unsigned,
+// bit 1 output unsigned, bit 2 input stereo, bit 3 output stereo), input and
+// output rate selectors, the volume (two bytes, low first), the starting
+// accumulator and previous frame (two bytes each, low first; the accumulator
+// is brought into the range the engine keeps it in), the number of cuts and
+// the cuts (two bytes each, up to 16,384, any size, so a chunk may end
+// inside a frame), and then the sample bytes, cut in turn.
+//
+// Both engines get every chunk in a heap block of exactly its size, so a
+// read past it is caught, and must write the same bytes and leave the same
+// state.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "check.h"
+#include "common/settings.h"
+#include "driver/buffer_size.h"
+#include "engine/engine.h"
+#include "engine/specialised.h"
+
+namespace {
+
+constexpr rpkt::RateCode kRates[] = {1600, 2205, 2400, 3200, 4410, 4800};
+
+struct Reader {
+  const uint8_t* data;
+  size_t size;
+  size_t at = 0;
+  uint8_t byte() { return at < size ? data[at++] : 0; }
+  uint16_t u16() {
+    const uint16_t low = byte();
+    return static_cast<uint16_t>(low | byte() << 8);
+  }
+};
+
+rpkt::ConvSettings settings_from(Reader& in) {
+  rpkt::ConvSettings s;
+  s.coding[0] = static_cast<rpkt::SampleCoding>(in.byte() % 3 + 1);
+  s.coding[1] = static_cast<rpkt::SampleCoding>(in.byte() % 3 + 1);
+  const uint8_t flags = in.byte();
+  s.sign[0] = flags & 1 ? rpkt::kUnsigned : rpkt::kSigned;
+  s.sign[1] = flags & 2 ? rpkt::kUnsigned : rpkt::kSigned;
+  s.channels[0] = flags & 4 ? 2 : 1;
+  s.channels[1] = flags & 8 ? 2 : 1;
+  s.rate[0] = kRates[in.byte() % 6];
+  s.rate[1] = kRates[in.byte() % 6];
+  s.volume = static_cast<int16_t>(in.u16());
+  return s;
+}
+
+// Any state the engine can hold: the accumulator at or above minus the
+// input rate and below the output rate.
+rpkt::EngineState state_from(Reader& in, const rpkt::ConvSettings& s) {
+  rpkt::EngineState state;
+  const int32_t span = s.rate[0] + s.rate[1];
+  state.accumulator = static_cast<int32_t>(in.u16() % span) - s.rate[0];
+  state.prev_left = static_cast<int16_t>(in.u16());
+  state.prev_right = static_cast<int16_t>(in.u16());
+  return state;
+}
+
+bool same_state(const rpkt::EngineState& a, const rpkt::EngineState& b) {
+  return a.accumulator == b.accumulator && a.prev_left == b.prev_left &&
+         a.prev_right == b.prev_right;
+}
+
+// Runs one converter on a copy of the chunk in a block of its exact size.
+std::vector<uint8_t> convert_with(rpkt::ChunkConverter convert,
+                                  const rpkt::ConvSettings& s,
+                                  rpkt::EngineState& state,
+                                  const uint8_t* chunk, size_t count) {
+  uint8_t* block = static_cast<uint8_t*>(std::malloc(count ? count : 1));
+  if (count) std::memcpy(block, chunk, count);
+  std::vector<uint8_t> out(rpkt::output_buffer_size(s));
+  const int32_t produced =
+      convert(s, state, block, static_cast<int32_t>(count), out.data());
+  std::free(block);
+  FUZZ_CHECK(produced >= 0 && static_cast<size_t>(produced) <= out.size());
+  out.resize(static_cast<size_t>(produced));
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Reader in{data, size};
+  const rpkt::ConvSettings s = settings_from(in);
+  rpkt::EngineState reference_state = state_from(in, s);
+  rpkt::EngineState state = reference_state;
+  std::vector<size_t> cuts(in.byte() % 8 + 1);
+  for (size_t& cut : cuts) cut = in.u16() % (rpkt::kChunkSize + 1);
+
+  const rpkt::ChunkConverter convert = rpkt::select_chunk_converter(s);
+  size_t at = in.at;
+  for (size_t i = 0; at < size || i == 0; ++i) {
+    size_t cut = cuts[i % cuts.size()];
+    if (cut > size - at) cut = size - at;
+    const std::vector<uint8_t> expected =
+        convert_with(&rpkt::convert_chunk, s, reference_state, data + at, cut);
+    const std::vector<uint8_t> got =
+        convert_with(convert, s, state, data + at, cut);
+    FUZZ_CHECK(got == expected);
+    FUZZ_CHECK(same_state(state, reference_state));
+    if (cut == 0 && i >= cuts.size()) break;  // every cut is 0
+    at += cut;
+  }
+  return 0;
+}
