@@ -1,0 +1,121 @@
+// The engine on random settings and data, in one piece and in random cuts.
+//
+// Layout of an input: in coding, out coding, flags (bit 0 input unsigned,
+// bit 1 output unsigned, bit 2 input stereo, bit 3 output stereo), input and
+// output rate selectors, the volume (two bytes, low first), the stream length
+// (two bytes, low first, up to three full chunks), the number of cuts, the
+// cuts (two bytes each), and then sample bytes, repeated to the length.
+//
+// A stream cut into chunks of whole frames, none larger than the run
+// sequence's 16,384 bytes, must give the same bytes and leave the same state
+// as the stream in one call; each chunk lies in a heap block of exactly its
+// size and writes into one of exactly output_buffer_size bytes, so a read or
+// write past either is caught.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "check.h"
+#include "common/settings.h"
+#include "driver/buffer_size.h"
+#include "engine/engine.h"
+
+namespace {
+
+constexpr rpkt::RateCode kRates[] = {1600, 2205, 2400, 3200, 4410, 4800};
+constexpr size_t kMaxStream = 3 * rpkt::kChunkSize;
+
+struct Reader {
+  const uint8_t* data;
+  size_t size;
+  size_t at = 0;
+  uint8_t byte() { return at < size ? data[at++] : 0; }
+  uint16_t u16() {
+    const uint16_t low = byte();
+    return static_cast<uint16_t>(low | byte() << 8);
+  }
+};
+
+rpkt::ConvSettings settings_from(Reader& in) {
+  rpkt::ConvSettings s;
+  s.coding[0] = static_cast<rpkt::SampleCoding>(in.byte() % 3 + 1);
+  s.coding[1] = static_cast<rpkt::SampleCoding>(in.byte() % 3 + 1);
+  const uint8_t flags = in.byte();
+  s.sign[0] = flags & 1 ? rpkt::kUnsigned : rpkt::kSigned;
+  s.sign[1] = flags & 2 ? rpkt::kUnsigned : rpkt::kSigned;
+  s.channels[0] = flags & 4 ? 2 : 1;
+  s.channels[1] = flags & 8 ? 2 : 1;
+  s.rate[0] = kRates[in.byte() % 6];
+  s.rate[1] = kRates[in.byte() % 6];
+  s.volume = static_cast<int16_t>(in.u16());
+  return s;
+}
+
+bool same_state(const rpkt::EngineState& a, const rpkt::EngineState& b) {
+  return a.accumulator == b.accumulator && a.prev_left == b.prev_left &&
+         a.prev_right == b.prev_right;
+}
+
+// One chunk in guarded blocks; appends what it writes to `out`.
+void convert_guarded(const rpkt::ConvSettings& s, rpkt::EngineState& state,
+                     const uint8_t* chunk, size_t count,
+                     std::vector<uint8_t>& out) {
+  const uint32_t room = rpkt::output_buffer_size(s);
+  uint8_t* in_block = static_cast<uint8_t*>(std::malloc(count ? count : 1));
+  if (count) std::memcpy(in_block, chunk, count);
+  uint8_t* out_block = static_cast<uint8_t*>(std::malloc(room));
+  const int32_t produced = rpkt::convert_chunk(
+      s, state, in_block, static_cast<int32_t>(count), out_block);
+  FUZZ_CHECK(produced >= 0 && static_cast<uint32_t>(produced) <= room);
+  out.insert(out.end(), out_block, out_block + produced);
+  std::free(out_block);
+  std::free(in_block);
+  FUZZ_CHECK(state.accumulator < s.rate[1] && state.accumulator >= -s.rate[0]);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Reader in{data, size};
+  const rpkt::ConvSettings s = settings_from(in);
+  const size_t length = in.u16() % (kMaxStream + 1);
+  const size_t frame = (s.coding[0] == rpkt::kCoding8Bit ? 1u : 2u) *
+                       static_cast<size_t>(s.channels[0]);
+  std::vector<size_t> cuts(in.byte() % 8 + 1);
+  for (size_t& cut : cuts) {
+    cut = in.u16() % (rpkt::kChunkSize + 1);
+    cut -= cut % frame;
+  }
+
+  std::vector<uint8_t> stream(length);
+  const size_t samples = in.at < size ? size - in.at : 0;
+  for (size_t i = 0; i < length; ++i)
+    stream[i] = samples ? data[in.at + i % samples] : 0;
+
+  // The whole stream at once, into room for three frames of four bytes per
+  // input frame (the most a rate rise from 16 to 48 kHz can make).
+  rpkt::EngineState whole_state;
+  std::vector<uint8_t> whole(length / frame * 12 + 16);
+  const int32_t whole_size =
+      rpkt::convert_chunk(s, whole_state, stream.data(),
+                          static_cast<int32_t>(length), whole.data());
+  FUZZ_CHECK(whole_size >= 0 && static_cast<size_t>(whole_size) <= whole.size());
+  whole.resize(static_cast<size_t>(whole_size));
+
+  rpkt::EngineState cut_state;
+  std::vector<uint8_t> pieces;
+  size_t done = 0;
+  for (size_t i = 0; done < length; ++i) {
+    size_t cut = cuts[i % cuts.size()];
+    if (i >= 64 * cuts.size()) cut = rpkt::kChunkSize;  // every cut was 0
+    if (cut > length - done) cut = length - done;
+    convert_guarded(s, cut_state, stream.data() + done, cut, pieces);
+    done += cut;
+  }
+  convert_guarded(s, cut_state, stream.data() + done, 0, pieces);
+
+  FUZZ_CHECK(pieces == whole);
+  FUZZ_CHECK(same_state(cut_state, whole_state));
+  return 0;
+}

@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of every fuzz target: make_seeds.py OUTDIR.
+
+Each target gets OUTDIR/<target>/ with a few inputs in the layout its source
+describes, chosen to start the fuzzer on the paths that matter: every rate,
+width and channel count, WAV headers good and broken, names with Shift-JIS
+bytes and thousands of characters, and command lines that reach each
+failure of a run.
+"""
+import os
+import shutil
+import struct
+import sys
+
+RATES_HZ = [16000, 22050, 24000, 32000, 44100, 48000]
+
+
+def wav_header(channels, hz, bits, data_length=0):
+    align = channels * bits // 8
+    return (b"RIFF" + struct.pack("<I", data_length + 36) + b"WAVEfmt " +
+            struct.pack("<IHHIIHH", 16, 1, channels, hz, hz * align, align, bits) +
+            b"data" + struct.pack("<I", data_length))
+
+
+def tone(frames, width):
+    """A short rising ramp, big-endian 16-bit or 8-bit samples."""
+    out = bytearray()
+    for i in range(frames):
+        value = (i * 2731) & 0xFFFF
+        out += bytes([value >> 8]) if width == 1 else struct.pack(">H", value)
+    return bytes(out)
+
+
+def options_seeds():
+    runs = [b"s", b"m", b"f0", b"F5m", b"sf1v128", b"v-300", b"v99999999999",
+            b"f", b"f9", b"S?", b"h", b"v 12", b"x+1m", b"s\x80m", b"\xffm",
+            b"f\x81m", b"v1\xe9s", b"m{s", b"v+70000f2"]
+    seeds = {}
+    for i, run in enumerate(runs):
+        seeds["run%02d" % i] = bytes([i * 37 & 0xFF]) + run
+    return seeds
+
+
+def paths_seeds():
+    names = [b"TAKE1.S44", b"take.1.s44", b"C:\\PCM.DIR\\TAKE1", b"  A.wave",
+             b"dir/sub/NAME.", b"\x95\x5c.PC8", b"\x95\x5c\\x.P16", b"a\x81",
+             b"D:", b"\x81.S44", b"x/\xe0\x5c\x5c.wav", b"LONGNAME123.S44"]
+    seeds = {}
+    for i, name in enumerate(names):
+        seeds["name%02d" % i] = bytes([i]) + name
+    seeds["long_plain"] = bytes([0x81]) + b"abcdefghij/"
+    seeds["long_sjis"] = bytes([0x83]) + b"\x95\x5c\x83\x5c."
+    seeds["long_whole"] = bytes([2]) + b"d" * 3000 + b"/" + b"n" * 3000 + b".S44"
+    return seeds
+
+
+def wav_header_seeds():
+    seeds = {}
+    for hz in RATES_HZ:
+        for channels, bits in [(1, 8), (2, 16)]:
+            seeds["ok_%d_%d_%d" % (hz, channels, bits)] = wav_header(channels, hz, bits, 1000)
+    seeds["off_by_one"] = wav_header(2, 44101, 16)
+    seeds["six_channels"] = wav_header(6, 48000, 24)
+    seeds["zeros"] = bytes(44)
+    seeds["ones"] = b"\xff" * 44
+    return seeds
+
+
+def engine_seed(in_coding, out_coding, flags, in_rate, out_rate, volume,
+                length, cuts, samples):
+    head = bytes([in_coding, out_coding, flags, in_rate, out_rate])
+    head += struct.pack("<hH", volume, length) + bytes([len(cuts) - 1])
+    for cut in cuts:
+        head += struct.pack("<H", cut)
+    return head + samples
+
+
+def engine_seeds():
+    ramp = tone(64, 2)
+    seeds = {}
+    # Coding selectors are value % 3 + 1; rate selectors index 16 .. 48 kHz.
+    for i in range(6):
+        for j in range(6):
+            seeds["rate_%d_%d" % (i, j)] = engine_seed(
+                i % 3, j % 3, (i * 5 + j) & 15, i, j, 256, 20000,
+                [16384, 4100, 2], ramp)
+    seeds["worst_rise"] = engine_seed(0, 1, 0b1000, 0, 5, 256, 49152, [16384], ramp)
+    seeds["volume_wrap"] = engine_seed(1, 2, 0b0101, 4, 4, 512, 3000, [7, 1000], ramp)
+    seeds["silence"] = engine_seed(2, 0, 0b0010, 3, 1, 0, 500, [0, 100], ramp)
+    seeds["partial_frame"] = engine_seed(1, 1, 0b0100, 1, 2, -256, 4099, [4096], ramp)
+    return seeds
+
+
+def run_seed(args, data=b"", limit=0):
+    return bytes([len(args), limit]) + b"".join(a + b"\0" for a in args) + data
+
+
+def whole_run_seeds():
+    s44 = tone(8000, 2)
+    seeds = {
+        "usage": run_seed([]),
+        "help": run_seed([b"-S?", b"in.PC8"]),
+        "s44_to_wav": run_seed([b"in.S44"], s44),
+        "pc8_options_wav": run_seed([b"-m", b"in.PC8", b"-s", b"-f0", b"out.WAV"],
+                                    tone(3000, 1)),
+        "p16_derived": run_seed([b"-f5", b"in.P16"], tone(20000, 2)),
+        "phl_raw": run_seed([b"in.PHL", b"out.raw"], tone(100, 2)),
+        "wav_in": run_seed([b"in.WAV", b"out.M16"],
+                           wav_header(2, 44100, 16, 400) + tone(200, 2)),
+        "wav_8bit": run_seed([b"in.wave"], wav_header(1, 22050, 8) + tone(300, 1)),
+        "wav_short": run_seed([b"in.WAV"], wav_header(1, 16000, 8)[:43]),
+        "wav_rate": run_seed([b"in.WAV"], wav_header(2, 44101, 16)),
+        "same_name": run_seed([b"in.P16", b"in.P16"], tone(50, 2)),
+        "same_symlink": run_seed([b"in.P16", b"same.P16"], tone(50, 2)),
+        "same_hardlink": run_seed([b"in.P16", b"hard.P16"], tone(50, 2)),
+        "input_folder": run_seed([b"d.PHL"]),
+        "wav_folder": run_seed([b"D.WAV", b"o.S22"]),
+        "output_folder": run_seed([b"in.S44", b"sub"], s44),
+        "no_folder": run_seed([b"in.S44", b"none/o.P16"], s44),
+        "missing_input": run_seed([b"-m", b"x.S44", b"y.S44"]),
+        "three_names": run_seed([b"a.S44", b"b.S44", b"c.S44"], s44),
+        "no_extension": run_seed([b"input", b"out.S44"], s44),
+        "bad_output": run_seed([b"in.S44", b"out."], s44),
+        "percent": run_seed([b"%s%n%d.PC8", b"%x%%.WAV"], tone(100, 1)),
+        "disk_full_header": run_seed([b"in.S44", b"o.WAV"], s44, 3),
+        "disk_full_data": run_seed([b"in.S44", b"o.WAV"], s44, 130),
+        "disk_full_raw": run_seed([b"in.M22", b"o.S48"], s44, 200),
+        "high_bytes": run_seed([b"-\x81s", b"\x95\x5c.PC8", b"-v\xff9"], tone(100, 1)),
+        "long_name": run_seed([b"n" * 250 + b".S44"], s44[:1000]),
+    }
+    return seeds
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: make_seeds.py OUTDIR")
+    out = sys.argv[1]
+    targets = {
+        "options_fuzz": options_seeds(),
+        "paths_fuzz": paths_seeds(),
+        "wav_header_fuzz": wav_header_seeds(),
+        "engine_fuzz": engine_seeds(),
+        "whole_run_fuzz": whole_run_seeds(),
+    }
+    for target, seeds in targets.items():
+        folder = os.path.join(out, target)
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        for name, data in seeds.items():
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,81 @@
+// Option runs of any bytes, read for either side.
+//
+// The first byte picks the side, the introducer and the values the settings
+// hold before the run; the rest, up to a NUL, is the run after its
+// introducer. The run lies in a heap block of exactly its length, so reading
+// one byte past its end is caught. Afterwards only the side's channels and
+// rate and the volume may differ, each only to a value it can take, and only
+// when the run holds the letter that sets it.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "check.h"
+#include "common/settings.h"
+#include "driver/options.h"
+
+namespace {
+
+constexpr rpkt::RateCode kRates[] = {0, 1600, 2205, 2400, 3200, 4410, 4800};
+
+bool is_rate(rpkt::RateCode rate) {
+  for (rpkt::RateCode r : kRates)
+    if (r != 0 && r == rate) return true;
+  return false;
+}
+
+bool holds_any(const std::string& run, const char* letters) {
+  return run.find_first_of(letters) != std::string::npos;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const uint8_t control = data[0];
+  const rpkt::StreamSide side = static_cast<rpkt::StreamSide>(control & 1);
+  std::string run(1, (control & 2) ? '/' : '-');
+  for (size_t i = 1; i < size && data[i] != 0; ++i)
+    run.push_back(static_cast<char>(data[i]));
+
+  rpkt::ConvSettings settings;
+  settings.channels[0] = (control >> 2) % 3;
+  settings.channels[1] = (control >> 3) % 3;
+  settings.rate[0] = kRates[(control >> 4) % 7];
+  settings.rate[1] = kRates[(control >> 5) % 7];
+  settings.coding[0] = rpkt::kCoding8Bit;
+  settings.coding[1] = rpkt::kCoding16Low;
+  settings.sign[0] = rpkt::kUnsigned;
+  settings.sign[1] = rpkt::kSigned;
+  settings.volume = static_cast<int16_t>(0x1234 + control);
+  const rpkt::ConvSettings before = settings;
+
+  char* arg = static_cast<char*>(std::malloc(run.size() + 1));
+  std::memcpy(arg, run.c_str(), run.size() + 1);
+  const rpkt::OptionRun result = rpkt::read_option_run(arg, side, settings);
+  std::free(arg);
+
+  const int other = 1 - side;
+  FUZZ_CHECK(result == rpkt::OptionRun::kRead || holds_any(run, "?hH"));
+  for (int s = 0; s < 2; ++s) {
+    FUZZ_CHECK(settings.coding[s] == before.coding[s]);
+    FUZZ_CHECK(settings.sign[s] == before.sign[s]);
+  }
+  FUZZ_CHECK(settings.channels[other] == before.channels[other]);
+  FUZZ_CHECK(settings.rate[other] == before.rate[other]);
+  FUZZ_CHECK(settings.input.fd == before.input.fd);
+  FUZZ_CHECK(settings.output.fd == before.output.fd);
+  FUZZ_CHECK(settings.staging == nullptr && settings.input_buffer == nullptr &&
+        settings.output_buffer == nullptr);
+
+  const int channels = settings.channels[side];
+  if (channels != before.channels[side]) {
+    FUZZ_CHECK(channels == 1 || channels == 2);
+    FUZZ_CHECK(holds_any(run, channels == 1 ? "mM" : "sS"));
+  }
+  if (settings.rate[side] != before.rate[side])
+    FUZZ_CHECK(is_rate(settings.rate[side]) && holds_any(run, "fF"));
+  if (settings.volume != before.volume) FUZZ_CHECK(holds_any(run, "vV"));
+  return 0;
+}

@@ -1,0 +1,118 @@
+// Splitting, classifying and re-extending names of any bytes and length.
+//
+// The first byte picks the extension to put on the name and whether the rest
+// is repeated into a name of thousands of bytes; the rest is the name. The
+// parts of a split must read back as the name without its leading blanks; a
+// new extension must leave the drive, directory and base as they were and be
+// what the name then classifies as.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "check.h"
+#include "formats/extension_table.h"
+#include "formats/path.h"
+
+namespace {
+
+struct Choice {
+  const char* extension;
+  rpkt::FormatCode code;  // what a name with it classifies as
+};
+
+constexpr Choice kChoices[] = {
+    {"", rpkt::kNoFormat}, {"WAV", 32}, {".wav", 32},  {"wave", 32},
+    {"S44", 1},            {"m22", 6},  {".M16", 8},   {"S24", 11},
+    {"P44", 0},            {"PC8", 16}, {".phl", 17},  {"P16", 18},
+    {"M48x", 4},           {"RAW", rpkt::kNoFormat},
+};
+constexpr size_t kChoiceCount = sizeof(kChoices) / sizeof(kChoices[0]);
+
+bool is_lead_range(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return (u >= 0x81 && u <= 0x9F) || (u >= 0xE0 && u <= 0xFC);
+}
+
+bool is_ascii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+bool inside(std::string_view part, std::string_view whole) {
+  return part.empty() || (part.data() >= whole.data() &&
+                          part.data() + part.size() <= whole.data() + whole.size());
+}
+
+std::string_view without_leading_blanks(std::string_view path) {
+  size_t start = 0;
+  while (start < path.size() && (path[start] == ' ' || path[start] == '\t'))
+    ++start;
+  return path.substr(start);
+}
+
+std::string joined(const rpkt::PathParts& parts) {
+  std::string text(parts.drive);
+  text.append(parts.directory).append(parts.base).append(parts.extension);
+  return text;
+}
+
+void check_split(std::string_view path, const rpkt::PathParts& parts) {
+  FUZZ_CHECK(joined(parts) == without_leading_blanks(path));
+  FUZZ_CHECK(inside(parts.drive, path) && inside(parts.directory, path) &&
+             inside(parts.base, path) && inside(parts.extension, path));
+  FUZZ_CHECK(parts.drive.empty() ||
+             (parts.drive.size() == 2 && parts.drive[1] == ':'));
+  FUZZ_CHECK(parts.directory.empty() || parts.directory.back() == '\\' ||
+             parts.directory.back() == '/');
+  FUZZ_CHECK(parts.extension.empty() || parts.extension.front() == '.');
+  if (!is_ascii(path)) return;
+  // Without double-byte characters every separator and dot counts.
+  const std::string_view file = path.substr(path.find_last_of("\\/") + 1);
+  FUZZ_CHECK(parts.base.find_first_of("\\/") == std::string_view::npos);
+  FUZZ_CHECK(parts.extension.find_first_of("\\/") == std::string_view::npos);
+  FUZZ_CHECK(parts.extension.rfind('.') == 0 || parts.extension.empty());
+  FUZZ_CHECK(parts.extension.empty() == (file.find('.') == std::string_view::npos));
+}
+
+void check_replace(const std::string& path, const rpkt::PathParts& before,
+                   const Choice& choice) {
+  std::string rebuilt = path;
+  rpkt::replace_extension(rebuilt, choice.extension);
+  const std::string_view extension = choice.extension;
+  const std::string_view bare =
+      extension.empty() || extension.front() != '.' ? extension
+                                                    : extension.substr(1);
+  const rpkt::PathParts after = rpkt::split_path(rebuilt);
+  check_split(rebuilt, after);
+  if (extension.empty()) {
+    FUZZ_CHECK(rebuilt == std::string(before.drive) + std::string(before.directory) +
+                              std::string(before.base));
+    return;
+  }
+  // A base that ends in a lone lead byte takes the new dot as its second
+  // byte; that name had no extension to begin with and cannot keep one.
+  if (!before.base.empty() && is_lead_range(before.base.back())) return;
+  FUZZ_CHECK(after.drive == before.drive);
+  FUZZ_CHECK(after.directory == before.directory);
+  FUZZ_CHECK(after.base == before.base);
+  FUZZ_CHECK(after.extension.size() == bare.size() + 1 &&
+             after.extension.substr(1) == bare);
+  FUZZ_CHECK(rpkt::classify_extension(rebuilt) == choice.code);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const Choice& choice = kChoices[(data[0] & 0x7F) % kChoiceCount];
+  const std::string piece(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::string path = piece;
+  if ((data[0] & 0x80) && !piece.empty())
+    while (path.size() < 4000) path += piece;
+
+  const rpkt::PathParts parts = rpkt::split_path(path);
+  check_split(path, parts);
+  check_replace(path, parts, choice);
+  return 0;
+}

@@ -1,0 +1,346 @@
+// Whole runs of the converter on a fuzz-chosen command line and input file.
+//
+// Layout of an input: the number of arguments (mod 7); the largest file the
+// run may write (0 no limit, 1..127 that many times 8 bytes, 128..255 that
+// many less 128 times 1,024 bytes: a disk that fills at any point); the
+// arguments, each ended by a NUL; then the bytes of the input file, which is
+// written under the first name on the line. It lies in a fresh folder beside
+// hostile neighbours: folders named d.PHL, D.WAV and sub, a symbolic link
+// same.P16 to in.P16, and a hard link hard.P16 to the input.
+//
+// A run ends its process, so each one happens in a forked child. The child
+// copies its coverage counters into shared memory as it exits and the parent
+// merges them, so that the fuzzer steers by what the run reached; the child
+// also looks for leaks before it goes. The parent then requires: an exit
+// status of 0 or 1 (anything else is a crash or a sanitizer report); on 0
+// the usage text or a line of progress marks at the end; on 1 one of the
+// failure messages at the end; the input's bytes as they were; and after a
+// successful run every WAV file in the folder carrying the lengths its size
+// gives.
+#include <fcntl.h>
+#include <sanitizer/lsan_interface.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "common/texts.h"
+#include "driver/run.h"
+#include "formats/extension_table.h"
+#include "support/coverage_region.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLeakStatus = 86;
+
+constexpr char kUsage[] =
+    " Ripplekit for Nemi\n"
+    "   Ver2.10\n"
+    " RPKT.x [in opt] inpcm [out opt] outpcm\n"
+    "  option\n"
+    "   -s   Stereo\n"
+    "   -m   Monaural\n"
+    "   -fx  [0:48.00k,1:44.10k,2:32.00k,3:24.00,4:22.05k,5:16.00k]\n"
+    "   -vx  volume [x/256]\n";
+
+constexpr rpkt::Text kFailures[] = {
+    rpkt::Text::kNoMemory,       rpkt::Text::kTooManyNames,
+    rpkt::Text::kInputOpen,      rpkt::Text::kOutputOpen,
+    rpkt::Text::kOutputExtension, rpkt::Text::kInputExtension,
+    rpkt::Text::kWavHeaderShort, rpkt::Text::kWavRate,
+    rpkt::Text::kOutputWrite,    rpkt::Text::kInputRead,
+    rpkt::Text::kSameFile,
+};
+
+std::string g_base;             // parent folder of every run's folder
+uint8_t* g_shared = nullptr;    // the child's counters, handed back
+uint8_t* g_counts = nullptr;    // the fuzzer's counters in this process
+size_t g_counters = 0;
+std::vector<uint8_t> g_seen;    // 1 for every counter some run has reached
+bool g_leak_check = false;      // only a child of a one-thread parent can
+
+struct Case {
+  std::vector<std::string> args;
+  long file_limit = 0;  // 0: none
+  std::string input;    // the input file's bytes
+};
+
+Case parse(const uint8_t* data, size_t size) {
+  Case c;
+  if (size < 2) return c;
+  const size_t count = data[0] % 7;
+  const uint8_t limit = data[1];
+  if (limit > 0) c.file_limit = limit < 128 ? limit * 8L : (limit - 128) * 1024L;
+  size_t at = 2;
+  for (size_t i = 0; i < count && at <= size; ++i) {
+    const void* nul = std::memchr(data + at, 0, size - at);
+    const size_t end = nul ? static_cast<const uint8_t*>(nul) - data : size;
+    c.args.emplace_back(reinterpret_cast<const char*>(data + at), end - at);
+    at = end + 1;
+  }
+  if (at < size) c.input.assign(reinterpret_cast<const char*>(data + at), size - at);
+  return c;
+}
+
+bool is_name(const std::string& arg) {
+  return arg.empty() || (arg[0] != '/' && arg[0] != '-');
+}
+
+// Names stay inside the run's folder: no ".." component.
+bool stays_inside(const std::string& name) {
+  size_t start = 0;
+  for (;;) {
+    const size_t slash = name.find('/', start);
+    if (name.compare(start, slash - start, "..") == 0) return false;
+    if (slash == std::string::npos) return true;
+    start = slash + 1;
+  }
+}
+
+bool ends_with(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+void make_neighbours(const std::string& dir) {
+  for (const char* folder : {"d.PHL", "D.WAV", "sub"})
+    ::mkdir((dir + "/" + folder).c_str(), 0755);
+  ::symlink("in.P16", (dir + "/same.P16").c_str());
+}
+
+// Writes the input under `name`; false when it cannot be (a neighbour has
+// the name, a folder is missing, the name is too long...).
+bool write_input(const std::string& dir, const std::string& name,
+                 const std::string& bytes) {
+  const int fd = ::open((dir + "/" + name).c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const bool ok = ::write(fd, bytes.data(), bytes.size()) ==
+                  static_cast<ssize_t>(bytes.size());
+  ::close(fd);
+  if (ok) ::link((dir + "/" + name).c_str(), (dir + "/hard.P16").c_str());
+  return ok;
+}
+
+std::string read_all(const std::string& path) {
+  std::string bytes;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "<gone>";
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, n);
+  ::close(fd);
+  return bytes;
+}
+
+// A leak is a path that misses its free, so a run is searched for leaks
+// (which costs more than the run) when it reached code no run reached before.
+bool reached_new_code() {
+  for (size_t i = 0; i < g_counters; ++i)
+    if (g_counts[i] && !g_seen[i]) return true;
+  return false;
+}
+
+void child_exit(int status, void*) {
+  if (g_leak_check && (!g_shared || reached_new_code()) &&
+      __lsan_do_recoverable_leak_check() != 0)
+    status = kLeakStatus;
+  // Copied last, so that the code above counts as reached next time.
+  if (g_shared) std::memcpy(g_shared, g_counts, g_counters);
+  ::_exit(status);
+}
+
+[[noreturn]] void child(const std::string& dir, const Case& c, int out_fd) {
+  ::dup2(out_fd, 1);
+  const int null_fd = ::open("/dev/null", O_RDONLY);
+  ::dup2(null_fd, 0);
+  if (::chdir(dir.c_str()) != 0) ::_exit(99);
+  if (c.file_limit > 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit = {static_cast<rlim_t>(c.file_limit),
+                          static_cast<rlim_t>(c.file_limit)};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  std::vector<std::string> strings = c.args;
+  std::vector<char*> argv;
+  static char program[] = "rpkt";
+  argv.push_back(program);
+  for (std::string& s : strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  ::on_exit(child_exit, nullptr);
+  rpkt::run(static_cast<int>(argv.size() - 1), argv.data());
+}
+
+void merge_counters() {
+  if (!g_shared) return;
+  for (size_t i = 0; i < g_counters; ++i) {
+    if (g_shared[i] > g_counts[i]) g_counts[i] = g_shared[i];
+    if (g_shared[i]) g_seen[i] = 1;
+  }
+}
+
+size_t thread_count() {
+  std::error_code ec;
+  size_t count = 0;
+  for (fs::directory_iterator it("/proc/self/task", ec), end; !ec && it != end;
+       it.increment(ec))
+    ++count;
+  return count;
+}
+
+// Runs the case in a child; returns its standard output and exit status.
+int run_child(const std::string& dir, const Case& c, std::string& out) {
+  // The leak checker stops every thread it knows of; in a child only the
+  // forking thread exists, so with any other thread about it would wait
+  // for ever.
+  g_leak_check = thread_count() == 1;
+  static bool told = false;
+  if (!g_leak_check && !told) {
+    told = true;
+    std::fprintf(stderr, "whole_run_fuzz: other threads run; runs go unchecked for leaks\n");
+  }
+  int fds[2];
+  FUZZ_CHECK(::pipe2(fds, O_CLOEXEC) == 0);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  if (g_shared) std::memset(g_shared, 0, g_counters);
+  const pid_t pid = ::fork();
+  FUZZ_CHECK(pid >= 0);
+  if (pid == 0) child(dir, c, fds[1]);
+  ::close(fds[1]);
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(fds[0], buffer, sizeof buffer)) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    FUZZ_CHECK(n > 0);
+    out.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fds[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) FUZZ_CHECK(errno == EINTR);
+  merge_counters();
+  if (WIFSIGNALED(status)) {
+    std::fprintf(stderr, "whole_run_fuzz: the run ended by signal %d\n", WTERMSIG(status));
+    std::abort();
+  }
+  return WEXITSTATUS(status);
+}
+
+uint32_t get_u32(const std::string& bytes, size_t at) {
+  const auto byte = [&](size_t i) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i]));
+  };
+  return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+}
+
+void check_wav_outputs(const std::string& dir, const std::string& input_path) {
+  struct stat input_stat = {};
+  const bool have_input = !input_path.empty() && ::stat(input_path.c_str(), &input_stat) == 0;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+    const std::string path = it->path().string();
+    struct stat file_stat;
+    if (::stat(path.c_str(), &file_stat) != 0) continue;
+    if (have_input && file_stat.st_ino == input_stat.st_ino) continue;
+    if (rpkt::classify_extension(it->path().filename().string()) != rpkt::kFormatWAV)
+      continue;
+    const std::string bytes = read_all(path);
+    FUZZ_CHECK(bytes.size() >= 44);
+    FUZZ_CHECK(get_u32(bytes, 4) == bytes.size() - 8);
+    FUZZ_CHECK(get_u32(bytes, 40) == bytes.size() - 44);
+  }
+}
+
+void check_output_text(int status, const std::string& out) {
+  if (status == 0) {
+    if (out == kUsage) return;
+    FUZZ_CHECK(ends_with(out, "*\n"));
+    return;
+  }
+  bool known = false;
+  for (rpkt::Text text : kFailures) known |= ends_with(out, rpkt::text_bytes(text));
+  FUZZ_CHECK(known);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  // The fuzzer's memory watch runs on a thread of its own, which would keep
+  // the children from looking for leaks: it is off unless asked for later
+  // on the command line.
+  static std::vector<char*> args;
+  static char no_watch_thread[] = "-rss_limit_mb=0";
+  args.assign(*argv, *argv + *argc);
+  args.insert(args.begin() + 1, no_watch_thread);
+  args.push_back(nullptr);
+  *argc += 1;
+  *argv = args.data();
+
+  const char* tmp = std::getenv("TMPDIR");
+  std::string base = tmp ? tmp : fs::exists("/dev/shm") ? "/dev/shm" : "/tmp";
+  base += "/rpkt-run-fuzz-XXXXXX";
+  FUZZ_CHECK(::mkdtemp(base.data()) != nullptr);
+  g_base = base;
+  g_counts = rpkt_fuzz::coverage_begin();
+  if (g_counts && rpkt_fuzz::coverage_end() > g_counts) {
+    g_counters = static_cast<size_t>(rpkt_fuzz::coverage_end() - g_counts);
+    void* shared = ::mmap(nullptr, g_counters, PROT_READ | PROT_WRITE,
+                          MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared != MAP_FAILED) g_shared = static_cast<uint8_t*>(shared);
+    g_seen.assign(g_counters, 0);
+  }
+  std::atexit([] {
+    std::error_code ec;
+    fs::remove_all(g_base, ec);
+  });
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const Case c = parse(data, size);
+  const std::string* first_name = nullptr;
+  for (const std::string& arg : c.args) {
+    if (!is_name(arg)) continue;
+    if (!stays_inside(arg)) return 0;
+    if (!first_name) first_name = &arg;
+  }
+
+  std::string dir = g_base + "/runXXXXXX";
+  FUZZ_CHECK(::mkdtemp(dir.data()) != nullptr);
+  make_neighbours(dir);
+  const bool have_input =
+      first_name && !first_name->empty() && write_input(dir, *first_name, c.input);
+  const std::string input_path = have_input ? dir + "/" + *first_name : "";
+
+  std::string out;
+  const int status = run_child(dir, c, out);
+  if (status != 0 && status != 1) {
+    // A sanitizer report or a leak: the child has said what it found.
+    std::fprintf(stderr, "whole_run_fuzz: the run ended with status %d%s\n", status,
+                 status == kLeakStatus ? " (it leaked memory)" : "");
+    std::abort();
+  }
+  check_output_text(status, out);
+  if (have_input) FUZZ_CHECK(read_all(input_path) == c.input);
+  if (status == 0) check_wav_outputs(dir, input_path);
+
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  return 0;
+}
