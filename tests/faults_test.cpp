@@ -1,0 +1,183 @@
+// Runs that meet a hostile host: a full disk, inputs that open but cannot
+// be read, outputs that cannot be made, the input named again as the
+// output, and names and option runs of unusual bytes and lengths. Every
+// failure must print exactly what came before and one message, end with
+// status 1, and leave the input as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/e2e_samples.h"
+#include "support/run_binary.h"
+
+namespace rpkt_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const Side kS44{16, true, 44100, false};
+
+// 250 stereo frames of 16-bit samples, high byte first.
+std::string s44_data() {
+  std::vector<int> samples;
+  for (int i = 0; i < 500; ++i) samples.push_back(i * 131 - 30000);
+  return be16(samples);
+}
+
+struct Fault {
+  const char* label;
+  std::string input;         // written with s44_data(), unless a folder
+  bool input_is_folder;
+  std::vector<std::pair<std::string, std::string>> symlinks;  // name, target
+  std::string hard_link;     // another name for the input
+  std::vector<std::string> folders;
+  std::vector<std::string> args;
+  std::string before;        // what is printed before the message
+  const char* message;       // UTF-8
+};
+
+std::vector<Fault> faults() {
+  const std::string in = report(true, "IN.S44", kS44);
+  const std::string too_long = std::string(5000, 'n') + ".S44";
+  return {
+      {"raw output on a full disk", "IN.S44", false,
+       {{"OUT.P16", "/dev/full"}}, "", {}, {"IN.S44", "OUT.P16"},
+       in + report(false, "OUT.P16", kS44) + "*", "出力ファイルに書き込めません\n"},
+      {"WAV output on a full disk", "IN.S44", false,
+       {{"OUT.WAV", "/dev/full"}}, "", {}, {"IN.S44", "OUT.WAV"}, in,
+       "出力ファイルに書き込めません\n"},
+      {"names with '%' on a full disk", "%s%n%d.S44", false,
+       {{"%n%x%%.WAV", "/dev/full"}}, "", {}, {"%s%n%d.S44", "%n%x%%.WAV"},
+       report(true, "%s%n%d.S44", kS44), "出力ファイルに書き込めません\n"},
+      {"input is a folder", "d.PHL", true, {}, "", {}, {"d.PHL"},
+       report(true, "d.PHL", kS44) + report(false, "d.S44", kS44) + "*",
+       "入力ファイルを読み込めません\n"},
+      {"WAV input is a folder", "D.WAV", true, {}, "", {}, {"D.WAV", "O.S44"},
+       "", "入力ファイルを読み込めません\n"},
+      {"output folder missing", "IN.S44", false, {}, "", {},
+       {"IN.S44", "none/OUT.P16"}, in, "出力ファイルを開けません\n"},
+      {"output name is a folder", "IN.S44", false, {}, "", {"OUT.P16"},
+       {"IN.S44", "OUT.P16"}, in, "出力ファイルを開けません\n"},
+      {"same name twice", "IN.S44", false, {}, "", {}, {"IN.S44", "IN.S44"},
+       in, "入力と出力が同じファイルです\n"},
+      {"same file spelt otherwise", "IN.S44", false, {}, "", {"sub"},
+       {"IN.S44", "sub/../IN.S44"}, in, "入力と出力が同じファイルです\n"},
+      {"output is a hard link", "IN.S44", false, {}, "HL.S44", {},
+       {"IN.S44", "HL.S44"}, in, "入力と出力が同じファイルです\n"},
+      {"output is a symbolic link", "IN.S44", false, {{"SL.P16", "IN.S44"}},
+       "", {}, {"IN.S44", "SL.P16"}, in, "入力と出力が同じファイルです\n"},
+      {"derived name links to the input", "IN.PHL", false,
+       {{"IN.S44", "IN.PHL"}}, "", {}, {"IN.PHL"},
+       report(true, "IN.PHL", kS44), "入力と出力が同じファイルです\n"},
+      {"name longer than the system takes", "", false, {}, "", {},
+       {too_long}, "", "入力ファイルを開けません\n"},
+  };
+}
+
+TEST(Faults, EndWithOneMessageAndLeaveTheInputAlone) {
+  for (const Fault& f : faults()) {
+    TempDir dir;
+    for (const std::string& folder : f.folders) fs::create_directory(dir.file(folder));
+    if (f.input_is_folder)
+      fs::create_directory(dir.file(f.input));
+    else if (!f.input.empty())
+      write_file(dir.file(f.input), s44_data());
+    for (const auto& [name, target] : f.symlinks)
+      fs::create_symlink(target, dir.file(name));
+    if (!f.hard_link.empty())
+      fs::create_hard_link(dir.file(f.input), dir.file(f.hard_link));
+
+    RunResult r = run_rpkt(f.args, dir.path());
+    EXPECT_EQ(r.status, 1) << f.label;
+    EXPECT_EQ(r.out, f.before + sjis(f.message)) << f.label;
+    if (f.input_is_folder) {
+      EXPECT_TRUE(fs::is_directory(dir.file(f.input)) &&
+                  fs::is_empty(dir.file(f.input)))
+          << f.label;
+    } else if (!f.input.empty()) {
+      EXPECT_TRUE(same_bytes(read_file(dir.file(f.input)), s44_data())) << f.label;
+    }
+  }
+}
+
+// Names are printed as the bytes they are, never read as a format.
+TEST(Faults, PercentSignsInNamesArePrintedLiterally) {
+  TempDir dir;
+  const std::string in = "%s%n%d%%.PC8";
+  const std::string out = "%x%p%n.P16";
+  write_file(dir.file(in), std::string(300, '\x40'));
+  RunResult r = run_rpkt({in, out}, dir.path());
+  const Side side{8, true, 44100, false};
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, run_output(in, side, out, {16, true, 44100, false}, 300));
+  std::string expected;
+  for (int i = 0; i < 300; ++i) expected += hex("00 40");
+  EXPECT_TRUE(same_bytes(read_file(dir.file(out)), expected));
+}
+
+// Some 3,200 characters in a dozen folders, all of them kept: the derived
+// output lands beside the input with the whole base name.
+TEST(Faults, NameOfThousandsOfCharactersIsKeptWhole) {
+  TempDir dir;
+  std::string folders;
+  for (int i = 0; i < 12; ++i) {
+    folders += std::string(250, static_cast<char>('a' + i)) + "/";
+    fs::create_directory(dir.file(folders));
+  }
+  const std::string base = folders + std::string(200, 't');
+  const std::string data = s44_data();
+  write_file(dir.file(base + ".S44"), data);
+  ASSERT_GT(base.size(), 3200u);
+
+  RunResult r = run_rpkt({base + ".S44"}, dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, run_output(base + ".S44", kS44, base + ".WAV", kS44, data.size()));
+  const std::string wav = read_file(dir.file(base + ".WAV"));
+  EXPECT_EQ(wav.size(), 44 + data.size());
+  EXPECT_EQ(wav.substr(0, 44), wav_header(2, 44100, 16, static_cast<uint32_t>(data.size())));
+}
+
+// A byte from 0x80 up ends an option run: what follows it in the same
+// argument sets nothing, while what precedes it counts. The one exception
+// is the byte right after 'f', which is its selector and is stepped over.
+TEST(Faults, OptionRunsEndAtBytesFrom0x80) {
+  struct Case {
+    std::vector<std::string> options_before;  // before the input name
+    std::vector<std::string> options_after;   // before the output name
+    bool stereo;
+    std::string sample;  // one output sample, low byte first
+  };
+  const Case cases[] = {
+      {{"-s\x80m"}, {}, true, "00 40"},
+      {{"-\xffm"}, {}, true, "00 40"},
+      {{"-m"}, {"-\x81s"}, false, "00 40"},
+      {{"-f\x81m"}, {}, false, "00 40"},
+      {{"-m\xe9" "f0"}, {}, false, "00 40"},
+      {{"-m", "-v12\x80s"}, {}, false, "00 03"},
+      {{"-v\xff" "128"}, {}, true, "00 00"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    write_file(dir.file("IN.PC8"), std::string(100, '\x40'));
+    std::vector<std::string> args = c.options_before;
+    args.push_back("IN.PC8");
+    args.insert(args.end(), c.options_after.begin(), c.options_after.end());
+    args.push_back("OUT.P16");
+    const std::string label = args[0];
+
+    RunResult r = run_rpkt(args, dir.path());
+    EXPECT_EQ(r.status, 0) << label;
+    EXPECT_EQ(r.out, run_output("IN.PC8", {8, c.stereo, 44100, false}, "OUT.P16",
+                                {16, c.stereo, 44100, false}, 100))
+        << label;
+    std::string expected;
+    for (int i = 0; i < 100; ++i) expected += hex(c.sample);
+    EXPECT_TRUE(same_bytes(read_file(dir.file("OUT.P16")), expected)) << label;
+  }
+}
+
+}  // namespace
+}  // namespace rpkt_test
