@@ -31,12 +31,14 @@
 namespace rpkt_test {
 namespace {
 
-void skip_unless_optimised() {
 #if defined(RPKT_TEST_SANITIZED) || !defined(NDEBUG)
-  GTEST_SKIP() << "converts gigabytes: runs only in an optimised build "
-                  "without sanitizers (the test preset)";
+constexpr bool kOptimised = false;
+#else
+constexpr bool kOptimised = true;
 #endif
-}
+constexpr char kWhySkipped[] =
+    "converts gigabytes: runs only in an optimised build without sanitizers "
+    "(the test preset)";
 
 uint64_t free_bytes(const std::string& path) {
   struct statvfs fs;
@@ -84,7 +86,7 @@ char tail_high(uint64_t n) { return static_cast<char>((n * 7 + 3) & 0x7F); }
 // the output shows that it was read from beyond 4 GiB, not from a wrapped
 // offset.
 TEST(LargeFiles, HeaderlessInputPast4GiBConvertsWhole) {
-  skip_unless_optimised();
+  if (!kOptimised) GTEST_SKIP() << kWhySkipped;
   TempDir dir;
   const uint64_t tail_bytes = 1u << 20;
   const uint64_t size = (uint64_t{1} << 32) + tail_bytes + 2;
@@ -128,7 +130,7 @@ TEST(LargeFiles, HeaderlessInputPast4GiBConvertsWhole) {
 // and converts, one frame more gives 4,294,967,260 and must fail, after the
 // last mark and before that chunk is written.
 TEST(LargeFiles, WavOutputPastTheRiffLimitFails) {
-  skip_unless_optimised();
+  if (!kOptimised) GTEST_SKIP() << kWhySkipped;
   struct Case {
     uint64_t frames;
     bool fits;
