@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "check.h"
+#include "engine_input.h"
 #include "common/settings.h"
 #include "driver/buffer_size.h"
 #include "engine/engine.h"
@@ -25,33 +26,9 @@
 
 namespace {
 
-constexpr rpkt::RateCode kRates[] = {1600, 2205, 2400, 3200, 4410, 4800};
-
-struct Reader {
-  const uint8_t* data;
-  size_t size;
-  size_t at = 0;
-  uint8_t byte() { return at < size ? data[at++] : 0; }
-  uint16_t u16() {
-    const uint16_t low = byte();
-    return static_cast<uint16_t>(low | byte() << 8);
-  }
-};
-
-rpkt::ConvSettings settings_from(Reader& in) {
-  rpkt::ConvSettings s;
-  s.coding[0] = static_cast<rpkt::SampleCoding>(in.byte() % 3 + 1);
-  s.coding[1] = static_cast<rpkt::SampleCoding>(in.byte() % 3 + 1);
-  const uint8_t flags = in.byte();
-  s.sign[0] = flags & 1 ? rpkt::kUnsigned : rpkt::kSigned;
-  s.sign[1] = flags & 2 ? rpkt::kUnsigned : rpkt::kSigned;
-  s.channels[0] = flags & 4 ? 2 : 1;
-  s.channels[1] = flags & 8 ? 2 : 1;
-  s.rate[0] = kRates[in.byte() % 6];
-  s.rate[1] = kRates[in.byte() % 6];
-  s.volume = static_cast<int16_t>(in.u16());
-  return s;
-}
+using fuzz_input::Reader;
+using fuzz_input::same_state;
+using fuzz_input::settings_from;
 
 // Any state the engine can hold: the accumulator at or above minus the
 // input rate and below the output rate.
@@ -62,11 +39,6 @@ rpkt::EngineState state_from(Reader& in, const rpkt::ConvSettings& s) {
   state.prev_left = static_cast<int16_t>(in.u16());
   state.prev_right = static_cast<int16_t>(in.u16());
   return state;
-}
-
-bool same_state(const rpkt::EngineState& a, const rpkt::EngineState& b) {
-  return a.accumulator == b.accumulator && a.prev_left == b.prev_left &&
-         a.prev_right == b.prev_right;
 }
 
 // Runs one converter on a copy of the chunk in a block of its exact size.

@@ -17,45 +17,18 @@
 #include <vector>
 
 #include "check.h"
+#include "engine_input.h"
 #include "common/settings.h"
 #include "driver/buffer_size.h"
 #include "engine/engine.h"
 
 namespace {
 
-constexpr rpkt::RateCode kRates[] = {1600, 2205, 2400, 3200, 4410, 4800};
+using fuzz_input::Reader;
+using fuzz_input::same_state;
+using fuzz_input::settings_from;
+
 constexpr size_t kMaxStream = 3 * rpkt::kChunkSize;
-
-struct Reader {
-  const uint8_t* data;
-  size_t size;
-  size_t at = 0;
-  uint8_t byte() { return at < size ? data[at++] : 0; }
-  uint16_t u16() {
-    const uint16_t low = byte();
-    return static_cast<uint16_t>(low | byte() << 8);
-  }
-};
-
-rpkt::ConvSettings settings_from(Reader& in) {
-  rpkt::ConvSettings s;
-  s.coding[0] = static_cast<rpkt::SampleCoding>(in.byte() % 3 + 1);
-  s.coding[1] = static_cast<rpkt::SampleCoding>(in.byte() % 3 + 1);
-  const uint8_t flags = in.byte();
-  s.sign[0] = flags & 1 ? rpkt::kUnsigned : rpkt::kSigned;
-  s.sign[1] = flags & 2 ? rpkt::kUnsigned : rpkt::kSigned;
-  s.channels[0] = flags & 4 ? 2 : 1;
-  s.channels[1] = flags & 8 ? 2 : 1;
-  s.rate[0] = kRates[in.byte() % 6];
-  s.rate[1] = kRates[in.byte() % 6];
-  s.volume = static_cast<int16_t>(in.u16());
-  return s;
-}
-
-bool same_state(const rpkt::EngineState& a, const rpkt::EngineState& b) {
-  return a.accumulator == b.accumulator && a.prev_left == b.prev_left &&
-         a.prev_right == b.prev_right;
-}
 
 // One chunk in guarded blocks; appends what it writes to `out`.
 void convert_guarded(const rpkt::ConvSettings& s, rpkt::EngineState& state,
