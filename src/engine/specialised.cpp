@@ -45,10 +45,10 @@ struct Sample<kCoding16High> {
   }
 };
 
-// The signed value of 16 bits.
+// The signed value of 16 bits, without a branch: moving the top bit to the
+// bottom of the range and back.
 inline int32_t to_value(uint16_t bits) {
-  return bits >= 0x8000 ? static_cast<int32_t>(bits) - 0x10000
-                        : static_cast<int32_t>(bits);
+  return static_cast<int32_t>(bits ^ 0x8000u) - 0x8000;
 }
 
 // The low 16 bits of a 32-bit value, as a signed value: volume wraps.
@@ -71,6 +71,38 @@ inline void emit(uint8_t* at, uint16_t left, uint16_t right) {
   if (OutStereo) Sample<Out>::store(at + Sample<Out>::kBytes, right);
 }
 
+// What stays fixed for a run besides the template's choices.
+struct RunConstants {
+  uint16_t in_mask;
+  uint16_t out_mask;
+  int32_t volume;
+  int32_t in_rate;
+  int32_t out_rate;
+};
+
+inline RunConstants run_constants(const ConvSettings& settings) {
+  return {sign_mask(settings, kInputSide), sign_mask(settings, kOutputSide),
+          settings.volume, settings.rate[kInputSide],
+          settings.rate[kOutputSide]};
+}
+
+// One input frame decoded, mixed or split to the output channels and scaled:
+// the frame as the rate step sees it. A mono pair keeps R at 0.
+template <int In, bool InStereo, bool OutStereo, bool Volume>
+inline void frame_values(const uint8_t* read, const RunConstants& run,
+                         int32_t& left, int32_t& right) {
+  left = to_value(Sample<In>::load(read) ^ run.in_mask);
+  right = 0;
+  if (InStereo)
+    right = to_value(Sample<In>::load(read + Sample<In>::kBytes) ^ run.in_mask);
+  if (InStereo && !OutStereo) left = (left + right) / 2;
+  if (!InStereo && OutStereo) right = left;
+  if (Volume) {
+    left = wrap16(run.volume * left / 256);
+    right = wrap16(run.volume * right / 256);
+  }
+}
+
 // Any frame-by-frame conversion. Without the rate step the rates are equal:
 // starting from an accumulator of 0, every frame is emitted once and the
 // accumulator comes back to 0, so output frame i is input frame i. An
@@ -83,14 +115,9 @@ int32_t convert_frames(const ConvSettings& settings, EngineState& state,
     return convert_frames<In, Out, InStereo, OutStereo, Volume, true>(
         settings, state, in, count, out);
 
-  constexpr int32_t kInBytes = Sample<In>::kBytes;
-  constexpr int32_t kInFrame = kInBytes * (InStereo ? 2 : 1);
+  constexpr int32_t kInFrame = Sample<In>::kBytes * (InStereo ? 2 : 1);
   constexpr int32_t kOutFrame = Sample<Out>::kBytes * (OutStereo ? 2 : 1);
-  const uint16_t in_mask = sign_mask(settings, kInputSide);
-  const uint16_t out_mask = sign_mask(settings, kOutputSide);
-  const int32_t volume = settings.volume;
-  const int32_t in_rate = settings.rate[kInputSide];
-  const int32_t out_rate = settings.rate[kOutputSide];
+  const RunConstants run = run_constants(settings);
   const int32_t frames = whole_frames(count, kInFrame);
 
   int32_t accumulator = state.accumulator;
@@ -101,44 +128,37 @@ int32_t convert_frames(const ConvSettings& settings, EngineState& state,
   for (int32_t i = 0; i < frames; ++i) {
     // A frame the accumulator drops changes nothing but the accumulator.
     if (Rate && accumulator < 0) {
-      accumulator += out_rate;
+      accumulator += run.out_rate;
       continue;
     }
-    const uint8_t* read = in + i * kInFrame;
-    int32_t left = to_value(Sample<In>::load(read) ^ in_mask);
-    int32_t right = 0;
-    if (InStereo) right = to_value(Sample<In>::load(read + kInBytes) ^ in_mask);
-    if (InStereo && !OutStereo) left = (left + right) / 2;
-    if (!InStereo && OutStereo) right = left;
-    if (Volume) {
-      left = wrap16(volume * left / 256);
-      right = wrap16(volume * right / 256);
-    }
-
+    int32_t left;
+    int32_t right;
+    frame_values<In, InStereo, OutStereo, Volume>(in + i * kInFrame, run, left,
+                                                  right);
     if (!Rate) {
       emit<Out, OutStereo>(out + i * kOutFrame,
-                           static_cast<uint16_t>(left) ^ out_mask,
-                           static_cast<uint16_t>(right) ^ out_mask);
+                           static_cast<uint16_t>(left) ^ run.out_mask,
+                           static_cast<uint16_t>(right) ^ run.out_mask);
       continue;
     }
-    accumulator -= in_rate;
+    accumulator -= run.in_rate;
     if (accumulator >= 0) {
       const uint16_t mid_left =
-          static_cast<uint16_t>((left + prev_left) / 2) ^ out_mask;
+          static_cast<uint16_t>((left + prev_left) / 2) ^ run.out_mask;
       const uint16_t mid_right =
-          static_cast<uint16_t>((right + prev_right) / 2) ^ out_mask;
+          static_cast<uint16_t>((right + prev_right) / 2) ^ run.out_mask;
       do {
         emit<Out, OutStereo>(write, mid_left, mid_right);
         write += kOutFrame;
-        accumulator -= in_rate;
+        accumulator -= run.in_rate;
       } while (accumulator >= 0);
     }
     prev_left = left;
     prev_right = right;
-    emit<Out, OutStereo>(write, static_cast<uint16_t>(left) ^ out_mask,
-                         static_cast<uint16_t>(right) ^ out_mask);
+    emit<Out, OutStereo>(write, static_cast<uint16_t>(left) ^ run.out_mask,
+                         static_cast<uint16_t>(right) ^ run.out_mask);
     write += kOutFrame;
-    accumulator += out_rate;
+    accumulator += run.out_rate;
   }
 
   if (Rate) {
@@ -149,20 +169,162 @@ int32_t convert_frames(const ConvSettings& settings, EngineState& state,
   }
   if (frames > 0) {
     // Every frame became the previous one in turn; the last one stays.
-    const uint8_t* last = in + (frames - 1) * kInFrame;
-    int32_t left = to_value(Sample<In>::load(last) ^ in_mask);
-    int32_t right = 0;
-    if (InStereo) right = to_value(Sample<In>::load(last + kInBytes) ^ in_mask);
-    if (InStereo && !OutStereo) left = (left + right) / 2;
-    if (!InStereo && OutStereo) right = left;
-    if (Volume) {
-      left = wrap16(volume * left / 256);
-      right = wrap16(volume * right / 256);
-    }
+    int32_t left;
+    int32_t right;
+    frame_values<In, InStereo, OutStereo, Volume>(in + (frames - 1) * kInFrame,
+                                                  run, left, right);
     state.prev_left = static_cast<int16_t>(left);
     state.prev_right = static_cast<int16_t>(right);
   }
   return frames * kOutFrame;
+}
+
+// floor(x / divisor) by one multiplication: exact for x below 2^21 and a
+// divisor below 2^13.
+struct Reciprocal {
+  static constexpr int kShift = 34;
+  uint64_t factor;
+  explicit Reciprocal(int32_t divisor)
+      : factor(((uint64_t{1} << kShift) + static_cast<uint64_t>(divisor) - 1) /
+               static_cast<uint64_t>(divisor)) {}
+  int32_t divide(int32_t x) const {
+    return static_cast<int32_t>((static_cast<uint64_t>(x) * factor) >> kShift);
+  }
+};
+
+template <int Out, bool OutStereo>
+inline void emit_value(uint8_t* at, int32_t left, int32_t right,
+                       uint16_t mask) {
+  emit<Out, OutStereo>(at, static_cast<uint16_t>(left) ^ mask,
+                       static_cast<uint16_t>(right) ^ mask);
+}
+
+// Each frame of a block after Mids copies of its midpoint, from the encoded
+// frames and midpoints.
+template <int32_t kOutFrame, int Mids>
+void build_units(const uint8_t* framed, const uint8_t* mids, int32_t n,
+                 uint8_t* units) {
+  for (int32_t j = 0; j < n; ++j) {
+    uint8_t* unit = units + j * (Mids + 1) * kOutFrame;
+    for (int32_t copy = 0; copy < Mids; ++copy)
+      std::memcpy(unit + copy * kOutFrame, mids + j * kOutFrame, kOutFrame);
+    std::memcpy(unit + Mids * kOutFrame, framed + j * kOutFrame, kOutFrame);
+  }
+}
+
+// A rate rise: the output rate O above the input rate I, and at most three
+// times it. Once the accumulator a is not negative it never is again, since
+// each frame leaves it in [O - I, O); so every frame is emitted, after
+// floor(a / I) midpoints with the frame before it, and after the first
+// frame of the stream that is either F = floor(O / I) - 1 or F + 1. A frame
+// with F midpoints raises a by O - (F + 1) * I, so the frames until the
+// next one with F + 1 are counted with one division, and their output, each
+// frame with its F midpoints, laid out beforehand a block at a time in loops
+// without decisions, is copied as one run.
+template <int In, int Out, bool InStereo, bool OutStereo, bool Volume>
+int32_t convert_rise(const ConvSettings& settings, EngineState& state,
+                     const uint8_t* in, int32_t count, uint8_t* out) {
+  constexpr int32_t kBlock = 256;
+  constexpr int32_t kInFrame = Sample<In>::kBytes * (InStereo ? 2 : 1);
+  constexpr int32_t kOutFrame = Sample<Out>::kBytes * (OutStereo ? 2 : 1);
+  const RunConstants run = run_constants(settings);
+  const int32_t frames = whole_frames(count, kInFrame);
+  const int32_t fewer = run.out_rate / run.in_rate - 1;
+  const int32_t one_more_from = (fewer + 1) * run.in_rate;
+  const int32_t step = run.out_rate - one_more_from;
+  const Reciprocal per_step(step > 0 ? step : 1);
+  const int32_t unit = (fewer + 1) * kOutFrame;
+
+  int32_t accumulator = state.accumulator;
+  int32_t i = 0;
+  // Frames dropped by a negative accumulator: none from the start of a run.
+  for (; i < frames && accumulator < 0; ++i) accumulator += run.out_rate;
+
+  uint8_t* write = out;
+  int16_t left[kBlock + 1];  // [0] is the frame before the block
+  int16_t right[kBlock + 1];
+  uint8_t framed[kBlock * kOutFrame];
+  uint8_t mids[kBlock * kOutFrame];
+  uint8_t spread[kBlock * 3 * kOutFrame];
+  left[0] = state.prev_left;
+  right[0] = state.prev_right;
+
+  while (i < frames) {
+    const int32_t n = frames - i < kBlock ? frames - i : kBlock;
+    const uint8_t* read = in + i * kInFrame;
+    for (int32_t j = 0; j < n; ++j) {
+      int32_t l;
+      int32_t r;
+      frame_values<In, InStereo, OutStereo, Volume>(read + j * kInFrame, run, l,
+                                                    r);
+      left[j + 1] = static_cast<int16_t>(l);
+      right[j + 1] = static_cast<int16_t>(r);
+    }
+    for (int32_t j = 0; j < n; ++j)
+      emit_value<Out, OutStereo>(framed + j * kOutFrame, left[j + 1],
+                                 right[j + 1], run.out_mask);
+    // With no midpoint in the common case, they are made when they occur.
+    if (fewer > 0)
+      for (int32_t j = 0; j < n; ++j)
+        emit_value<Out, OutStereo>(mids + j * kOutFrame,
+                                   (left[j + 1] + left[j]) / 2,
+                                   (right[j + 1] + right[j]) / 2,
+                                   run.out_mask);
+    const uint8_t* units = framed;
+    if (fewer == 1) {
+      build_units<kOutFrame, 1>(framed, mids, n, spread);
+      units = spread;
+    } else if (fewer == 2) {
+      build_units<kOutFrame, 2>(framed, mids, n, spread);
+      units = spread;
+    }
+
+    int32_t j = 0;
+    if (accumulator < run.out_rate - run.in_rate) {
+      // The first frame of the stream: as many midpoints as a allows.
+      for (accumulator -= run.in_rate; accumulator >= 0;
+           accumulator -= run.in_rate) {
+        emit_value<Out, OutStereo>(write, (left[1] + left[0]) / 2,
+                                   (right[1] + right[0]) / 2, run.out_mask);
+        write += kOutFrame;
+      }
+      std::memcpy(write, framed, kOutFrame);
+      write += kOutFrame;
+      accumulator += run.out_rate;
+      j = 1;
+    }
+    while (j < n) {
+      if (accumulator >= one_more_from) {
+        emit_value<Out, OutStereo>(write, (left[j + 1] + left[j]) / 2,
+                                   (right[j + 1] + right[j]) / 2,
+                                   run.out_mask);
+        write += kOutFrame;
+        std::memcpy(write, units + j * unit, static_cast<size_t>(unit));
+        write += unit;
+        accumulator += step - run.in_rate;
+        ++j;
+        continue;
+      }
+      int32_t plain = n - j;
+      if (step > 0) {
+        const int32_t until = per_step.divide(one_more_from - accumulator +
+                                              step - 1);
+        if (until < plain) plain = until;
+      }
+      std::memcpy(write, units + j * unit, static_cast<size_t>(plain * unit));
+      write += plain * unit;
+      accumulator += plain * step;
+      j += plain;
+    }
+    left[0] = left[n];
+    right[0] = right[n];
+    i += n;
+  }
+
+  state.accumulator = accumulator;
+  state.prev_left = static_cast<int16_t>(left[0]);
+  state.prev_right = static_cast<int16_t>(right[0]);
+  return static_cast<int32_t>(write - out);
 }
 
 // Only the coding and the signs change: sample i out is sample i in, with
@@ -204,23 +366,28 @@ int32_t convert_samples(const ConvSettings& settings, EngineState& state,
 
 // The choice, one fixed property at a time.
 
+enum class RateStep { kNone, kRise, kAny };
+
 template <int In, int Out, bool InStereo, bool OutStereo, bool Volume>
-ChunkConverter pick_rate(bool rate) {
-  if (rate) return &convert_frames<In, Out, InStereo, OutStereo, Volume, true>;
+ChunkConverter pick_rate(RateStep rate) {
+  if (rate == RateStep::kRise)
+    return &convert_rise<In, Out, InStereo, OutStereo, Volume>;
+  if (rate == RateStep::kAny)
+    return &convert_frames<In, Out, InStereo, OutStereo, Volume, true>;
   if (InStereo == OutStereo && !Volume)
     return &convert_samples<In, Out, InStereo>;
   return &convert_frames<In, Out, InStereo, OutStereo, Volume, false>;
 }
 
 template <int In, int Out, bool InStereo, bool OutStereo>
-ChunkConverter pick_volume(bool volume, bool rate) {
+ChunkConverter pick_volume(bool volume, RateStep rate) {
   return volume ? pick_rate<In, Out, InStereo, OutStereo, true>(rate)
                 : pick_rate<In, Out, InStereo, OutStereo, false>(rate);
 }
 
 template <int In, int Out>
 ChunkConverter pick_channels(bool in_stereo, bool out_stereo, bool volume,
-                             bool rate) {
+                             RateStep rate) {
   if (in_stereo)
     return out_stereo ? pick_volume<In, Out, true, true>(volume, rate)
                       : pick_volume<In, Out, true, false>(volume, rate);
@@ -232,13 +399,20 @@ ChunkConverter pick_channels(bool in_stereo, bool out_stereo, bool volume,
 // high-first; so do the converters.
 template <int In>
 ChunkConverter pick_output(SampleCoding out, bool in_stereo, bool out_stereo,
-                           bool volume, bool rate) {
+                           bool volume, RateStep rate) {
   if (out == kCoding8Bit)
     return pick_channels<In, kCoding8Bit>(in_stereo, out_stereo, volume, rate);
   if (out == kCoding16Low)
     return pick_channels<In, kCoding16Low>(in_stereo, out_stereo, volume,
                                            rate);
   return pick_channels<In, kCoding16High>(in_stereo, out_stereo, volume, rate);
+}
+
+RateStep rate_step(RateCode in_rate, RateCode out_rate) {
+  if (in_rate == out_rate) return RateStep::kNone;
+  if (out_rate > in_rate && out_rate <= 3 * in_rate && out_rate < 8192)
+    return RateStep::kRise;
+  return RateStep::kAny;
 }
 
 }  // namespace
@@ -251,7 +425,8 @@ ChunkConverter select_chunk_converter(const ConvSettings& settings) {
   const bool in_stereo = settings.channels[kInputSide] == 2;
   const bool out_stereo = settings.channels[kOutputSide] == 2;
   const bool volume = settings.volume != kUnityVolume;
-  const bool rate = settings.rate[kInputSide] != settings.rate[kOutputSide];
+  const RateStep rate =
+      rate_step(settings.rate[kInputSide], settings.rate[kOutputSide]);
   if (in == kCoding8Bit)
     return pick_output<kCoding8Bit>(out, in_stereo, out_stereo, volume, rate);
   if (in == kCoding16Low)
