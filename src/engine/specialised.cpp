@@ -103,16 +103,25 @@ inline void frame_values(const uint8_t* read, const RunConstants& run,
   }
 }
 
-// Any frame-by-frame conversion. Without the rate step the rates are equal:
-// starting from an accumulator of 0, every frame is emitted once and the
-// accumulator comes back to 0, so output frame i is input frame i. An
-// accumulator left elsewhere (never, from a fresh run) takes the full path.
+// What the rate step can do in a run, from its two rates.
+enum RateStep : int {
+  kEqualRates,  // nothing: every frame is emitted once
+  kRateFall,    // drop frames; no midpoint, as the accumulator stays below O
+  kRateRise,    // emit every frame, after midpoints
+  kAnyRates,    // rates beyond what the rise below is made for
+};
+
+// Any frame-by-frame conversion. With equal rates, starting from an
+// accumulator of 0, every frame is emitted once and the accumulator comes
+// back to 0, so output frame i is input frame i. An accumulator left
+// elsewhere (never, from a fresh run) takes the full path.
 template <int In, int Out, bool InStereo, bool OutStereo, bool Volume,
-          bool Rate>
+          RateStep Step>
 int32_t convert_frames(const ConvSettings& settings, EngineState& state,
                        const uint8_t* in, int32_t count, uint8_t* out) {
+  constexpr bool Rate = Step != kEqualRates;
   if (!Rate && state.accumulator != 0)
-    return convert_frames<In, Out, InStereo, OutStereo, Volume, true>(
+    return convert_frames<In, Out, InStereo, OutStereo, Volume, kAnyRates>(
         settings, state, in, count, out);
 
   constexpr int32_t kInFrame = Sample<In>::kBytes * (InStereo ? 2 : 1);
@@ -142,7 +151,7 @@ int32_t convert_frames(const ConvSettings& settings, EngineState& state,
       continue;
     }
     accumulator -= run.in_rate;
-    if (accumulator >= 0) {
+    if (Step == kAnyRates && accumulator >= 0) {
       const uint16_t mid_left =
           static_cast<uint16_t>((left + prev_left) / 2) ^ run.out_mask;
       const uint16_t mid_right =
@@ -215,12 +224,12 @@ void build_units(const uint8_t* framed, const uint8_t* mids, int32_t n,
 // A rate rise: the output rate O above the input rate I, and at most three
 // times it. Once the accumulator a is not negative it never is again, since
 // each frame leaves it in [O - I, O); so every frame is emitted, after
-// floor(a / I) midpoints with the frame before it, and after the first
-// frame of the stream that is either F = floor(O / I) - 1 or F + 1. A frame
-// with F midpoints raises a by O - (F + 1) * I, so the frames until the
-// next one with F + 1 are counted with one division, and their output, each
-// frame with its F midpoints, laid out beforehand a block at a time in loops
-// without decisions, is copied as one run.
+// floor(a / I) midpoints with the frame before it. From the second frame of
+// the stream on, that count is F = floor(O / I) - 1 or F + 1. A frame with
+// F midpoints raises a by O - (F + 1) * I, so the frames until the next one
+// with F + 1 are counted with one division, and their output (each frame
+// with its F midpoints, laid out beforehand a block at a time in loops
+// without decisions) is copied as one run.
 template <int In, int Out, bool InStereo, bool OutStereo, bool Volume>
 int32_t convert_rise(const ConvSettings& settings, EngineState& state,
                      const uint8_t* in, int32_t count, uint8_t* out) {
@@ -293,6 +302,13 @@ int32_t convert_rise(const ConvSettings& settings, EngineState& state,
       accumulator += run.out_rate;
       j = 1;
     }
+    if (step == 0) {
+      // O is a multiple of I: every frame has the same midpoints.
+      std::memcpy(write, units + j * unit,
+                  static_cast<size_t>((n - j) * unit));
+      write += (n - j) * unit;
+      j = n;
+    }
     while (j < n) {
       if (accumulator >= one_more_from) {
         emit_value<Out, OutStereo>(write, (left[j + 1] + left[j]) / 2,
@@ -305,12 +321,9 @@ int32_t convert_rise(const ConvSettings& settings, EngineState& state,
         ++j;
         continue;
       }
-      int32_t plain = n - j;
-      if (step > 0) {
-        const int32_t until = per_step.divide(one_more_from - accumulator +
-                                              step - 1);
-        if (until < plain) plain = until;
-      }
+      int32_t plain =
+          per_step.divide(one_more_from - accumulator + step - 1);
+      if (plain > n - j) plain = n - j;
       std::memcpy(write, units + j * unit, static_cast<size_t>(plain * unit));
       write += plain * unit;
       accumulator += plain * step;
@@ -333,7 +346,7 @@ template <int In, int Out, bool Stereo>
 int32_t convert_samples(const ConvSettings& settings, EngineState& state,
                         const uint8_t* in, int32_t count, uint8_t* out) {
   if (state.accumulator != 0)
-    return convert_frames<In, Out, Stereo, Stereo, false, true>(
+    return convert_frames<In, Out, Stereo, Stereo, false, kAnyRates>(
         settings, state, in, count, out);
 
   constexpr int32_t kInBytes = Sample<In>::kBytes;
@@ -366,17 +379,17 @@ int32_t convert_samples(const ConvSettings& settings, EngineState& state,
 
 // The choice, one fixed property at a time.
 
-enum class RateStep { kNone, kRise, kAny };
-
 template <int In, int Out, bool InStereo, bool OutStereo, bool Volume>
 ChunkConverter pick_rate(RateStep rate) {
-  if (rate == RateStep::kRise)
+  if (rate == kRateRise)
     return &convert_rise<In, Out, InStereo, OutStereo, Volume>;
-  if (rate == RateStep::kAny)
-    return &convert_frames<In, Out, InStereo, OutStereo, Volume, true>;
+  if (rate == kRateFall)
+    return &convert_frames<In, Out, InStereo, OutStereo, Volume, kRateFall>;
+  if (rate == kAnyRates)
+    return &convert_frames<In, Out, InStereo, OutStereo, Volume, kAnyRates>;
   if (InStereo == OutStereo && !Volume)
     return &convert_samples<In, Out, InStereo>;
-  return &convert_frames<In, Out, InStereo, OutStereo, Volume, false>;
+  return &convert_frames<In, Out, InStereo, OutStereo, Volume, kEqualRates>;
 }
 
 template <int In, int Out, bool InStereo, bool OutStereo>
@@ -408,11 +421,13 @@ ChunkConverter pick_output(SampleCoding out, bool in_stereo, bool out_stereo,
   return pick_channels<In, kCoding16High>(in_stereo, out_stereo, volume, rate);
 }
 
+// The rise is made for an output rate up to three times the input rate and
+// below 8192 (so that its divisions by multiplication stay exact).
 RateStep rate_step(RateCode in_rate, RateCode out_rate) {
-  if (in_rate == out_rate) return RateStep::kNone;
-  if (out_rate > in_rate && out_rate <= 3 * in_rate && out_rate < 8192)
-    return RateStep::kRise;
-  return RateStep::kAny;
+  if (in_rate == out_rate) return kEqualRates;
+  if (out_rate < in_rate) return kRateFall;
+  if (out_rate <= 3 * in_rate && out_rate < 8192) return kRateRise;
+  return kAnyRates;
 }
 
 }  // namespace
