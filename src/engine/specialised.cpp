@@ -45,8 +45,8 @@ struct Sample<kCoding16High> {
   }
 };
 
-// The signed value of 16 bits, without a branch: moving the top bit to the
-// bottom of the range and back.
+// The signed value of 16 bits, without a branch: with the top bit flipped,
+// the bits count up from -32768, so taking 32768 off gives the value.
 inline int32_t to_value(uint16_t bits) {
   return static_cast<int32_t>(bits ^ 0x8000u) - 0x8000;
 }
