@@ -91,6 +91,32 @@ def engine_seeds():
     return seeds
 
 
+def equivalence_seed(in_coding, out_coding, flags, in_rate, out_rate, volume,
+                     state, cuts, samples):
+    head = bytes([in_coding, out_coding, flags, in_rate, out_rate])
+    head += struct.pack("<h", volume) + struct.pack("<HHH", *state)
+    head += bytes([len(cuts) - 1])
+    for cut in cuts:
+        head += struct.pack("<H", cut)
+    return head + samples
+
+
+def engine_equivalence_seeds():
+    ramp = tone(64, 2)
+    seeds = {}
+    # One seed per rate pair and shape of run, from a fresh and a carried state.
+    for i in range(6):
+        for j in range(6):
+            seeds["rate_%d_%d" % (i, j)] = equivalence_seed(
+                i % 3, j % 3, (i * 7 + j) & 15, i, j, 256 if i != j else 384,
+                (0, 0, 0), [100, 41, 3], ramp)
+    seeds["carried_state"] = equivalence_seed(1, 2, 0b1100, 4, 5, 256,
+                                              (9000, 0x1234, 0xfedc), [5, 77], ramp)
+    seeds["odd_cuts"] = equivalence_seed(2, 0, 0b0111, 1, 1, -256,
+                                         (0, 0, 0), [1, 3, 97], ramp)
+    return seeds
+
+
 def run_seed(args, data=b"", limit=0):
     return bytes([len(args), limit]) + b"".join(a + b"\0" for a in args) + data
 
@@ -140,6 +166,7 @@ def main():
         "paths_fuzz": paths_seeds(),
         "wav_header_fuzz": wav_header_seeds(),
         "engine_fuzz": engine_seeds(),
+        "engine_equivalence_fuzz": engine_equivalence_seeds(),
         "whole_run_fuzz": whole_run_seeds(),
     }
     for target, seeds in targets.items():
