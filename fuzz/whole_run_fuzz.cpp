@@ -37,6 +37,7 @@
 
 #include "check.h"
 #include "common/texts.h"
+#include "driver/lifecycle.h"
 #include "driver/run.h"
 #include "formats/extension_table.h"
 #include "support/coverage_region.h"
@@ -46,16 +47,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kLeakStatus = 86;
-
-constexpr char kUsage[] =
-    " Ripplekit for Nemi\n"
-    "   Ver2.10\n"
-    " RPKT.x [in opt] inpcm [out opt] outpcm\n"
-    "  option\n"
-    "   -s   Stereo\n"
-    "   -m   Monaural\n"
-    "   -fx  [0:48.00k,1:44.10k,2:32.00k,3:24.00,4:22.05k,5:16.00k]\n"
-    "   -vx  volume [x/256]\n";
 
 constexpr rpkt::Text kFailures[] = {
     rpkt::Text::kNoMemory,       rpkt::Text::kTooManyNames,
@@ -269,7 +260,7 @@ void check_wav_outputs(const std::string& dir, const std::string& input_path) {
 
 void check_output_text(int status, const std::string& out) {
   if (status == 0) {
-    if (out == kUsage) return;
+    if (out == rpkt::usage_text()) return;
     FUZZ_CHECK(ends_with(out, "*\n"));
     return;
   }

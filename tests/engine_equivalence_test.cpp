@@ -59,33 +59,6 @@ void expect_same_stream(const ConvSettings& settings, std::mt19937& random) {
 
 // Every coding pair, channel pair, volume or none and rate pair, with the
 // signs and the volume drawn at random.
-TEST(EngineEquivalence, EveryShapeOfRunMatchesTheReference) {
-  std::mt19937 random(20240607);
-  std::uniform_int_distribution<int> coin(0, 1);
-  std::uniform_int_distribution<size_t> pick_volume(0, std::size(kVolumes) - 1);
-  const SampleCoding codings[] = {kCoding8Bit, kCoding16Low, kCoding16High};
-  for (SampleCoding in_coding : codings)
-    for (SampleCoding out_coding : codings)
-      for (int in_channels = 1; in_channels <= 2; ++in_channels)
-        for (int out_channels = 1; out_channels <= 2; ++out_channels)
-          for (bool volume : {false, true})
-            for (RateCode in_rate : kRates)
-              for (RateCode out_rate : kRates) {
-                ConvSettings settings;
-                settings.coding[kInputSide] = in_coding;
-                settings.coding[kOutputSide] = out_coding;
-                settings.channels[kInputSide] = in_channels;
-                settings.channels[kOutputSide] = out_channels;
-                settings.rate[kInputSide] = in_rate;
-                settings.rate[kOutputSide] = out_rate;
-                settings.sign[kInputSide] = coin(random) ? kUnsigned : kSigned;
-                settings.sign[kOutputSide] = coin(random) ? kUnsigned : kSigned;
-                if (volume) settings.volume = kVolumes[pick_volume(random)];
-                expect_same_stream(settings, random);
-                if (HasFatalFailure()) return;
-              }
-}
-
 ConvSettings make_settings(SampleCoding in_coding, int in_channels,
                            RateCode in_rate, SignMode in_sign,
                            SampleCoding out_coding, int out_channels,
@@ -101,6 +74,30 @@ ConvSettings make_settings(SampleCoding in_coding, int in_channels,
   settings.sign[kOutputSide] = out_sign;
   return settings;
 }
+
+TEST(EngineEquivalence, EveryShapeOfRunMatchesTheReference) {
+  std::mt19937 random(20240607);
+  std::uniform_int_distribution<int> coin(0, 1);
+  std::uniform_int_distribution<size_t> pick_volume(0, std::size(kVolumes) - 1);
+  const SampleCoding codings[] = {kCoding8Bit, kCoding16Low, kCoding16High};
+  for (SampleCoding in_coding : codings)
+    for (SampleCoding out_coding : codings)
+      for (int in_channels = 1; in_channels <= 2; ++in_channels)
+        for (int out_channels = 1; out_channels <= 2; ++out_channels)
+          for (bool volume : {false, true})
+            for (RateCode in_rate : kRates)
+              for (RateCode out_rate : kRates) {
+                const SignMode in_sign = coin(random) ? kUnsigned : kSigned;
+                const SignMode out_sign = coin(random) ? kUnsigned : kSigned;
+                ConvSettings settings =
+                    make_settings(in_coding, in_channels, in_rate, in_sign,
+                                  out_coding, out_channels, out_rate, out_sign);
+                if (volume) settings.volume = kVolumes[pick_volume(random)];
+                expect_same_stream(settings, random);
+                if (HasFatalFailure()) return;
+              }
+}
+
 
 // A whole run writes what the reference makes of the input in 16 KiB
 // chunks, however the output is cut into blocks behind a header or not.

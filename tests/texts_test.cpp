@@ -3,10 +3,12 @@
 #include "common/texts.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstring>
+#include <exception>
 #include <string>
+
+#include "support/run_binary.h"
 
 namespace rpkt {
 namespace {
@@ -38,21 +40,11 @@ const Expected kExpected[] = {
 // Decodes Shift-JIS bytes to UTF-8; a byte sequence the converter rejects
 // comes back as a note that says so.
 std::string utf8_from_sjis(const std::string& sjis) {
-  iconv_t cd = iconv_open("UTF-8", "SHIFT_JIS");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return "<no SHIFT_JIS converter>";
-  std::string in = sjis;
-  std::string out(in.size() * 4 + 16, '\0');
-  char* in_at = in.data();
-  size_t in_left = in.size();
-  char* out_at = out.data();
-  size_t out_left = out.size();
-  size_t rc = iconv(cd, &in_at, &in_left, &out_at, &out_left);
-  iconv_close(cd);
-  if (rc == static_cast<size_t>(-1))
-    return "<invalid Shift-JIS at byte " + std::to_string(in.size() - in_left) +
-           ">";
-  out.resize(out.size() - out_left);
-  return out;
+  try {
+    return rpkt_test::recode(sjis, "SHIFT_JIS", "UTF-8");
+  } catch (const std::exception& e) {
+    return std::string("<") + e.what() + ">";
+  }
 }
 
 TEST(Texts, EveryEntryDecodesToItsText) {

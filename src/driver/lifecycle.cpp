@@ -30,8 +30,10 @@ void release(uint8_t*& buffer) {
 
 void attach_run(ConvSettings* settings) { g_run = settings; }
 
+const char* usage_text() { return kUsage; }
+
 void print_usage() {
-  console_write(kUsage);
+  console_write(usage_text());
   shutdown(0);
 }
 

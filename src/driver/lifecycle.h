@@ -14,6 +14,9 @@ namespace rpkt {
 // The settings whose files and buffers shutdown releases.
 void attach_run(ConvSettings* settings);
 
+// The usage text, exactly as print_usage writes it.
+const char* usage_text();
+
 [[noreturn]] void print_usage();
 [[noreturn]] void shutdown(int status);
 

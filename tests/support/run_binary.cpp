@@ -88,20 +88,27 @@ bool file_exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-std::string sjis(const std::string& utf8) {
-  iconv_t cd = iconv_open("SHIFT_JIS", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open");
-  std::string in = utf8;
-  std::string out(in.size() * 2 + 16, '\0');
+std::string recode(const std::string& text, const char* from, const char* to) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1))
+    throw std::runtime_error(std::string("no converter from ") + from);
+  std::string in = text;
+  std::string out(in.size() * 4 + 16, '\0');
   char* in_at = in.data();
   size_t in_left = in.size();
   char* out_at = out.data();
   size_t out_left = out.size();
   size_t rc = iconv(cd, &in_at, &in_left, &out_at, &out_left);
   iconv_close(cd);
-  if (rc == static_cast<size_t>(-1)) throw std::runtime_error("iconv");
+  if (rc == static_cast<size_t>(-1))
+    throw std::runtime_error(std::string("invalid ") + from + " at byte " +
+                             std::to_string(in.size() - in_left));
   out.resize(out.size() - out_left);
   return out;
+}
+
+std::string sjis(const std::string& utf8) {
+  return recode(utf8, "UTF-8", "SHIFT_JIS");
 }
 
 }  // namespace rpkt_test

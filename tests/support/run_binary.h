@@ -38,8 +38,11 @@ std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 bool file_exists(const std::string& path);
 
-// Converts UTF-8 text to the Shift-JIS bytes rpkt prints, with the host's
-// iconv.
+// Converts `text` from one character set to another with the host's iconv;
+// throws std::runtime_error, naming the byte offset, on bytes it rejects.
+std::string recode(const std::string& text, const char* from, const char* to);
+
+// Converts UTF-8 text to the Shift-JIS bytes rpkt prints.
 std::string sjis(const std::string& utf8);
 
 }  // namespace rpkt_test
