@@ -20,12 +20,14 @@ struct Choice {
   rpkt::FormatCode code;  // what a name with it classifies as
 };
 
+// clang-format off
 constexpr Choice kChoices[] = {
     {"", rpkt::kNoFormat}, {"WAV", 32}, {".wav", 32},  {"wave", 32},
     {"S44", 1},            {"m22", 6},  {".M16", 8},   {"S24", 11},
     {"P44", 0},            {"PC8", 16}, {".phl", 17},  {"P16", 18},
     {"M48x", 4},           {"RAW", rpkt::kNoFormat},
 };
+// clang-format on
 constexpr size_t kChoiceCount = sizeof(kChoices) / sizeof(kChoices[0]);
 
 bool is_lead_range(char c) {

@@ -85,6 +85,7 @@ std::string wav_of(int channels, uint32_t rate, size_t size) {
 }
 
 TEST(E2eConsole, FailuresPrintOneMessageAndEndWithStatusOne) {
+  // clang-format off
   const std::vector<FailureCase> cases = {
       {"three names", {"A.PHL", "B.PHL"}, "", {"A.PHL", "B.PHL", "C.PHL"},
        false, "ファイル名が多すぎます\n"},
@@ -109,6 +110,7 @@ TEST(E2eConsole, FailuresPrintOneMessageAndEndWithStatusOne) {
       {"WAV rate 1 Hz below", {}, wav_of(1, 15999, 52), {"IN.WAV"}, false,
        "WAVのサンプリングレートが対応外です\n"},
   };
+  // clang-format on
   for (const FailureCase& c : cases) {
     TempDir dir;
     for (const std::string& name : c.files) {

@@ -59,6 +59,7 @@ TEST(E2eOptions, VolumeAppliesWhateverTheFormats) {
     const char* output;
     std::string expected;
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {{"-v128", "LOUD.S44", "SOFT.S44"}, "LOUD.S44",
        be16({1000, -3, 32767, -32768}), "SOFT.S44",
@@ -71,6 +72,7 @@ TEST(E2eOptions, VolumeAppliesWhateverTheFormats) {
        wav_header(1, 16000, 16, 4) + le16({1000, -3}), "OUT.WAV",
        wav_header(1, 16000, 16, 4) + le16({500, -1})},
   };
+  // clang-format on
   for (const Case& c : cases) {
     TempDir dir;
     write_file(dir.file(c.input), c.bytes);
@@ -109,6 +111,7 @@ TEST(E2eOptions, WhichSideAndWhichFormatTakesThem) {
   const Side m44{16, false, 44100, false};
   const Side m32{16, false, 32000, false};
   const Side m16{16, false, 16000, false};
+  // clang-format off
   const std::vector<Case> cases = {
       {{"-m", "-f5", "A.S44", "B.PHL"}, "A.S44", s44, "B.PHL", s44},
       {{"A.PHL", "-m", "-f2", "B.S22"}, "A.PHL", s44, "B.S22",
@@ -136,6 +139,7 @@ TEST(E2eOptions, WhichSideAndWhichFormatTakesThem) {
       {{"-m", "A.PHL", "B.PHL", "-s", "-f5", "-?"}, "A.PHL", m44, "B.PHL",
        m44},
   };
+  // clang-format on
   for (const Case& c : cases) {
     TempDir dir;
     std::string bytes(8, '\0');

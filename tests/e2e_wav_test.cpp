@@ -44,6 +44,7 @@ TEST(E2eWav, OutputHeaderCarriesTheFinalLength) {
   std::vector<int> samples(20000);
   for (size_t i = 0; i < samples.size(); ++i)
     samples[i] = static_cast<int>(i * 331 % 65536) - 32768;
+  // clang-format off
   const std::vector<Case> cases = {
       {"fixed family alone", {"SONG.S44"}, "SONG.S44", be16(samples),
        kStereo44, "SONG.WAV", kStereo44,
@@ -61,6 +62,7 @@ TEST(E2eWav, OutputHeaderCarriesTheFinalLength) {
        {16, false, 22050, false}, "A.wave", {16, false, 22050, false},
        wav_header(1, 22050, 16, 2) + hex("34 12")},
   };
+  // clang-format on
   for (const Case& c : cases) check(c);
 }
 
@@ -85,6 +87,7 @@ TEST(E2eWav, InputsAreReadByTheirHeader) {
   }();
   const Side m16{16, false, 16000, false};
   const Side m44{16, false, 44100, false};
+  // clang-format off
   const std::vector<Case> cases = {
       {"alone, mono 16 kHz", {"SONG.WAV"}, "SONG.WAV",
        wav_header(1, 16000, 16, 4) + le16({1000, -1000}), m16, "SONG.M16", m16,
@@ -112,6 +115,7 @@ TEST(E2eWav, InputsAreReadByTheirHeader) {
        {8, false, 22050, true}, "OUT.WAV", {8, false, 44100, true},
        wav_header(1, 44100, 8, 9) + hex("80 88 90 80 70 B7 FF 7F 00")},
   };
+  // clang-format on
   for (const Case& c : cases) check(c);
 }
 

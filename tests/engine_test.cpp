@@ -410,6 +410,7 @@ TEST(Engine, ChunkCutsDoNotDisturbTheStream) {
     Format out;
     int16_t volume;
   };
+  // clang-format off
   const Case cases[] = {
       {{kCoding16High, 1, 4410, kSigned}, {kCoding16Low, 1, 4800, kSigned}, 256},
       {{kCoding16Low, 2, 4800, kSigned}, {kCoding8Bit, 1, 1600, kUnsigned}, 256},
@@ -417,6 +418,7 @@ TEST(Engine, ChunkCutsDoNotDisturbTheStream) {
       {{kCoding8Bit, 2, 2205, kSigned}, {kCoding8Bit, 2, 2400, kUnsigned}, -77},
       {{kCoding16High, 2, 3200, kSigned}, {kCoding16High, 1, 2205, kSigned}, 128},
   };
+  // clang-format on
   std::mt19937 gen(2024);
   for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
     SCOPED_TRACE(i);

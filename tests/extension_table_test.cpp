@@ -20,6 +20,7 @@ struct Row {
 
 // Every row, written out here rather than derived, so a slip in the
 // program's table shows.
+// clang-format off
 const Row kRows[] = {
     {".M44", 0, kCoding16High, 1, 4410}, {".P44", 0, kCoding16High, 1, 4410},
     {".S44", 1, kCoding16High, 2, 4410}, {".M32", 2, kCoding16High, 1, 3200},
@@ -31,6 +32,7 @@ const Row kRows[] = {
     {".S24", 11, kCoding16High, 2, 2400}, {".PC8", 16, kCoding8Bit, 0, 0},
     {".PHL", 17, kCoding16High, 0, 0},   {".P16", 18, kCoding16Low, 0, 0},
 };
+// clang-format on
 
 std::string lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(c));
@@ -113,6 +115,7 @@ struct OutputCase {
   FormatCode stereo_code;
 };
 
+// clang-format off
 const OutputCase kOutputCases[] = {
     {1600, "M16", 8, "S16", 9},  {2205, "M22", 6, "S22", 7},
     {2400, "M24", 10, "S24", 11}, {3200, "M32", 2, "S32", 3},
@@ -120,6 +123,7 @@ const OutputCase kOutputCases[] = {
     {0, "M44", 0, "S44", 1},     {4411, "M44", 0, "S44", 1},
     {22050, "M44", 0, "S44", 1},
 };
+// clang-format on
 
 TEST(OutputExtensionFor, ChannelsAndRate) {
   for (const OutputCase& c : kOutputCases) {

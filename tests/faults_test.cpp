@@ -42,6 +42,7 @@ struct Fault {
 std::vector<Fault> faults() {
   const std::string in = report(true, "IN.S44", kS44);
   const std::string too_long = std::string(5000, 'n') + ".S44";
+  // clang-format off
   return {
       {"raw output on a full disk", "IN.S44", false,
        {{"OUT.P16", "/dev/full"}}, "", {}, {"IN.S44", "OUT.P16"},
@@ -75,6 +76,7 @@ std::vector<Fault> faults() {
       {"name longer than the system takes", "", false, {}, "", {},
        {too_long}, "", "入力ファイルを開けません\n"},
   };
+  // clang-format on
 }
 
 TEST(Faults, EndWithOneMessageAndLeaveTheInputAlone) {

@@ -13,6 +13,7 @@ struct TextEntry {
   const char* bytes;
 };
 
+// clang-format off
 constexpr TextEntry kTexts[] = {
     // メモリが取れませんでした\n
     {Text::kNoMemory, "\x83\x81\x83\x82\x83\x8a\x82\xaa\x8e\xe6\x82\xea\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\n"},
@@ -47,6 +48,7 @@ constexpr TextEntry kTexts[] = {
     // 付き
     {Text::kSignSigned, "\x95\x74\x82\xab"},
 };
+// clang-format on
 
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) ==
                   static_cast<size_t>(Text::kCount),

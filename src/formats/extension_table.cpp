@@ -36,6 +36,7 @@ struct OutputExtensionRow {
   OutputExtension stereo;
 };
 
+// clang-format off
 constexpr OutputExtensionRow kOutputExtensions[] = {
     {1600, {"M16", 8}, {"S16", 9}},
     {2205, {"M22", 6}, {"S22", 7}},
@@ -44,6 +45,7 @@ constexpr OutputExtensionRow kOutputExtensions[] = {
     {4410, {"M44", 0}, {"S44", 1}},
     {4800, {"M48", 4}, {"S48", 5}},
 };
+// clang-format on
 constexpr OutputExtensionRow kOtherRate = {0, {"M44", 0}, {"S44", 1}};
 
 }  // namespace
