@@ -66,11 +66,14 @@ void add(const std::string& name, const ConvSettings& settings) {
   benchmark::RegisterBenchmark(("reference/" + name).c_str(), convert_chunks,
                                settings, &rpkt::convert_chunk);
   benchmark::RegisterBenchmark(("chosen/" + name).c_str(), convert_chunks,
-                               settings, rpkt::select_chunk_converter(settings));
+                               settings,
+                               rpkt::select_chunk_converter(settings));
 }
 
 std::string coding_name(rpkt::SampleCoding c) {
-  return c == rpkt::kCoding8Bit ? "8" : c == rpkt::kCoding16Low ? "16le" : "16be";
+  return c == rpkt::kCoding8Bit    ? "8"
+         : c == rpkt::kCoding16Low ? "16le"
+                                   : "16be";
 }
 
 void register_all() {
@@ -86,8 +89,10 @@ void register_all() {
                {out, 2, 4410, out == rpkt::kCoding8Bit ? kUnsigned : kSigned},
                256));
   const auto be = rpkt::kCoding16High;
-  add("channels/mono>stereo", make({be, 1, 4410, kSigned}, {be, 2, 4410, kSigned}, 256));
-  add("channels/stereo>mono", make({be, 2, 4410, kSigned}, {be, 1, 4410, kSigned}, 256));
+  add("channels/mono>stereo",
+      make({be, 1, 4410, kSigned}, {be, 2, 4410, kSigned}, 256));
+  add("channels/stereo>mono",
+      make({be, 2, 4410, kSigned}, {be, 1, 4410, kSigned}, 256));
   add("volume/128", make({be, 2, 4410, kSigned}, {be, 2, 4410, kSigned}, 128));
   const rpkt::RateCode pairs[][2] = {{4410, 4800}, {1600, 4800}, {2205, 4410},
                                      {4800, 4410}, {4410, 2205}, {4800, 1600}};

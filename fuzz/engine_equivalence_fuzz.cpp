@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "check.h"
-#include "engine_input.h"
 #include "common/settings.h"
 #include "driver/buffer_size.h"
 #include "engine/engine.h"
 #include "engine/specialised.h"
+#include "engine_input.h"
 
 namespace {
 

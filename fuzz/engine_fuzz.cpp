@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "check.h"
-#include "engine_input.h"
 #include "common/settings.h"
 #include "driver/buffer_size.h"
 #include "engine/engine.h"
+#include "engine_input.h"
 
 namespace {
 
@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t whole_size =
       rpkt::convert_chunk(s, whole_state, stream.data(),
                           static_cast<int32_t>(length), whole.data());
-  FUZZ_CHECK(whole_size >= 0 && static_cast<size_t>(whole_size) <= whole.size());
+  FUZZ_CHECK(whole_size >= 0 &&
+             static_cast<size_t>(whole_size) <= whole.size());
   whole.resize(static_cast<size_t>(whole_size));
 
   rpkt::EngineState cut_state;

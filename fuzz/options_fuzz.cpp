@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(settings.input.fd == before.input.fd);
   FUZZ_CHECK(settings.output.fd == before.output.fd);
   FUZZ_CHECK(settings.staging == nullptr && settings.input_buffer == nullptr &&
-        settings.output_buffer == nullptr);
+             settings.output_buffer == nullptr);
 
   const int channels = settings.channels[side];
   if (channels != before.channels[side]) {

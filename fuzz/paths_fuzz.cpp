@@ -42,8 +42,9 @@ bool is_ascii(std::string_view text) {
 }
 
 bool inside(std::string_view part, std::string_view whole) {
-  return part.empty() || (part.data() >= whole.data() &&
-                          part.data() + part.size() <= whole.data() + whole.size());
+  return part.empty() ||
+         (part.data() >= whole.data() &&
+          part.data() + part.size() <= whole.data() + whole.size());
 }
 
 std::string_view without_leading_blanks(std::string_view path) {
@@ -74,7 +75,8 @@ void check_split(std::string_view path, const rpkt::PathParts& parts) {
   FUZZ_CHECK(parts.base.find_first_of("\\/") == std::string_view::npos);
   FUZZ_CHECK(parts.extension.find_first_of("\\/") == std::string_view::npos);
   FUZZ_CHECK(parts.extension.rfind('.') == 0 || parts.extension.empty());
-  FUZZ_CHECK(parts.extension.empty() == (file.find('.') == std::string_view::npos));
+  FUZZ_CHECK(parts.extension.empty() ==
+             (file.find('.') == std::string_view::npos));
 }
 
 void check_replace(const std::string& path, const rpkt::PathParts& before,
@@ -82,13 +84,14 @@ void check_replace(const std::string& path, const rpkt::PathParts& before,
   std::string rebuilt = path;
   rpkt::replace_extension(rebuilt, choice.extension);
   const std::string_view extension = choice.extension;
-  const std::string_view bare =
-      extension.empty() || extension.front() != '.' ? extension
-                                                    : extension.substr(1);
+  const std::string_view bare = extension.empty() || extension.front() != '.'
+                                    ? extension
+                                    : extension.substr(1);
   const rpkt::PathParts after = rpkt::split_path(rebuilt);
   check_split(rebuilt, after);
   if (extension.empty()) {
-    FUZZ_CHECK(rebuilt == std::string(before.drive) + std::string(before.directory) +
+    FUZZ_CHECK(rebuilt == std::string(before.drive) +
+                              std::string(before.directory) +
                               std::string(before.base));
     return;
   }

@@ -49,20 +49,20 @@ namespace fs = std::filesystem;
 constexpr int kLeakStatus = 86;
 
 constexpr rpkt::Text kFailures[] = {
-    rpkt::Text::kNoMemory,       rpkt::Text::kTooManyNames,
-    rpkt::Text::kInputOpen,      rpkt::Text::kOutputOpen,
+    rpkt::Text::kNoMemory,        rpkt::Text::kTooManyNames,
+    rpkt::Text::kInputOpen,       rpkt::Text::kOutputOpen,
     rpkt::Text::kOutputExtension, rpkt::Text::kInputExtension,
-    rpkt::Text::kWavHeaderShort, rpkt::Text::kWavRate,
-    rpkt::Text::kOutputWrite,    rpkt::Text::kInputRead,
+    rpkt::Text::kWavHeaderShort,  rpkt::Text::kWavRate,
+    rpkt::Text::kOutputWrite,     rpkt::Text::kInputRead,
     rpkt::Text::kSameFile,
 };
 
-std::string g_base;             // parent folder of every run's folder
-uint8_t* g_shared = nullptr;    // the child's counters, handed back
-uint8_t* g_counts = nullptr;    // the fuzzer's counters in this process
+std::string g_base;           // parent folder of every run's folder
+uint8_t* g_shared = nullptr;  // the child's counters, handed back
+uint8_t* g_counts = nullptr;  // the fuzzer's counters in this process
 size_t g_counters = 0;
-std::vector<uint8_t> g_seen;    // 1 for every counter some run has reached
-bool g_leak_check = false;      // only a child of a one-thread parent can
+std::vector<uint8_t> g_seen;  // 1 for every counter some run has reached
+bool g_leak_check = false;    // only a child of a one-thread parent can
 
 struct Case {
   std::vector<std::string> args;
@@ -75,7 +75,8 @@ Case parse(const uint8_t* data, size_t size) {
   if (size < 2) return c;
   const size_t count = data[0] % 7;
   const uint8_t limit = data[1];
-  if (limit > 0) c.file_limit = limit < 128 ? limit * 8L : (limit - 128) * 1024L;
+  if (limit > 0)
+    c.file_limit = limit < 128 ? limit * 8L : (limit - 128) * 1024L;
   size_t at = 2;
   for (size_t i = 0; i < count && at <= size; ++i) {
     const void* nul = std::memchr(data + at, 0, size - at);
@@ -83,7 +84,8 @@ Case parse(const uint8_t* data, size_t size) {
     c.args.emplace_back(reinterpret_cast<const char*>(data + at), end - at);
     at = end + 1;
   }
-  if (at < size) c.input.assign(reinterpret_cast<const char*>(data + at), size - at);
+  if (at < size)
+    c.input.assign(reinterpret_cast<const char*>(data + at), size - at);
   return c;
 }
 
@@ -202,7 +204,9 @@ int run_child(const std::string& dir, const Case& c, std::string& out) {
   static bool told = false;
   if (!g_leak_check && !told) {
     told = true;
-    std::fprintf(stderr, "whole_run_fuzz: other threads run; runs go unchecked for leaks\n");
+    std::fprintf(
+        stderr,
+        "whole_run_fuzz: other threads run; runs go unchecked for leaks\n");
   }
   int fds[2];
   FUZZ_CHECK(::pipe2(fds, O_CLOEXEC) == 0);
@@ -225,7 +229,8 @@ int run_child(const std::string& dir, const Case& c, std::string& out) {
   while (::waitpid(pid, &status, 0) < 0) FUZZ_CHECK(errno == EINTR);
   merge_counters();
   if (WIFSIGNALED(status)) {
-    std::fprintf(stderr, "whole_run_fuzz: the run ended by signal %d\n", WTERMSIG(status));
+    std::fprintf(stderr, "whole_run_fuzz: the run ended by signal %d\n",
+                 WTERMSIG(status));
     std::abort();
   }
   return WEXITSTATUS(status);
@@ -240,7 +245,8 @@ uint32_t get_u32(const std::string& bytes, size_t at) {
 
 void check_wav_outputs(const std::string& dir, const std::string& input_path) {
   struct stat input_stat = {};
-  const bool have_input = !input_path.empty() && ::stat(input_path.c_str(), &input_stat) == 0;
+  const bool have_input =
+      !input_path.empty() && ::stat(input_path.c_str(), &input_stat) == 0;
   std::error_code ec;
   for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end;
        it.increment(ec)) {
@@ -249,7 +255,8 @@ void check_wav_outputs(const std::string& dir, const std::string& input_path) {
     struct stat file_stat;
     if (::stat(path.c_str(), &file_stat) != 0) continue;
     if (have_input && file_stat.st_ino == input_stat.st_ino) continue;
-    if (rpkt::classify_extension(it->path().filename().string()) != rpkt::kFormatWAV)
+    if (rpkt::classify_extension(it->path().filename().string()) !=
+        rpkt::kFormatWAV)
       continue;
     const std::string bytes = read_all(path);
     FUZZ_CHECK(bytes.size() >= 44);
@@ -265,7 +272,8 @@ void check_output_text(int status, const std::string& out) {
     return;
   }
   bool known = false;
-  for (rpkt::Text text : kFailures) known |= ends_with(out, rpkt::text_bytes(text));
+  for (rpkt::Text text : kFailures)
+    known |= ends_with(out, rpkt::text_bytes(text));
   FUZZ_CHECK(known);
 }
 
@@ -315,16 +323,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string dir = g_base + "/runXXXXXX";
   FUZZ_CHECK(::mkdtemp(dir.data()) != nullptr);
   make_neighbours(dir);
-  const bool have_input =
-      first_name && !first_name->empty() && write_input(dir, *first_name, c.input);
+  const bool have_input = first_name && !first_name->empty() &&
+                          write_input(dir, *first_name, c.input);
   const std::string input_path = have_input ? dir + "/" + *first_name : "";
 
   std::string out;
   const int status = run_child(dir, c, out);
   if (status != 0 && status != 1) {
     // A sanitizer report or a leak: the child has said what it found.
-    std::fprintf(stderr, "whole_run_fuzz: the run ended with status %d%s\n", status,
-                 status == kLeakStatus ? " (it leaked memory)" : "");
+    std::fprintf(stderr, "whole_run_fuzz: the run ended with status %d%s\n",
+                 status, status == kLeakStatus ? " (it leaked memory)" : "");
     std::abort();
   }
   check_output_text(status, out);

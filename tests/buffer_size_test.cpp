@@ -78,8 +78,8 @@ TEST(OutputBufferSize, HoldsEveryFullChunk) {
               const uint32_t size = output_buffer_size(s);
               EngineState state;
               for (int chunk = 0; chunk < 3; ++chunk) {
-                int32_t n = convert_chunk(s, state, in.data(), kChunkSize,
-                                          out.data());
+                int32_t n =
+                    convert_chunk(s, state, in.data(), kChunkSize, out.data());
                 ASSERT_LE(static_cast<uint32_t>(n), size)
                     << in_coding << "/" << in_channels << "/" << in_rate
                     << " -> " << out_coding << "/" << out_channels << "/"

@@ -44,10 +44,10 @@ TEST(E2eConsole, TypicalRunReportsBothSidesAndConverts) {
   EXPECT_EQ(r.out, run_output("VOICE.PC8", {8, false, 44100, false},
                               "VOICE.WAV", {8, false, 48000, true}, n));
   const size_t frames = static_cast<size_t>(expected_frames(n, 4410, 4800));
-  EXPECT_TRUE(same_bytes(
-      read_file(dir.file("VOICE.WAV")),
-      wav_header(1, 48000, 8, static_cast<uint32_t>(frames)) +
-          std::string(frames, '\x90')));
+  EXPECT_TRUE(
+      same_bytes(read_file(dir.file("VOICE.WAV")),
+                 wav_header(1, 48000, 8, static_cast<uint32_t>(frames)) +
+                     std::string(frames, '\x90')));
 }
 
 // One mark per chunk read, the last short or empty one included. Stereo
@@ -64,8 +64,8 @@ TEST(E2eConsole, OneMarkPerChunkRead) {
     const Side side{16, true, 44100, false};
     EXPECT_EQ(r.status, 0) << n;
     EXPECT_EQ(r.out, run_output("A.PHL", side, "B.PHL", side, n)) << n;
-    EXPECT_TRUE(same_bytes(read_file(dir.file("B.PHL")),
-                           data.substr(0, n / 4 * 4)))
+    EXPECT_TRUE(
+        same_bytes(read_file(dir.file("B.PHL")), data.substr(0, n / 4 * 4)))
         << n;
   }
 }
@@ -75,8 +75,8 @@ struct FailureCase {
   std::vector<std::string> files;  // created with a few bytes, unless WAV
   std::string wav_input;           // bytes of IN.WAV when not empty
   std::vector<std::string> args;
-  bool input_report;               // the input block precedes the message
-  const char* message;             // UTF-8
+  bool input_report;    // the input block precedes the message
+  const char* message;  // UTF-8
 };
 
 std::string wav_of(int channels, uint32_t rate, size_t size) {

@@ -157,9 +157,8 @@ TEST(E2eOptions, WhichSideAndWhichFormatTakesThem) {
 // after other letters and on either side.
 TEST(E2eOptions, HelpLettersShowTheUsage) {
   const std::vector<std::vector<std::string>> command_lines = {
-      {"-S?", "A.PHL", "B.PHL"}, {"A.PHL", "-h", "B.PHL"},
-      {"/H", "A.PHL"},           {"-v12?", "A.PHL", "B.PHL"},
-      {"-S?", "NONE.PHL"},
+      {"-S?", "A.PHL", "B.PHL"},   {"A.PHL", "-h", "B.PHL"}, {"/H", "A.PHL"},
+      {"-v12?", "A.PHL", "B.PHL"}, {"-S?", "NONE.PHL"},
   };
   for (const auto& args : command_lines) {
     TempDir dir;

@@ -31,8 +31,7 @@ void check(const Case& c) {
   const bool wav_in = std::string(c.input).find(".WAV") != std::string::npos;
   const size_t data = c.input_bytes.size() - (wav_in ? 44 : 0);
   EXPECT_EQ(r.status, 0) << c.label;
-  EXPECT_EQ(r.out, run_output(c.input, c.in, c.output, c.out, data))
-      << c.label;
+  EXPECT_EQ(r.out, run_output(c.input, c.in, c.output, c.out, data)) << c.label;
   EXPECT_TRUE(same_bytes(read_file(dir.file(c.output)), c.output_bytes))
       << c.label;
 }

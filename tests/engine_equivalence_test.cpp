@@ -98,7 +98,6 @@ TEST(EngineEquivalence, EveryShapeOfRunMatchesTheReference) {
               }
 }
 
-
 // A whole run writes what the reference makes of the input in 16 KiB
 // chunks, however the output is cut into blocks behind a header or not.
 TEST(EngineEquivalence, WholeRunWritesTheReferenceStream) {
@@ -109,19 +108,29 @@ TEST(EngineEquivalence, WholeRunWritesTheReferenceStream) {
     ConvSettings settings;
   };
   const Job jobs[] = {
-      {{"in.S44", "out.WAV"}, "out.WAV", 44,
+      {{"in.S44", "out.WAV"},
+       "out.WAV",
+       44,
        make_settings(kCoding16High, 2, 4410, kSigned, kCoding16Low, 2, 4410,
                      kSigned)},
-      {{"in.PC8", "out.WAV"}, "out.WAV", 44,
+      {{"in.PC8", "out.WAV"},
+       "out.WAV",
+       44,
        make_settings(kCoding8Bit, 2, 4410, kSigned, kCoding8Bit, 2, 4410,
                      kUnsigned)},
-      {{"in.M16", "-s", "-f0", "out.WAV"}, "out.WAV", 44,
+      {{"in.M16", "-s", "-f0", "out.WAV"},
+       "out.WAV",
+       44,
        make_settings(kCoding16High, 1, 1600, kSigned, kCoding16Low, 2, 4800,
                      kSigned)},
-      {{"in.M44", "out.S48"}, "out.S48", 0,
+      {{"in.M44", "out.S48"},
+       "out.S48",
+       0,
        make_settings(kCoding16High, 1, 4410, kSigned, kCoding16High, 2, 4800,
                      kSigned)},
-      {{"in.S44", "out.M22"}, "out.M22", 0,
+      {{"in.S44", "out.M22"},
+       "out.M22",
+       0,
        make_settings(kCoding16High, 2, 4410, kSigned, kCoding16High, 1, 2205,
                      kSigned)},
   };
@@ -134,7 +143,8 @@ TEST(EngineEquivalence, WholeRunWritesTheReferenceStream) {
     SCOPED_TRACE(job.args[0] + " -> " + job.output);
     rpkt_test::TempDir dir;
     rpkt_test::write_file(dir.file(job.args[0]), input);
-    const rpkt_test::RunResult result = rpkt_test::run_rpkt(job.args, dir.path());
+    const rpkt_test::RunResult result =
+        rpkt_test::run_rpkt(job.args, dir.path());
     ASSERT_EQ(result.status, 0) << result.out;
 
     std::string expected;
@@ -143,10 +153,10 @@ TEST(EngineEquivalence, WholeRunWritesTheReferenceStream) {
     for (size_t at = 0; at < input.size(); at += 16384) {
       const int32_t count =
           static_cast<int32_t>(std::min<size_t>(16384, input.size() - at));
-      const int32_t produced = convert_chunk(
-          job.settings, state,
-          reinterpret_cast<const uint8_t*>(input.data() + at), count,
-          out.data());
+      const int32_t produced =
+          convert_chunk(job.settings, state,
+                        reinterpret_cast<const uint8_t*>(input.data() + at),
+                        count, out.data());
       expected.append(reinterpret_cast<const char*>(out.data()),
                       static_cast<size_t>(produced));
     }

@@ -213,9 +213,9 @@ TEST(EngineDecode, EightBitInputs) {
     int16_t value;
   };
   const Case cases[] = {
-      {0x80, kUnsigned, 0},      {0x00, kUnsigned, -32768},
-      {0xFF, kUnsigned, 32512},  {0x80, kSigned, -32768},
-      {0x7F, kSigned, 32512},    {0x01, kSigned, 256},
+      {0x80, kUnsigned, 0},     {0x00, kUnsigned, -32768},
+      {0xFF, kUnsigned, 32512}, {0x80, kSigned, -32768},
+      {0x7F, kSigned, 32512},   {0x01, kSigned, 256},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.byte));
@@ -286,10 +286,10 @@ TEST(EngineVolume, ScalesTruncatesAndWraps) {
     int16_t expected;
   };
   const Case cases[] = {
-      {0, 1000, 0},          {0, -32768, 0},       {128, 1000, 500},
-      {128, -3, -1},         {64, 1000, 250},      {64, -3, 0},
-      {512, 20000, -25536},  {512, -20000, 25536}, {-256, 1000, -1000},
-      {-256, -32768, -32768}, {-128, 1000, -500},  {257, 32767, -32642},
+      {0, 1000, 0},           {0, -32768, 0},       {128, 1000, 500},
+      {128, -3, -1},          {64, 1000, 250},      {64, -3, 0},
+      {512, 20000, -25536},   {512, -20000, 25536}, {-256, 1000, -1000},
+      {-256, -32768, -32768}, {-128, 1000, -500},   {257, 32767, -32642},
       {256, -32768, -32768},
   };
   for (const Case& c : cases) {
@@ -297,9 +297,9 @@ TEST(EngineVolume, ScalesTruncatesAndWraps) {
                  std::to_string(c.value));
     const Format stereo = {kCoding16Low, 2, 4410, kSigned};
     // Both channels of a stereo frame are scaled.
-    EXPECT_EQ(convert16(make_settings(stereo, stereo, c.volume),
-                        {c.value, c.value}),
-              (std::vector<int16_t>{c.expected, c.expected}));
+    EXPECT_EQ(
+        convert16(make_settings(stereo, stereo, c.volume), {c.value, c.value}),
+        (std::vector<int16_t>{c.expected, c.expected}));
   }
 }
 
@@ -375,7 +375,8 @@ TEST(Engine, IncompleteLastFrameIsDroppedUnread) {
     const Bytes data = random_bytes(c.count, static_cast<uint32_t>(c.count));
 
     EngineState whole_state;
-    const Bytes whole(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(c.whole));
+    const Bytes whole(data.begin(),
+                      data.begin() + static_cast<std::ptrdiff_t>(c.whole));
     const Bytes expected = convert(s, whole, &whole_state);
 
     for (uint8_t poison : {0x00, 0x7F, 0xFF}) {
@@ -424,8 +425,8 @@ TEST(Engine, ChunkCutsDoNotDisturbTheStream) {
     SCOPED_TRACE(i);
     const Case& c = cases[i];
     const ConvSettings s = make_settings(c.in, c.out, c.volume);
-    const size_t frame =
-        static_cast<size_t>((c.in.coding == kCoding8Bit ? 1 : 2) * c.in.channels);
+    const size_t frame = static_cast<size_t>(
+        (c.in.coding == kCoding8Bit ? 1 : 2) * c.in.channels);
     const Bytes in = random_bytes(frame * 3001, static_cast<uint32_t>(i));
     const Bytes whole = convert(s, in);
 

@@ -74,22 +74,22 @@ struct NameCase {
 const NameCase kNameCases[] = {
     {"SONG.WAV", kFormatWAV},
     {"song.wav", kFormatWAV},
-    {"SONG.wave", kFormatWAV},   // only the dot and three characters count
+    {"SONG.wave", kFormatWAV},  // only the dot and three characters count
     {"X.S44X", 1},
-    {"  X.M22", 6},              // leading blanks are skipped
+    {"  X.M22", 6},  // leading blanks are skipped
     {"C:\\PCM.DIR\\A.B.P16", 18},
-    {"\x95\x5C.PC8", 16},        // 0x5C inside a double-byte character
+    {"\x95\x5C.PC8", 16},  // 0x5C inside a double-byte character
     {".S44", 1},
     {"LONGNAME123.S44", 1},
     {"NOEXT", kNoFormat},
     {"OUT.RAW", kNoFormat},
     {"OUT.", kNoFormat},
     {"OUT.M4", kNoFormat},
-    {"OUT.P22", kNoFormat},      // the P form exists only for 32, 44 and 48
+    {"OUT.P22", kNoFormat},  // the P form exists only for 32, 44 and 48
     {"OUT.P24", kNoFormat},
     {"C:\\PCM.DIR\\TAKE1", kNoFormat},
     {"DIR.S44/NAME", kNoFormat},
-    {"OUT.S4\xE9", kNoFormat},   // no Latin-1 case folding
+    {"OUT.S4\xE9", kNoFormat},  // no Latin-1 case folding
     {"", kNoFormat},
 };
 

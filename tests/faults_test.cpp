@@ -29,14 +29,14 @@ std::string s44_data() {
 
 struct Fault {
   const char* label;
-  std::string input;         // written with s44_data(), unless a folder
+  std::string input;  // written with s44_data(), unless a folder
   bool input_is_folder;
   std::vector<std::pair<std::string, std::string>> symlinks;  // name, target
-  std::string hard_link;     // another name for the input
+  std::string hard_link;  // another name for the input
   std::vector<std::string> folders;
   std::vector<std::string> args;
-  std::string before;        // what is printed before the message
-  const char* message;       // UTF-8
+  std::string before;   // what is printed before the message
+  const char* message;  // UTF-8
 };
 
 std::vector<Fault> faults() {
@@ -82,7 +82,8 @@ std::vector<Fault> faults() {
 TEST(Faults, EndWithOneMessageAndLeaveTheInputAlone) {
   for (const Fault& f : faults()) {
     TempDir dir;
-    for (const std::string& folder : f.folders) fs::create_directory(dir.file(folder));
+    for (const std::string& folder : f.folders)
+      fs::create_directory(dir.file(folder));
     if (f.input_is_folder)
       fs::create_directory(dir.file(f.input));
     else if (!f.input.empty())
@@ -100,7 +101,8 @@ TEST(Faults, EndWithOneMessageAndLeaveTheInputAlone) {
                   fs::is_empty(dir.file(f.input)))
           << f.label;
     } else if (!f.input.empty()) {
-      EXPECT_TRUE(same_bytes(read_file(dir.file(f.input)), s44_data())) << f.label;
+      EXPECT_TRUE(same_bytes(read_file(dir.file(f.input)), s44_data()))
+          << f.label;
     }
   }
 }
@@ -136,10 +138,12 @@ TEST(Faults, NameOfThousandsOfCharactersIsKeptWhole) {
 
   RunResult r = run_rpkt({base + ".S44"}, dir.path());
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, run_output(base + ".S44", kS44, base + ".WAV", kS44, data.size()));
+  EXPECT_EQ(r.out,
+            run_output(base + ".S44", kS44, base + ".WAV", kS44, data.size()));
   const std::string wav = read_file(dir.file(base + ".WAV"));
   EXPECT_EQ(wav.size(), 44 + data.size());
-  EXPECT_EQ(wav.substr(0, 44), wav_header(2, 44100, 16, static_cast<uint32_t>(data.size())));
+  EXPECT_EQ(wav.substr(0, 44),
+            wav_header(2, 44100, 16, static_cast<uint32_t>(data.size())));
 }
 
 // A byte from 0x80 up ends an option run: what follows it in the same
@@ -152,6 +156,7 @@ TEST(Faults, OptionRunsEndAtBytesFrom0x80) {
     bool stereo;
     std::string sample;  // one output sample, low byte first
   };
+  // clang-format off
   const Case cases[] = {
       {{"-s\x80m"}, {}, true, "00 40"},
       {{"-\xffm"}, {}, true, "00 40"},
@@ -161,6 +166,7 @@ TEST(Faults, OptionRunsEndAtBytesFrom0x80) {
       {{"-m", "-v12\x80s"}, {}, false, "00 03"},
       {{"-v\xff" "128"}, {}, true, "00 00"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     TempDir dir;
     write_file(dir.file("IN.PC8"), std::string(100, '\x40'));
@@ -172,8 +178,8 @@ TEST(Faults, OptionRunsEndAtBytesFrom0x80) {
 
     RunResult r = run_rpkt(args, dir.path());
     EXPECT_EQ(r.status, 0) << label;
-    EXPECT_EQ(r.out, run_output("IN.PC8", {8, c.stereo, 44100, false}, "OUT.P16",
-                                {16, c.stereo, 44100, false}, 100))
+    EXPECT_EQ(r.out, run_output("IN.PC8", {8, c.stereo, 44100, false},
+                                "OUT.P16", {16, c.stereo, 44100, false}, 100))
         << label;
     std::string expected;
     for (int i = 0; i < 100; ++i) expected += hex(c.sample);

@@ -5,11 +5,10 @@
 // only their end is looked at. These runs move gigabytes, so they need an
 // optimised build without sanitizers.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -20,7 +19,8 @@
 #include "support/run_binary.h"
 
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#if __has_feature(address_sanitizer) || \
+    __has_feature(undefined_behavior_sanitizer)
 #define RPKT_TEST_SANITIZED 1
 #endif
 #endif
@@ -48,7 +48,8 @@ uint64_t free_bytes(const std::string& path) {
 
 // A file of `size` bytes that holds `tail` at its end and nothing (a hole)
 // before it. False when the file system cannot keep it sparse.
-bool make_sparse(const std::string& path, uint64_t size, const std::string& tail) {
+bool make_sparse(const std::string& path, uint64_t size,
+                 const std::string& tail) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return false;
   bool ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
@@ -100,7 +101,8 @@ TEST(LargeFiles, HeaderlessInputPast4GiBConvertsWhole) {
 
   std::string tail;
   for (uint64_t n = tail_start; n < frames; ++n)
-    for (int channel = 0; channel < 2; ++channel) tail += {tail_high(n), '\x55'};
+    for (int channel = 0; channel < 2; ++channel)
+      tail += {tail_high(n), '\x55'};
   tail += "\x12\x34";
   if (!make_sparse(dir.file("BIG.S44"), size, tail))
     GTEST_SKIP() << "the file system beside " << dir.path()

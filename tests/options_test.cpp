@@ -14,7 +14,7 @@ constexpr OptionRun kHelp = OptionRun::kHelp;
 struct Case {
   std::string arg;  // may hold a NUL, to show reading stops at the end
   OptionRun result;
-  int channels;     // of the side read for; 0 when left unset
+  int channels;  // of the side read for; 0 when left unset
   RateCode rate;
   int16_t volume;
 };
@@ -57,7 +57,10 @@ const Case kCases[] = {
     {"-sf", kRead, 2, 0, 256},
     {std::string("-f\0s", 4), kRead, 0, 0, 256},
     {std::string("-f1\0m", 5), kRead, 0, 4410, 256},
-    {std::string("-v\0" "5", 4), kRead, 0, 0, 0},
+    {std::string("-v\0"
+                 "5",
+                 4),
+     kRead, 0, 0, 0},
 
     // The volume is read like strtol with a 32-bit long, low 16 bits kept.
     {"-v", kRead, 0, 0, 0},
@@ -68,7 +71,7 @@ const Case kCases[] = {
     {"-v-3m", kRead, 1, 0, -3},
     {"-v+-5", kRead, 0, 0, 0},
     {"-v 128", kRead, 0, 0, 128},
-    {"-v 12m", kRead, 0, 0, 12},     // the blank after the number ends the run
+    {"-v 12m", kRead, 0, 0, 12},  // the blank after the number ends the run
     {"-v\t5", kRead, 0, 0, 5},
     {"-v0256", kRead, 0, 0, 256},
     {"-v70000", kRead, 0, 0, 4464},

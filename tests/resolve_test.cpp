@@ -92,7 +92,8 @@ const OutputCase kOutputCases[] = {
 TEST(ResolveOutputSide, FixedAndOpenCodes) {
   for (const OutputCase& c : kOutputCases) {
     SCOPED_TRACE(c.code);
-    ConvSettings s = with_options(kOutputSide, c.option_channels, c.option_rate);
+    ConvSettings s =
+        with_options(kOutputSide, c.option_channels, c.option_rate);
     s.coding[kInputSide] = kCoding8Bit;
     s.channels[kInputSide] = 2;
     s.rate[kInputSide] = 4410;
@@ -163,8 +164,12 @@ TEST(ResolveDeathTest, UnsupportedInputCode) {
   for (FormatCode code : {-1, 12, 15, 19, 31, 33}) {
     SCOPED_TRACE(code);
     ConvSettings s;
-    EXPECT_EXIT({ to_stderr(); resolve_input_side(s, code); },
-                testing::ExitedWithCode(1), testing::Eq(message));
+    EXPECT_EXIT(
+        {
+          to_stderr();
+          resolve_input_side(s, code);
+        },
+        testing::ExitedWithCode(1), testing::Eq(message));
   }
 }
 
@@ -174,8 +179,12 @@ TEST(ResolveDeathTest, UnsupportedOutputCode) {
     SCOPED_TRACE(code);
     ConvSettings s;
     resolve_input_side(s, kFormatPC8);
-    EXPECT_EXIT({ to_stderr(); resolve_output_side(s, code); },
-                testing::ExitedWithCode(1), testing::Eq(message));
+    EXPECT_EXIT(
+        {
+          to_stderr();
+          resolve_output_side(s, code);
+        },
+        testing::ExitedWithCode(1), testing::Eq(message));
   }
 }
 

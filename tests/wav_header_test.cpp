@@ -35,11 +35,11 @@ ConvSettings output_side(SampleCoding coding, int channels, RateCode rate) {
 
 TEST(BuildWavHeader, StereoSixteenBitBytes) {
   const uint8_t expected[kWavHeaderSize] = {
-      'R', 'I', 'F', 'F', 0x2C, 0x01, 0x00, 0x00,  // 264 + 36
-      'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+      'R',  'I',  'F',  'F',  0x2C, 0x01, 0x00, 0x00,  // 264 + 36
+      'W',  'A',  'V',  'E',  'f',  'm',  't',  ' ',
       0x10, 0x00, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00,  // 16, PCM, 2 channels
       0x44, 0xAC, 0x00, 0x00, 0x10, 0xB1, 0x02, 0x00,  // 44100, 176400
-      0x04, 0x00, 0x10, 0x00, 'd', 'a', 't', 'a',      // align 4, 16 bits
+      0x04, 0x00, 0x10, 0x00, 'd',  'a',  't',  'a',   // align 4, 16 bits
       0x08, 0x01, 0x00, 0x00,                          // 264 bytes
   };
   WavHeader header;

@@ -20,9 +20,9 @@ enum StreamSide : int { kInputSide = 0, kOutputSide = 1 };
 // How one sample is laid out in bytes. 0 means not yet set.
 enum SampleCoding : int {
   kCodingUnset = 0,
-  kCoding8Bit = 1,       // one byte
-  kCoding16Low = 2,      // two bytes, low byte first
-  kCoding16High = 3,     // two bytes, high byte first
+  kCoding8Bit = 1,    // one byte
+  kCoding16Low = 2,   // two bytes, low byte first
+  kCoding16High = 3,  // two bytes, high byte first
 };
 
 enum SignMode : int {

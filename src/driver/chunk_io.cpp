@@ -36,8 +36,8 @@ int32_t read_chunk(ConvSettings& settings, int32_t count) {
   uint8_t* destination = settings.input_buffer;
   while (count > 0) {
     const int32_t want = count < kChunkSize ? count : kChunkSize;
-    const int64_t last = file_read(settings.input, settings.staging,
-                                   static_cast<size_t>(want));
+    const int64_t last =
+        file_read(settings.input, settings.staging, static_cast<size_t>(want));
     if (last < 0) {
       // Keep what was converted before the fault, as far as it goes.
       if (g_pending_size > 0) {

@@ -35,8 +35,9 @@ int16_t parse_volume(const char* text) {
   int64_t value = negative ? -magnitude : magnitude;
   if (value > INT32_MAX) value = INT32_MAX;
   const uint16_t low = static_cast<uint16_t>(static_cast<uint64_t>(value));
-  return static_cast<int16_t>(low >= 0x8000 ? static_cast<int32_t>(low) - 0x10000
-                                            : static_cast<int32_t>(low));
+  return static_cast<int16_t>(low >= 0x8000
+                                  ? static_cast<int32_t>(low) - 0x10000
+                                  : static_cast<int32_t>(low));
 }
 
 }  // namespace
@@ -48,8 +49,7 @@ OptionRun read_option_run(const char* arg, StreamSide side,
     switch (*at) {
       case '?':
       case 'H':
-      case 'h':
-        return OptionRun::kHelp;
+      case 'h': return OptionRun::kHelp;
       case 'S':
       case 's':
         settings.channels[side] = 2;
@@ -74,9 +74,7 @@ OptionRun read_option_run(const char* arg, StreamSide side,
         settings.volume = parse_volume(at);
         while (is_digit(*at)) ++at;
         break;
-      default:
-        ++at;
-        break;
+      default: ++at; break;
     }
   }
   return OptionRun::kRead;

@@ -39,8 +39,8 @@ int read_arguments(int argc, char** argv, ConvSettings& settings) {
     const char* arg = argv[i];
     if (arg[0] == '/' || arg[0] == '-') {
       if (names_seen < 2 &&
-          read_option_run(arg, static_cast<StreamSide>(names_seen),
-                          settings) == OptionRun::kHelp)
+          read_option_run(arg, static_cast<StreamSide>(names_seen), settings) ==
+              OptionRun::kHelp)
         print_usage();
       continue;
     }

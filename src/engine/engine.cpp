@@ -6,13 +6,12 @@ namespace {
 // The low 16 bits of a 32-bit value, as a signed sample.
 inline int16_t wrap16(int32_t value) {
   uint16_t low = static_cast<uint16_t>(value);
-  return static_cast<int16_t>(low >= 0x8000 ? static_cast<int32_t>(low) - 0x10000
-                                            : static_cast<int32_t>(low));
+  return static_cast<int16_t>(low >= 0x8000
+                                  ? static_cast<int32_t>(low) - 0x10000
+                                  : static_cast<int32_t>(low));
 }
 
-inline int16_t flip_top_bit(int16_t value) {
-  return wrap16(value ^ 0x8000);
-}
+inline int16_t flip_top_bit(int16_t value) { return wrap16(value ^ 0x8000); }
 
 inline int16_t midpoint(int16_t a, int16_t b) {
   return static_cast<int16_t>((static_cast<int32_t>(a) + b) / 2);

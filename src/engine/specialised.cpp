@@ -277,8 +277,7 @@ int32_t convert_rise(const ConvSettings& settings, EngineState& state,
       for (int32_t j = 0; j < n; ++j)
         emit_value<Out, OutStereo>(mids + j * kOutFrame,
                                    (left[j + 1] + left[j]) / 2,
-                                   (right[j + 1] + right[j]) / 2,
-                                   run.out_mask);
+                                   (right[j + 1] + right[j]) / 2, run.out_mask);
     const uint8_t* units = framed;
     if (fewer == 1) {
       build_units<kOutFrame, 1>(framed, mids, n, spread);
@@ -304,16 +303,14 @@ int32_t convert_rise(const ConvSettings& settings, EngineState& state,
     }
     if (step == 0) {
       // O is a multiple of I: every frame has the same midpoints.
-      std::memcpy(write, units + j * unit,
-                  static_cast<size_t>((n - j) * unit));
+      std::memcpy(write, units + j * unit, static_cast<size_t>((n - j) * unit));
       write += (n - j) * unit;
       j = n;
     }
     while (j < n) {
       if (accumulator >= one_more_from) {
         emit_value<Out, OutStereo>(write, (left[j + 1] + left[j]) / 2,
-                                   (right[j + 1] + right[j]) / 2,
-                                   run.out_mask);
+                                   (right[j + 1] + right[j]) / 2, run.out_mask);
         write += kOutFrame;
         std::memcpy(write, units + j * unit, static_cast<size_t>(unit));
         write += unit;
@@ -321,8 +318,7 @@ int32_t convert_rise(const ConvSettings& settings, EngineState& state,
         ++j;
         continue;
       }
-      int32_t plain =
-          per_step.divide(one_more_from - accumulator + step - 1);
+      int32_t plain = per_step.divide(one_more_from - accumulator + step - 1);
       if (plain > n - j) plain = n - j;
       std::memcpy(write, units + j * unit, static_cast<size_t>(plain * unit));
       write += plain * unit;
@@ -367,8 +363,8 @@ int32_t convert_samples(const ConvSettings& settings, EngineState& state,
 
   if (frames > 0) {
     const uint8_t* last = in + (frames - 1) * kChannels * kInBytes;
-    state.prev_left = static_cast<int16_t>(
-        to_value(Sample<In>::load(last) ^ in_mask));
+    state.prev_left =
+        static_cast<int16_t>(to_value(Sample<In>::load(last) ^ in_mask));
     state.prev_right =
         Stereo ? static_cast<int16_t>(
                      to_value(Sample<In>::load(last + kInBytes) ^ in_mask))
@@ -416,8 +412,7 @@ ChunkConverter pick_output(SampleCoding out, bool in_stereo, bool out_stereo,
   if (out == kCoding8Bit)
     return pick_channels<In, kCoding8Bit>(in_stereo, out_stereo, volume, rate);
   if (out == kCoding16Low)
-    return pick_channels<In, kCoding16Low>(in_stereo, out_stereo, volume,
-                                           rate);
+    return pick_channels<In, kCoding16Low>(in_stereo, out_stereo, volume, rate);
   return pick_channels<In, kCoding16High>(in_stereo, out_stereo, volume, rate);
 }
 

@@ -60,8 +60,8 @@ FormatCode name_output(std::string& output_name, const std::string& input_name,
     return kFormatWAV;
   }
   if (is_open_format(input_code) || input_code == kFormatWAV) {
-    OutputExtension chosen = output_extension_for(
-        settings.channels[kInputSide], settings.rate[kInputSide]);
+    OutputExtension chosen = output_extension_for(settings.channels[kInputSide],
+                                                  settings.rate[kInputSide]);
     set_extension(chosen.extension);
     return chosen.code;
   }

@@ -44,9 +44,7 @@ bool file_write_all(File& file, const void* buffer, size_t count) {
   return true;
 }
 
-bool file_seek_start(File& file) {
-  return ::lseek(file.fd, 0, SEEK_SET) == 0;
-}
+bool file_seek_start(File& file) { return ::lseek(file.fd, 0, SEEK_SET) == 0; }
 
 bool file_close(File& file) {
   if (file.fd < 0) return true;

@@ -23,10 +23,14 @@ inline std::string hex(const std::string& text) {
   int value = 0;
   for (char c : text) {
     int digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else continue;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else
+      continue;
     value = value * 16 + digit;
     if (++nibbles == 2) {
       bytes.push_back(static_cast<char>(value));
@@ -109,7 +113,7 @@ inline const std::string& usage_text() {
 }
 
 struct Side {
-  int bits;      // 8 or 16
+  int bits;  // 8 or 16
   bool stereo;
   int rate_hz;
   bool is_unsigned;

@@ -17,7 +17,8 @@ extern char** environ;
 
 namespace rpkt_test {
 
-RunResult run_rpkt(const std::vector<std::string>& args, const std::string& cwd) {
+RunResult run_rpkt(const std::vector<std::string>& args,
+                   const std::string& cwd) {
   std::vector<std::string> argv_strings;
   argv_strings.push_back(RPKT_BINARY);
   argv_strings.insert(argv_strings.end(), args.begin(), args.end());

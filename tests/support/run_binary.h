@@ -16,7 +16,8 @@ struct RunResult {
 
 // Runs the rpkt binary in `cwd` with `args` (argv[0] is supplied), standard
 // input closed to /dev/null and standard error discarded.
-RunResult run_rpkt(const std::vector<std::string>& args, const std::string& cwd);
+RunResult run_rpkt(const std::vector<std::string>& args,
+                   const std::string& cwd);
 
 // A folder under the system's temporary directory, removed with all it holds
 // when the object goes away.
