@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "common/fatal.h"
+#include "driver/progress.h"
 #include "platform/console.h"
 #include "platform/process.h"
 
@@ -38,6 +39,7 @@ void print_usage() {
 }
 
 void fatal(Text message) {
+  progress_interrupt();
   console_write(text_bytes(message));
   shutdown(1);
 }

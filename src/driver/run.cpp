@@ -8,6 +8,7 @@
 #include "driver/chunk_io.h"
 #include "driver/lifecycle.h"
 #include "driver/options.h"
+#include "driver/progress.h"
 #include "driver/report.h"
 #include "engine/specialised.h"
 #include "formats/extension_table.h"
@@ -15,7 +16,6 @@
 #include "formats/resolve.h"
 #include "formats/wav_header.h"
 #include "formats/wav_side.h"
-#include "platform/console.h"
 
 namespace rpkt {
 namespace {
@@ -57,11 +57,15 @@ uint64_t convert_all(ConvSettings& settings, FormatCode output_code) {
   const ChunkConverter convert = select_chunk_converter(settings);
   EngineState engine;
   uint64_t total = 0;
+  uint64_t input_done = 0;
   set_output_position(output_code == kFormatWAV ? kWavHeaderSize : 0);
+  const int64_t remaining = file_remaining(settings.input);
+  progress_begin(remaining < 0 ? kSizeUnknown
+                               : static_cast<uint64_t>(remaining));
   for (;;) {
-    console_write("*");
-    console_flush();
+    progress_chunk(input_done);
     const int32_t got = read_chunk(settings, kChunkSize);
+    input_done += static_cast<uint64_t>(got);
     const int32_t produced = convert(settings, engine, settings.input_buffer,
                                      got, settings.output_buffer);
     total += static_cast<uint64_t>(produced);
@@ -75,7 +79,7 @@ uint64_t convert_all(ConvSettings& settings, FormatCode output_code) {
     if (got < kChunkSize) break;
   }
   flush_output(settings);
-  console_write("\n");
+  progress_end(input_done);
   return total;
 }
 

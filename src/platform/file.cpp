@@ -46,6 +46,14 @@ bool file_write_all(File& file, const void* buffer, size_t count) {
 
 bool file_seek_start(File& file) { return ::lseek(file.fd, 0, SEEK_SET) == 0; }
 
+int64_t file_remaining(const File& file) {
+  struct stat st;
+  if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  const off_t at = ::lseek(file.fd, 0, SEEK_CUR);
+  if (at < 0 || at > st.st_size) return -1;
+  return static_cast<int64_t>(st.st_size - at);
+}
+
 bool file_close(File& file) {
   if (file.fd < 0) return true;
   // The descriptor is gone after close whatever it returns, even on EINTR.

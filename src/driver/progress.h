@@ -1,0 +1,34 @@
+// Progress of the chunk loop on standard output.
+//
+// The caller announces the input's size once, reports every 16 KiB chunk of
+// input just before it is read, and ends the progress after the last one.
+// Off a terminal each chunk prints one '*' and flushes, so D sample bytes
+// give floor(D / 16384) + 1 marks (the last, short or empty chunk included),
+// and the end prints the newline.
+#ifndef RPKT_DRIVER_PROGRESS_H_
+#define RPKT_DRIVER_PROGRESS_H_
+
+#include <cstdint>
+
+namespace rpkt {
+
+// The input's size is not known (it is not a regular file).
+constexpr uint64_t kSizeUnknown = UINT64_MAX;
+
+// `total` is the number of input sample bytes to come, or kSizeUnknown.
+void progress_begin(uint64_t total);
+
+// One call per 16 KiB chunk of input, before the chunk is read; `done` is
+// the number of input sample bytes read before it.
+void progress_chunk(uint64_t done);
+
+// After the last chunk; `done` is every input sample byte read.
+void progress_end(uint64_t done);
+
+// Called by fatal before its message, so that the message starts on a line
+// of its own even while the progress is shown.
+void progress_interrupt();
+
+}  // namespace rpkt
+
+#endif  // RPKT_DRIVER_PROGRESS_H_
