@@ -12,31 +12,14 @@
 #include "driver/buffer_size.h"
 #include "engine/engine.h"
 #include "engine/specialised.h"
+#include "support/settings_builder.h"
 
 namespace {
 
 using rpkt::ConvSettings;
 
-struct Side {
-  rpkt::SampleCoding coding;
-  int channels;
-  rpkt::RateCode rate;
-  rpkt::SignMode sign;
-};
-
-ConvSettings make(Side in, Side out, int16_t volume) {
-  ConvSettings s;
-  s.coding[rpkt::kInputSide] = in.coding;
-  s.channels[rpkt::kInputSide] = in.channels;
-  s.rate[rpkt::kInputSide] = in.rate;
-  s.sign[rpkt::kInputSide] = in.sign;
-  s.coding[rpkt::kOutputSide] = out.coding;
-  s.channels[rpkt::kOutputSide] = out.channels;
-  s.rate[rpkt::kOutputSide] = out.rate;
-  s.sign[rpkt::kOutputSide] = out.sign;
-  s.volume = volume;
-  return s;
-}
+using rpkt_test::SettingsBuilder;
+using rpkt_test::SideFormat;
 
 const std::vector<uint8_t>& chunk() {
   static const std::vector<uint8_t> bytes = [] {
@@ -62,7 +45,10 @@ void convert_chunks(benchmark::State& bench, ConvSettings settings,
                           rpkt::kChunkSize);
 }
 
-void add(const std::string& name, const ConvSettings& settings) {
+void add(const std::string& name, const SideFormat& in, const SideFormat& out,
+         int16_t volume = rpkt::kUnityVolume) {
+  const ConvSettings settings =
+      SettingsBuilder().in(in).out(out).volume(volume).build();
   benchmark::RegisterBenchmark(("reference/" + name).c_str(), convert_chunks,
                                settings, &rpkt::convert_chunk);
   benchmark::RegisterBenchmark(("chosen/" + name).c_str(), convert_chunks,
@@ -82,26 +68,28 @@ void register_all() {
   const rpkt::SampleCoding codings[] = {rpkt::kCoding8Bit, rpkt::kCoding16Low,
                                         rpkt::kCoding16High};
   // Format only, stereo 44.1 kHz; 8-bit sides unsigned as in a WAV file.
+  const SideFormat stereo = SideFormat().with_channels(2);
+  const auto wav_side = [&](rpkt::SampleCoding coding) {
+    return stereo.with_coding(coding).with_sign(
+        coding == rpkt::kCoding8Bit ? kUnsigned : kSigned);
+  };
   for (auto in : codings)
     for (auto out : codings)
-      add("format/" + coding_name(in) + ">" + coding_name(out),
-          make({in, 2, 4410, in == rpkt::kCoding8Bit ? kUnsigned : kSigned},
-               {out, 2, 4410, out == rpkt::kCoding8Bit ? kUnsigned : kSigned},
-               256));
-  const auto be = rpkt::kCoding16High;
-  add("channels/mono>stereo",
-      make({be, 1, 4410, kSigned}, {be, 2, 4410, kSigned}, 256));
-  add("channels/stereo>mono",
-      make({be, 2, 4410, kSigned}, {be, 1, 4410, kSigned}, 256));
-  add("volume/128", make({be, 2, 4410, kSigned}, {be, 2, 4410, kSigned}, 128));
+      add("format/" + coding_name(in) + ">" + coding_name(out), wav_side(in),
+          wav_side(out));
+  const SideFormat s44 = stereo.with_coding(rpkt::kCoding16High);
+  const SideFormat m44 = s44.with_channels(1);
+  add("channels/mono>stereo", m44, s44);
+  add("channels/stereo>mono", s44, m44);
+  add("volume/128", s44, s44, 128);
   const rpkt::RateCode pairs[][2] = {{4410, 4800}, {1600, 4800}, {2205, 4410},
                                      {4800, 4410}, {4410, 2205}, {4800, 1600}};
   for (const auto& pair : pairs)
     add("rate/" + std::to_string(pair[0]) + ">" + std::to_string(pair[1]),
-        make({be, 2, pair[0], kSigned}, {be, 2, pair[1], kSigned}, 256));
-  add("job/S44>M22", make({be, 2, 4410, kSigned}, {be, 1, 2205, kSigned}, 256));
-  add("job/M16>S48", make({be, 1, 1600, kSigned}, {be, 2, 4800, kSigned}, 256));
-  add("job/M44>S48", make({be, 1, 4410, kSigned}, {be, 2, 4800, kSigned}, 256));
+        s44.with_rate(pair[0]), s44.with_rate(pair[1]));
+  add("job/S44>M22", s44, m44.with_rate(2205));
+  add("job/M16>S48", m44.with_rate(1600), s44.with_rate(4800));
+  add("job/M44>S48", m44, s44.with_rate(4800));
 }
 
 }  // namespace

@@ -10,32 +10,17 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "support/settings_builder.h"
 
 namespace rpkt {
 namespace {
 
-struct Side {
-  SampleCoding coding;
-  int channels;
-  RateCode rate;
-};
-
-ConvSettings make_settings(const Side& in, const Side& out) {
-  ConvSettings s;
-  s.coding[kInputSide] = in.coding;
-  s.channels[kInputSide] = in.channels;
-  s.rate[kInputSide] = in.rate;
-  s.sign[kInputSide] = kSigned;
-  s.coding[kOutputSide] = out.coding;
-  s.channels[kOutputSide] = out.channels;
-  s.rate[kOutputSide] = out.rate;
-  s.sign[kOutputSide] = kUnsigned;
-  return s;
-}
+using rpkt_test::SettingsBuilder;
+using rpkt_test::SideFormat;
 
 TEST(OutputBufferSize, Cases) {
   struct Case {
-    Side in, out;
+    SideFormat in, out;  // signed: the sign changes no size
     uint32_t size;
   };
   const Case cases[] = {
@@ -51,7 +36,8 @@ TEST(OutputBufferSize, Cases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
-    EXPECT_EQ(output_buffer_size(make_settings(c.in, c.out)), c.size);
+    EXPECT_EQ(output_buffer_size(SettingsBuilder().in(c.in).out(c.out).build()),
+              c.size);
   }
 }
 
@@ -73,8 +59,10 @@ TEST(OutputBufferSize, HoldsEveryFullChunk) {
           for (RateCode in_rate : rates) {
             for (RateCode out_rate : rates) {
               const ConvSettings s =
-                  make_settings({in_coding, in_channels, in_rate},
-                                {out_coding, out_channels, out_rate});
+                  SettingsBuilder()
+                      .in({in_coding, in_channels, in_rate})
+                      .out({out_coding, out_channels, out_rate})
+                      .build();
               const uint32_t size = output_buffer_size(s);
               EngineState state;
               for (int chunk = 0; chunk < 3; ++chunk) {

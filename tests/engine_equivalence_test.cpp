@@ -11,9 +11,12 @@
 #include "engine/engine.h"
 #include "engine/specialised.h"
 #include "support/run_binary.h"
+#include "support/settings_builder.h"
 
 namespace rpkt {
 namespace {
+
+using rpkt_test::SettingsBuilder;
 
 constexpr RateCode kRates[] = {1600, 2205, 2400, 3200, 4410, 4800};
 constexpr int16_t kVolumes[] = {0, 128, 255, 512, -256, 32767};
@@ -59,22 +62,6 @@ void expect_same_stream(const ConvSettings& settings, std::mt19937& random) {
 
 // Every coding pair, channel pair, volume or none and rate pair, with the
 // signs and the volume drawn at random.
-ConvSettings make_settings(SampleCoding in_coding, int in_channels,
-                           RateCode in_rate, SignMode in_sign,
-                           SampleCoding out_coding, int out_channels,
-                           RateCode out_rate, SignMode out_sign) {
-  ConvSettings settings;
-  settings.coding[kInputSide] = in_coding;
-  settings.channels[kInputSide] = in_channels;
-  settings.rate[kInputSide] = in_rate;
-  settings.sign[kInputSide] = in_sign;
-  settings.coding[kOutputSide] = out_coding;
-  settings.channels[kOutputSide] = out_channels;
-  settings.rate[kOutputSide] = out_rate;
-  settings.sign[kOutputSide] = out_sign;
-  return settings;
-}
-
 TEST(EngineEquivalence, EveryShapeOfRunMatchesTheReference) {
   std::mt19937 random(20240607);
   std::uniform_int_distribution<int> coin(0, 1);
@@ -90,8 +77,10 @@ TEST(EngineEquivalence, EveryShapeOfRunMatchesTheReference) {
                 const SignMode in_sign = coin(random) ? kUnsigned : kSigned;
                 const SignMode out_sign = coin(random) ? kUnsigned : kSigned;
                 ConvSettings settings =
-                    make_settings(in_coding, in_channels, in_rate, in_sign,
-                                  out_coding, out_channels, out_rate, out_sign);
+                    SettingsBuilder()
+                        .in({in_coding, in_channels, in_rate, in_sign})
+                        .out({out_coding, out_channels, out_rate, out_sign})
+                        .build();
                 if (volume) settings.volume = kVolumes[pick_volume(random)];
                 expect_same_stream(settings, random);
                 if (HasFatalFailure()) return;
@@ -111,28 +100,38 @@ TEST(EngineEquivalence, WholeRunWritesTheReferenceStream) {
       {{"in.S44", "out.WAV"},
        "out.WAV",
        44,
-       make_settings(kCoding16High, 2, 4410, kSigned, kCoding16Low, 2, 4410,
-                     kSigned)},
+       SettingsBuilder()
+           .in({kCoding16High, 2, 4410, kSigned})
+           .out({kCoding16Low, 2, 4410, kSigned})
+           .build()},
       {{"in.PC8", "out.WAV"},
        "out.WAV",
        44,
-       make_settings(kCoding8Bit, 2, 4410, kSigned, kCoding8Bit, 2, 4410,
-                     kUnsigned)},
+       SettingsBuilder()
+           .in({kCoding8Bit, 2, 4410, kSigned})
+           .out({kCoding8Bit, 2, 4410, kUnsigned})
+           .build()},
       {{"in.M16", "-s", "-f0", "out.WAV"},
        "out.WAV",
        44,
-       make_settings(kCoding16High, 1, 1600, kSigned, kCoding16Low, 2, 4800,
-                     kSigned)},
+       SettingsBuilder()
+           .in({kCoding16High, 1, 1600, kSigned})
+           .out({kCoding16Low, 2, 4800, kSigned})
+           .build()},
       {{"in.M44", "out.S48"},
        "out.S48",
        0,
-       make_settings(kCoding16High, 1, 4410, kSigned, kCoding16High, 2, 4800,
-                     kSigned)},
+       SettingsBuilder()
+           .in({kCoding16High, 1, 4410, kSigned})
+           .out({kCoding16High, 2, 4800, kSigned})
+           .build()},
       {{"in.S44", "out.M22"},
        "out.M22",
        0,
-       make_settings(kCoding16High, 2, 4410, kSigned, kCoding16High, 1, 2205,
-                     kSigned)},
+       SettingsBuilder()
+           .in({kCoding16High, 2, 4410, kSigned})
+           .out({kCoding16High, 1, 2205, kSigned})
+           .build()},
   };
   std::mt19937 random(7);
   std::uniform_int_distribution<int> byte(0, 255);

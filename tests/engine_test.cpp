@@ -13,39 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "support/settings_builder.h"
+
 namespace rpkt {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Format {
-  SampleCoding coding;
-  int channels;
-  RateCode rate;
-  SignMode sign;
-};
+using rpkt_test::SettingsBuilder;
+using rpkt_test::SideFormat;
 
-constexpr Format kMono16 = {kCoding16Low, 1, 4410, kSigned};
-
-ConvSettings make_settings(const Format& in, const Format& out,
-                           int16_t volume = kUnityVolume) {
-  ConvSettings s;
-  s.coding[kInputSide] = in.coding;
-  s.channels[kInputSide] = in.channels;
-  s.rate[kInputSide] = in.rate;
-  s.sign[kInputSide] = in.sign;
-  s.coding[kOutputSide] = out.coding;
-  s.channels[kOutputSide] = out.channels;
-  s.rate[kOutputSide] = out.rate;
-  s.sign[kOutputSide] = out.sign;
-  s.volume = volume;
-  return s;
-}
-
-Format with_rate(Format f, RateCode rate) {
-  f.rate = rate;
-  return f;
-}
+constexpr SideFormat kMono16 = {kCoding16Low, 1, 4410, kSigned};
 
 // Room for the largest growth: 8-bit mono to 16-bit stereo at three times
 // the rate, plus a few midpoints.
@@ -98,8 +76,10 @@ Bytes random_bytes(size_t count, uint32_t seed) {
 // frame per call so the state is carried between calls.
 std::string frames_per_input_frame(RateCode in_rate, RateCode out_rate,
                                    int frames) {
-  ConvSettings s =
-      make_settings(with_rate(kMono16, in_rate), with_rate(kMono16, out_rate));
+  ConvSettings s = SettingsBuilder()
+                       .in(kMono16.with_rate(in_rate))
+                       .out(kMono16.with_rate(out_rate))
+                       .build();
   EngineState state;
   std::string counts;
   for (int i = 0; i < frames; ++i) {
@@ -152,8 +132,10 @@ TEST(EngineRate, EveryRatePairKeepsTheAverage) {
     for (RateCode out : rates) {
       SCOPED_TRACE(std::to_string(in) + " -> " + std::to_string(out));
       const int frames = 4410;
-      ConvSettings s =
-          make_settings(with_rate(kMono16, in), with_rate(kMono16, out));
+      ConvSettings s = SettingsBuilder()
+                           .in(kMono16.with_rate(in))
+                           .out(kMono16.with_rate(out))
+                           .build();
       EngineState state;
       Bytes produced = convert(s, Bytes(frames * 2, 0), &state);
       // The first frame is always emitted; after n frames the accumulator
@@ -183,25 +165,29 @@ TEST(EngineRate, Midpoints) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.in) + " -> " + std::to_string(c.out));
-    ConvSettings s =
-        make_settings(with_rate(kMono16, c.in), with_rate(kMono16, c.out));
+    ConvSettings s = SettingsBuilder()
+                         .in(kMono16.with_rate(c.in))
+                         .out(kMono16.with_rate(c.out))
+                         .build();
     EXPECT_EQ(convert16(s, c.values), c.expected);
   }
 }
 
 TEST(EngineRate, StereoMidpointsPerChannel) {
-  const Format in = {kCoding16Low, 2, 2205, kSigned};
-  const Format out = {kCoding16Low, 2, 4410, kSigned};
-  EXPECT_EQ(convert16(make_settings(in, out), {100, -100, 200, -301}),
+  const SideFormat in = {kCoding16Low, 2, 2205, kSigned};
+  const SideFormat out = {kCoding16Low, 2, 4410, kSigned};
+  EXPECT_EQ(convert16(SettingsBuilder().in(in).out(out).build(),
+                      {100, -100, 200, -301}),
             (std::vector<int16_t>{100, -100, 150, -200, 200, -301}));
 }
 
 // Only an emitted frame becomes the previous frame; dropped ones leave it.
 TEST(EngineRate, DroppedFrameIsNotThePrevious) {
-  const Format in = {kCoding16Low, 2, 4800, kSigned};
-  const Format out = {kCoding16Low, 2, 1600, kSigned};
+  const SideFormat in = {kCoding16Low, 2, 4800, kSigned};
+  const SideFormat out = {kCoding16Low, 2, 1600, kSigned};
   EngineState state;
-  convert(make_settings(in, out), pack16({10, -10, 20, -20, 30, -30}), &state);
+  convert(SettingsBuilder().in(in).out(out).build(),
+          pack16({10, -10, 20, -20, 30, -30}), &state);
   EXPECT_EQ(state.prev_left, 10);
   EXPECT_EQ(state.prev_right, -10);
 }
@@ -219,23 +205,26 @@ TEST(EngineDecode, EightBitInputs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.byte));
-    ConvSettings s = make_settings({kCoding8Bit, 1, 4410, c.sign}, kMono16);
+    ConvSettings s = SettingsBuilder()
+                         .in(kMono16.with_coding(kCoding8Bit).with_sign(c.sign))
+                         .out(kMono16)
+                         .build();
     EXPECT_EQ(unpack16(convert(s, {c.byte})), std::vector<int16_t>{c.value});
   }
 }
 
 TEST(EngineDecode, ByteOrderAndSign) {
   struct Case {
-    Format in;
+    SideFormat in;
     Bytes bytes;
-    Format out;
+    SideFormat out;
     Bytes expected;
   };
-  const Format high_signed = {kCoding16High, 1, 4410, kSigned};
-  const Format low_signed = {kCoding16Low, 1, 4410, kSigned};
-  const Format low_unsigned = {kCoding16Low, 1, 4410, kUnsigned};
-  const Format byte_signed = {kCoding8Bit, 1, 4410, kSigned};
-  const Format byte_unsigned = {kCoding8Bit, 1, 4410, kUnsigned};
+  const SideFormat high_signed = {kCoding16High, 1, 4410, kSigned};
+  const SideFormat low_signed = {kCoding16Low, 1, 4410, kSigned};
+  const SideFormat low_unsigned = {kCoding16Low, 1, 4410, kUnsigned};
+  const SideFormat byte_signed = {kCoding8Bit, 1, 4410, kSigned};
+  const SideFormat byte_unsigned = {kCoding8Bit, 1, 4410, kUnsigned};
   const Case cases[] = {
       {high_signed, {0x12, 0x34}, low_signed, {0x34, 0x12}},
       {low_signed, {0x12, 0x34}, high_signed, {0x34, 0x12}},
@@ -251,16 +240,17 @@ TEST(EngineDecode, ByteOrderAndSign) {
   for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
     SCOPED_TRACE(i);
     const Case& c = cases[i];
-    EXPECT_EQ(convert(make_settings(c.in, c.out), c.bytes), c.expected);
+    EXPECT_EQ(convert(SettingsBuilder().in(c.in).out(c.out).build(), c.bytes),
+              c.expected);
   }
 }
 
 TEST(EngineChannels, MixAndSplit) {
-  const Format stereo = {kCoding16Low, 2, 4410, kSigned};
+  const SideFormat stereo = {kCoding16Low, 2, 4410, kSigned};
   struct Case {
-    Format in;
+    SideFormat in;
     std::vector<int16_t> values;
-    Format out;
+    SideFormat out;
     std::vector<int16_t> expected;
   };
   const Case cases[] = {
@@ -275,7 +265,9 @@ TEST(EngineChannels, MixAndSplit) {
   for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
     SCOPED_TRACE(i);
     const Case& c = cases[i];
-    EXPECT_EQ(convert16(make_settings(c.in, c.out), c.values), c.expected);
+    EXPECT_EQ(
+        convert16(SettingsBuilder().in(c.in).out(c.out).build(), c.values),
+        c.expected);
   }
 }
 
@@ -295,26 +287,30 @@ TEST(EngineVolume, ScalesTruncatesAndWraps) {
   for (const Case& c : cases) {
     SCOPED_TRACE("volume " + std::to_string(c.volume) + " value " +
                  std::to_string(c.value));
-    const Format stereo = {kCoding16Low, 2, 4410, kSigned};
+    const SideFormat stereo = {kCoding16Low, 2, 4410, kSigned};
     // Both channels of a stereo frame are scaled.
     EXPECT_EQ(
-        convert16(make_settings(stereo, stereo, c.volume), {c.value, c.value}),
+        convert16(
+            SettingsBuilder().in(stereo).out(stereo).volume(c.volume).build(),
+            {c.value, c.value}),
         (std::vector<int16_t>{c.expected, c.expected}));
   }
 }
 
 TEST(EngineVolume, SilenceOnUnsignedEightBitIsMidScale) {
-  const Format in = {kCoding16High, 2, 4410, kSigned};
-  const Format out = {kCoding8Bit, 1, 4800, kUnsigned};
-  Bytes produced = convert(make_settings(in, out, 0), random_bytes(4000, 7));
+  const SideFormat in = {kCoding16High, 2, 4410, kSigned};
+  const SideFormat out = {kCoding8Bit, 1, 4800, kUnsigned};
+  Bytes produced = convert(SettingsBuilder().in(in).out(out).volume(0).build(),
+                           random_bytes(4000, 7));
   ASSERT_FALSE(produced.empty());
   EXPECT_EQ(produced, Bytes(produced.size(), 0x80));
 }
 
 TEST(Engine, UnsignedEightBitDoubledRate) {
-  const Format in = {kCoding8Bit, 1, 2205, kUnsigned};
-  const Format out = {kCoding8Bit, 1, 4410, kUnsigned};
-  EXPECT_EQ(convert(make_settings(in, out), {0x80, 0x90, 0x70, 0xFF, 0x00}),
+  const SideFormat in = {kCoding8Bit, 1, 2205, kUnsigned};
+  const SideFormat out = {kCoding8Bit, 1, 4410, kUnsigned};
+  EXPECT_EQ(convert(SettingsBuilder().in(in).out(out).build(),
+                    {0x80, 0x90, 0x70, 0xFF, 0x00}),
             (Bytes{0x80, 0x88, 0x90, 0x80, 0x70, 0xB7, 0xFF, 0x7F, 0x00}));
 }
 
@@ -325,9 +321,9 @@ TEST(Engine, IdentityIsByteForByte) {
         for (RateCode rate : {1600, 4410, 4800}) {
           SCOPED_TRACE(std::to_string(coding) + "/" + std::to_string(channels) +
                        "/" + std::to_string(sign) + "/" + std::to_string(rate));
-          const Format f = {coding, channels, rate, sign};
+          const SideFormat f = {coding, channels, rate, sign};
           const Bytes in = random_bytes(4096, static_cast<uint32_t>(rate));
-          EXPECT_EQ(convert(make_settings(f, f), in), in);
+          EXPECT_EQ(convert(SettingsBuilder().in(f).out(f).build(), in), in);
         }
       }
     }
@@ -335,7 +331,8 @@ TEST(Engine, IdentityIsByteForByte) {
 }
 
 TEST(Engine, EmptyChunkChangesNothing) {
-  ConvSettings s = make_settings(with_rate(kMono16, 2205), kMono16);
+  ConvSettings s =
+      SettingsBuilder().in(kMono16.with_rate(2205)).out(kMono16).build();
   EngineState state;
   state.accumulator = 1234;
   state.prev_left = -5;
@@ -354,15 +351,15 @@ TEST(Engine, EmptyChunkChangesNothing) {
 // a heap block, so a read past it also trips the address sanitizer.
 TEST(Engine, IncompleteLastFrameIsDroppedUnread) {
   struct Case {
-    Format in;
-    Format out;
+    SideFormat in;
+    SideFormat out;
     size_t count;
     size_t whole;  // bytes in whole frames
   };
-  const Format mono16 = {kCoding16High, 1, 2205, kSigned};
-  const Format stereo16 = {kCoding16Low, 2, 2205, kUnsigned};
-  const Format stereo8 = {kCoding8Bit, 2, 2205, kUnsigned};
-  const Format out = {kCoding16Low, 2, 4410, kSigned};
+  const SideFormat mono16 = {kCoding16High, 1, 2205, kSigned};
+  const SideFormat stereo16 = {kCoding16Low, 2, 2205, kUnsigned};
+  const SideFormat stereo8 = {kCoding8Bit, 2, 2205, kUnsigned};
+  const SideFormat out = {kCoding16Low, 2, 4410, kSigned};
   const Case cases[] = {
       {mono16, out, 1, 0},   {mono16, out, 7, 6},    {stereo16, out, 3, 0},
       {stereo16, out, 6, 4}, {stereo16, out, 11, 8}, {stereo8, out, 5, 4},
@@ -371,7 +368,7 @@ TEST(Engine, IncompleteLastFrameIsDroppedUnread) {
     SCOPED_TRACE(std::to_string(c.in.coding) + "/" +
                  std::to_string(c.in.channels) + " count " +
                  std::to_string(c.count));
-    const ConvSettings s = make_settings(c.in, c.out);
+    const ConvSettings s = SettingsBuilder().in(c.in).out(c.out).build();
     const Bytes data = random_bytes(c.count, static_cast<uint32_t>(c.count));
 
     EngineState whole_state;
@@ -407,8 +404,8 @@ TEST(Engine, IncompleteLastFrameIsDroppedUnread) {
 // file's 16 KB chunks always are) gives the same bytes.
 TEST(Engine, ChunkCutsDoNotDisturbTheStream) {
   struct Case {
-    Format in;
-    Format out;
+    SideFormat in;
+    SideFormat out;
     int16_t volume;
   };
   // clang-format off
@@ -424,7 +421,8 @@ TEST(Engine, ChunkCutsDoNotDisturbTheStream) {
   for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
     SCOPED_TRACE(i);
     const Case& c = cases[i];
-    const ConvSettings s = make_settings(c.in, c.out, c.volume);
+    const ConvSettings s =
+        SettingsBuilder().in(c.in).out(c.out).volume(c.volume).build();
     const size_t frame = static_cast<size_t>(
         (c.in.coding == kCoding8Bit ? 1 : 2) * c.in.channels);
     const Bytes in = random_bytes(frame * 3001, static_cast<uint32_t>(i));

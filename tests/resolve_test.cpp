@@ -9,28 +9,13 @@
 #include <string>
 
 #include "common/texts.h"
+#include "support/settings_builder.h"
 
 namespace rpkt {
 namespace {
 
-struct Side {
-  SampleCoding coding;
-  int channels;
-  RateCode rate;
-  SignMode sign;
-};
-
-Side side_of(const ConvSettings& s, StreamSide side) {
-  return {s.coding[side], s.channels[side], s.rate[side], s.sign[side]};
-}
-
-void expect_side(const ConvSettings& s, StreamSide side, const Side& want) {
-  Side got = side_of(s, side);
-  EXPECT_EQ(got.coding, want.coding);
-  EXPECT_EQ(got.channels, want.channels);
-  EXPECT_EQ(got.rate, want.rate);
-  EXPECT_EQ(got.sign, want.sign);
-}
+using rpkt_test::side_of;
+using rpkt_test::SideFormat;
 
 // Channels and rate as the options left them; 0 means not given.
 ConvSettings with_options(StreamSide side, int channels, RateCode rate) {
@@ -44,7 +29,7 @@ struct InputCase {
   FormatCode code;
   int option_channels;
   RateCode option_rate;
-  Side expected;
+  SideFormat expected;
 };
 
 const InputCase kInputCases[] = {
@@ -68,8 +53,9 @@ TEST(ResolveInputSide, FixedAndOpenCodes) {
     ConvSettings s = with_options(kInputSide, c.option_channels, c.option_rate);
     s.sign[kInputSide] = kUnsigned;  // never kept: these formats are signed
     resolve_input_side(s, c.code);
-    expect_side(s, kInputSide, c.expected);
-    expect_side(s, kOutputSide, {kCodingUnset, 0, 0, kSignUnset});
+    EXPECT_EQ(side_of(s, kInputSide), c.expected);
+    EXPECT_EQ(side_of(s, kOutputSide),
+              (SideFormat{kCodingUnset, 0, 0, kSignUnset}));
   }
 }
 
@@ -77,7 +63,7 @@ struct OutputCase {
   FormatCode code;
   int option_channels;
   RateCode option_rate;
-  Side expected;  // the input is always stereo 44.1 kHz, 8-bit
+  SideFormat expected;  // the input is always stereo 44.1 kHz, 8-bit
 };
 
 const OutputCase kOutputCases[] = {
@@ -99,8 +85,9 @@ TEST(ResolveOutputSide, FixedAndOpenCodes) {
     s.rate[kInputSide] = 4410;
     s.sign[kInputSide] = kSigned;
     resolve_output_side(s, c.code);
-    expect_side(s, kOutputSide, c.expected);
-    expect_side(s, kInputSide, {kCoding8Bit, 2, 4410, kSigned});
+    EXPECT_EQ(side_of(s, kOutputSide), c.expected);
+    EXPECT_EQ(side_of(s, kInputSide),
+              (SideFormat{kCoding8Bit, 2, 4410, kSigned}));
   }
 }
 
@@ -108,7 +95,8 @@ TEST(ResolveOutputSide, OpenOutputTakesAMonoInputsValues) {
   ConvSettings s;
   resolve_input_side(s, 8);  // mono 16 kHz
   resolve_output_side(s, kFormatP16);
-  expect_side(s, kOutputSide, {kCoding16Low, 1, 1600, kSigned});
+  EXPECT_EQ(side_of(s, kOutputSide),
+            (SideFormat{kCoding16Low, 1, 1600, kSigned}));
 }
 
 struct NamingCase {
