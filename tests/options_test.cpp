@@ -136,5 +136,23 @@ TEST(ReadOptionRun, RunsForBothSides) {
   EXPECT_EQ(s.volume, -9);
 }
 
+// An argument that starts with '/' is a name once it holds a further '/' or
+// a '.', so absolute paths are names; '-' always starts an option run.
+TEST(IsOptionRun, OptionRunsAndAbsolutePaths) {
+  const struct {
+    const char* arg;
+    bool option;
+  } cases[] = {
+      {"/s", true},        {"/F4", true},     {"/v128", true},
+      {"/?", true},        {"/", true},       {"-s/m", true},
+      {"-", true},         {"-x.S44", true},  {"/home/me/t.S44", false},
+      {"/music/x", false}, {"/x.S44", false}, {"/s/m", false},
+      {"/.", false},       {"//", false},     {"take.S44", false},
+      {"./take", false},   {"s", false},      {"", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(is_option_run(c.arg), c.option) << c.arg;
+}
+
 }  // namespace
 }  // namespace rpkt

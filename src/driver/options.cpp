@@ -1,6 +1,7 @@
 #include "driver/options.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace rpkt {
 namespace {
@@ -41,6 +42,11 @@ int16_t parse_volume(const char* text) {
 }
 
 }  // namespace
+
+bool is_option_run(const char* arg) {
+  if (arg[0] == '-') return true;
+  return arg[0] == '/' && std::strpbrk(arg + 1, "/.") == nullptr;
+}
 
 OptionRun read_option_run(const char* arg, StreamSide side,
                           ConvSettings& settings) {

@@ -13,6 +13,12 @@
 
 namespace rpkt {
 
+// True when `arg` is an option run rather than a file name: it starts with
+// '-', or with '/' and holds no further '/' and no '.' after that first
+// character. So "/s", "/F4", "/v128", "/?" and "-s/m" are option runs, while
+// absolute paths such as "/home/me/take.S44", "/x.S44" and "/s/m" are names.
+bool is_option_run(const char* arg);
+
 enum class OptionRun {
   kRead,  // the run was read to its end
   kHelp,  // a help letter ('?', 'h', 'H') was met: show the usage text now

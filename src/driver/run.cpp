@@ -37,7 +37,7 @@ int read_arguments(int argc, char** argv, ConvSettings& settings) {
   int names_seen = 0;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    if (arg[0] == '/' || arg[0] == '-') {
+    if (is_option_run(arg)) {
       if (names_seen < 2 &&
           read_option_run(arg, static_cast<StreamSide>(names_seen), settings) ==
               OptionRun::kHelp)
