@@ -140,6 +140,30 @@ TEST(NameOutput, EveryInputClass) {
   }
 }
 
+// With one name the output starts as the input name less its extension, and
+// the extension chosen from the input is added, whatever is left of a dot.
+const NamingCase kDerivedCases[] = {
+    {"take.m22", "take.m22.S44", 2, 4410, "take.m22.WAV", kFormatWAV},
+    {"rec.S44", "rec.S44.WAV", 1, 2205, "rec.S44.M22", 6},
+    {"take.M22", "take.M22.PHL", 2, 4410, "take.M22.S44", 1},
+    {"a.wav", "a.wav.P16", 2, 3200, "a.wav.S32", 3},
+    {"take.1", "take.1.S44", 2, 4410, "take.1.WAV", kFormatWAV},
+    {"SONG", "SONG.S44", 2, 4410, "SONG.WAV", kFormatWAV},
+    {"/srv/x.d/SONG", "/srv/x.d/SONG.PC8", 1, 1600, "/srv/x.d/SONG.M16", 8},
+};
+
+TEST(NameOutput, DerivedNamesTakeTheChosenExtension) {
+  for (const NamingCase& c : kDerivedCases) {
+    SCOPED_TRACE(c.input);
+    ConvSettings s;
+    s.channels[kInputSide] = c.input_channels;
+    s.rate[kInputSide] = c.input_rate;
+    std::string output = c.output;
+    EXPECT_EQ(name_output(output, c.input, s, true), c.expected_code);
+    EXPECT_EQ(output, c.expected_output);
+  }
+}
+
 // fatal prints its message on standard output; inside the death test it is
 // sent to standard error, where the test can see it.
 void to_stderr() {

@@ -43,8 +43,12 @@ void resolve_input_side(ConvSettings& settings, FormatCode input_code) {
 
 FormatCode name_output(std::string& output_name, const std::string& input_name,
                        const ConvSettings& settings, bool derived) {
-  FormatCode code = classify_extension(output_name);
-  if (code != kNoFormat) return code;
+  // A derived name is the input name less its extension: what is left of
+  // it ("take.m22" of "take.m22.S44") is part of the name, not a choice.
+  if (!derived) {
+    const FormatCode code = classify_extension(output_name);
+    if (code != kNoFormat) return code;
+  }
 
   auto set_extension = [&](const char* extension) {
     if (derived) {

@@ -22,9 +22,11 @@ void resolve_input_side(ConvSettings& settings, FormatCode input_code);
 // any other known input the fixed-family member of its channels and rate. An
 // unknown input leaves the code at kNoFormat.
 //
-// A `derived` name (made from the input name by dropping its extension) gets
-// the chosen extension added rather than replaced, so that "take.1.S44" and
-// "take.2.S44" become "take.1.WAV" and "take.2.WAV", never one "take.WAV".
+// A `derived` name (made from the input name by dropping its extension)
+// always gets the extension chosen from the input, added rather than
+// replaced: "take.1.S44" and "take.2.S44" become "take.1.WAV" and
+// "take.2.WAV", never one "take.WAV", and "take.m22.S44" becomes
+// "take.m22.WAV", never a mono 22.05 kHz "take.m22".
 FormatCode name_output(std::string& output_name, const std::string& input_name,
                        const ConvSettings& settings, bool derived = false);
 
