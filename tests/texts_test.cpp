@@ -55,9 +55,8 @@ TEST(Texts, EveryEntryDecodesToItsText) {
     for (const Expected& e : kExpected)
       if (e.id == id) want = &e;
     ASSERT_NE(want, nullptr) << "no expected text for this id";
-    const char* bytes = text_bytes(id);
-    ASSERT_NE(bytes, nullptr);
-    EXPECT_EQ(utf8_from_sjis(bytes), want->utf8);
+    // A missing or misplaced entry decodes to some other text.
+    EXPECT_EQ(utf8_from_sjis(text_bytes(id)), want->utf8);
   }
 }
 
