@@ -5,7 +5,8 @@
 // introducer. The run lies in a heap block of exactly its length, so reading
 // one byte past its end is caught. Afterwards only the side's channels and
 // rate and the volume may differ, each only to a value it can take, and only
-// when the run holds the letter that sets it.
+// when the run holds the letter that sets it; a new rate needs the 'f' and
+// the very digit that selects it.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,9 +20,15 @@ namespace {
 
 constexpr rpkt::RateCode kRates[] = {0, 1600, 2205, 2400, 3200, 4410, 4800};
 
-bool is_rate(rpkt::RateCode rate) {
-  for (rpkt::RateCode r : kRates)
-    if (r != 0 && r == rate) return true;
+// The rate each -f digit selects, in the order the usage text lists them.
+constexpr rpkt::RateCode kRateByDigit[] = {4800, 4410, 3200, 2400, 2205, 1600};
+
+// True when the run holds an 'f' with the digit that selects `rate`.
+bool selects(const std::string& run, rpkt::RateCode rate) {
+  for (char digit = '0'; digit <= '5'; ++digit)
+    if (kRateByDigit[digit - '0'] == rate)
+      return run.find(std::string("f") + digit) != std::string::npos ||
+             run.find(std::string("F") + digit) != std::string::npos;
   return false;
 }
 
@@ -75,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(holds_any(run, channels == 1 ? "mM" : "sS"));
   }
   if (settings.rate[side] != before.rate[side])
-    FUZZ_CHECK(is_rate(settings.rate[side]) && holds_any(run, "fF"));
+    FUZZ_CHECK(selects(run, settings.rate[side]));
   if (settings.volume != before.volume) FUZZ_CHECK(holds_any(run, "vV"));
   return 0;
 }
