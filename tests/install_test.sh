@@ -16,8 +16,8 @@ fail() { echo "install_test: $*" >&2; exit 1; }
 
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 [ -x "$prefix/bin/rpkt" ] || fail "bin/rpkt is not installed"
-cmp -s "$source/rpkt.1" "$prefix/share/man/man1/rpkt.1" ||
-  fail "share/man/man1/rpkt.1 differs from rpkt.1"
+cmp -s "$build/rpkt.1" "$prefix/share/man/man1/rpkt.1" ||
+  fail "share/man/man1/rpkt.1 differs from the built rpkt.1"
 cmp -s "$source/README.md" "$prefix/share/doc/rpkt/README.md" ||
   fail "share/doc/rpkt/README.md differs from README.md"
 

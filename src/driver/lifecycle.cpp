@@ -4,6 +4,7 @@
 
 #include "common/fatal.h"
 #include "driver/progress.h"
+#include "driver/usage_text.h"
 #include "platform/console.h"
 #include "platform/process.h"
 
@@ -11,16 +12,6 @@ namespace rpkt {
 namespace {
 
 ConvSettings* g_run = nullptr;
-
-constexpr const char kUsage[] =
-    " Ripplekit for Nemi\n"
-    "   Ver2.10\n"
-    " RPKT.x [in opt] inpcm [out opt] outpcm\n"
-    "  option\n"
-    "   -s   Stereo\n"
-    "   -m   Monaural\n"
-    "   -fx  [0:48.00k,1:44.10k,2:32.00k,3:24.00,4:22.05k,5:16.00k]\n"
-    "   -vx  volume [x/256]\n";
 
 void release(uint8_t*& buffer) {
   std::free(buffer);
@@ -31,7 +22,7 @@ void release(uint8_t*& buffer) {
 
 void attach_run(ConvSettings* settings) { g_run = settings; }
 
-const char* usage_text() { return kUsage; }
+const char* usage_text() { return kUsageText; }
 
 void print_usage() {
   console_write(usage_text());
