@@ -1,4 +1,4 @@
-// File names split by the old DOS rules, with Shift-JIS awareness.
+// File names split by DOS path rules, with Shift-JIS awareness.
 //
 // A path is: leading blanks (skipped), a drive (a letter and ':'), a
 // directory (up to the last '\' or '/', inclusive), a base name, and an
