@@ -1,5 +1,6 @@
 // Every Japanese text, decoded from its Shift-JIS bytes with the host's
-// converter and compared with the text as it should read.
+// converter and compared with the text as it should read, which is also
+// its UTF-8 entry.
 #include "common/texts.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,10 @@ TEST(Texts, EveryEntryDecodesToItsText) {
       if (e.id == id) want = &e;
     ASSERT_NE(want, nullptr) << "no expected text for this id";
     // A missing or misplaced entry decodes to some other text.
-    EXPECT_EQ(utf8_from_sjis(text_bytes(id)), want->utf8);
+    EXPECT_EQ(utf8_from_sjis(text_bytes(id, TextEncoding::kShiftJis)),
+              want->utf8);
+    // The UTF-8 text that a terminal gets says the same.
+    EXPECT_STREQ(text_bytes(id, TextEncoding::kUtf8), want->utf8);
   }
 }
 

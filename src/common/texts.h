@@ -1,7 +1,9 @@
 // Names for every Japanese text the tool prints on standard output.
 //
-// The Shift-JIS bytes themselves are kept in one table in the driver
-// (driver/texts.cpp); text_bytes returns the NUL-terminated bytes for an id.
+// Each text is kept in one table in the driver (driver/texts.cpp) as
+// Shift-JIS bytes and as UTF-8 text. text_bytes returns the NUL-terminated
+// bytes for an id in the run's encoding: Shift-JIS unless the run chose
+// UTF-8 (for a terminal that reads it) before printing anything.
 #ifndef RPKT_COMMON_TEXTS_H_
 #define RPKT_COMMON_TEXTS_H_
 
@@ -27,7 +29,12 @@ enum class Text {
   kCount
 };
 
+enum class TextEncoding { kShiftJis, kUtf8 };
+
+void set_text_encoding(TextEncoding encoding);
+
 const char* text_bytes(Text id);
+const char* text_bytes(Text id, TextEncoding encoding);
 
 }  // namespace rpkt
 

@@ -16,6 +16,7 @@
 #include "formats/resolve.h"
 #include "formats/wav_header.h"
 #include "formats/wav_side.h"
+#include "platform/console.h"
 
 namespace rpkt {
 namespace {
@@ -88,6 +89,10 @@ uint64_t convert_all(ConvSettings& settings, FormatCode output_code) {
 void run(int argc, char** argv) {
   ConvSettings& settings = g_settings;
   attach_run(&settings);
+  // A terminal that reads UTF-8 gets readable Japanese; everything else
+  // gets the Shift-JIS bytes.
+  if (console_is_terminal() && console_charset_is_utf8())
+    set_text_encoding(TextEncoding::kUtf8);
   if (argc <= 1) print_usage();
 
   settings.staging = allocate(kChunkSize);
