@@ -1,18 +1,95 @@
 #include "driver/progress.h"
 
+#include <chrono>
+#include <cstdio>
+
 #include "platform/console.h"
 
 namespace rpkt {
+namespace {
 
-void progress_begin(uint64_t /*total*/) {}
+using Clock = std::chrono::steady_clock;
 
-void progress_chunk(uint64_t /*done*/) {
-  console_write("*");
+constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+constexpr int kBarWidth = 20;
+constexpr double kMiB = 1024.0 * 1024.0;
+
+struct ProgressLine {
+  bool on_terminal = false;
+  bool shown = false;  // drawn, and not yet ended by a newline
+  uint64_t total = kSizeUnknown;
+  Clock::time_point start;
+  Clock::time_point last_draw;
+};
+
+ProgressLine g_line;
+
+void draw(uint64_t done, Clock::time_point now, bool finished) {
+  const double seconds =
+      std::chrono::duration<double>(now - g_line.start).count();
+  console_write(progress_line(done, g_line.total, seconds, finished));
   console_flush();
+  g_line.shown = true;
+  g_line.last_draw = now;
 }
 
-void progress_end(uint64_t /*done*/) { console_write("\n"); }
+}  // namespace
 
-void progress_interrupt() {}
+std::string progress_line(uint64_t done, uint64_t total, double seconds,
+                          bool finished) {
+  const double rate =
+      seconds > 0 ? static_cast<double>(done) / kMiB / seconds : 0.0;
+  const double done_mib = static_cast<double>(done) / kMiB;
+  char line[160];
+  if (total == kSizeUnknown) {
+    std::snprintf(line, sizeof line, "\r%10.1f MiB %8.1f MiB/s", done_mib,
+                  rate);
+    return line;
+  }
+  uint64_t percent = 100;
+  if (!finished)
+    percent = total == 0 ? 0 : done >= total ? 100 : done * 100 / total;
+  const size_t filled = static_cast<size_t>(percent) * kBarWidth / 100;
+  const std::string bar =
+      std::string(filled, '#') + std::string(kBarWidth - filled, '-');
+  // Done is as wide as the total, so the line keeps its length.
+  char total_text[32];
+  const int width = std::snprintf(total_text, sizeof total_text, "%.1f",
+                                  static_cast<double>(total) / kMiB);
+  std::snprintf(line, sizeof line, "\r[%s] %3u%% %*.1f / %s MiB %8.1f MiB/s",
+                bar.c_str(), static_cast<unsigned>(percent), width, done_mib,
+                total_text, rate);
+  return line;
+}
+
+void progress_begin(uint64_t total) {
+  g_line = ProgressLine();
+  g_line.on_terminal = console_is_terminal();
+  g_line.total = total;
+  g_line.start = Clock::now();
+  if (g_line.on_terminal) draw(0, g_line.start, false);
+}
+
+void progress_chunk(uint64_t done) {
+  if (!g_line.on_terminal) {
+    console_write("*");
+    console_flush();
+    return;
+  }
+  const Clock::time_point now = Clock::now();
+  if (now - g_line.last_draw >= kRedrawInterval) draw(done, now, false);
+}
+
+void progress_end(uint64_t done) {
+  if (g_line.on_terminal) draw(done, Clock::now(), true);
+  console_write("\n");
+  g_line.shown = false;
+}
+
+void progress_interrupt() {
+  if (!g_line.shown) return;
+  console_write("\n");
+  g_line.shown = false;
+}
 
 }  // namespace rpkt

@@ -2,13 +2,21 @@
 //
 // The caller announces the input's size once, reports every 16 KiB chunk of
 // input just before it is read, and ends the progress after the last one.
+//
 // Off a terminal each chunk prints one '*' and flushes, so D sample bytes
 // give floor(D / 16384) + 1 marks (the last, short or empty chunk included),
 // and the end prints the newline.
+//
+// On a terminal the marks become one line redrawn in place after a carriage
+// return, at most about ten times a second: a bar, the percent of the input
+// done, MiB done of the total and MiB/s; with no percent and no total when
+// the size is not known. The end draws it at 100% and ends it with the
+// newline.
 #ifndef RPKT_DRIVER_PROGRESS_H_
 #define RPKT_DRIVER_PROGRESS_H_
 
 #include <cstdint>
+#include <string>
 
 namespace rpkt {
 
@@ -26,8 +34,13 @@ void progress_chunk(uint64_t done);
 void progress_end(uint64_t done);
 
 // Called by fatal before its message, so that the message starts on a line
-// of its own even while the progress is shown.
+// of its own even while the progress line is shown.
 void progress_interrupt();
+
+// The terminal line for `done` of `total` bytes after `seconds`, starting
+// with its carriage return; `finished` shows 100%.
+std::string progress_line(uint64_t done, uint64_t total, double seconds,
+                          bool finished);
 
 }  // namespace rpkt
 

@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""What rpkt prints on a real pseudo-terminal, and through a pipe beside it.
+
+Runs the rpkt binary named on the command line with its standard output on
+a pseudo-terminal (in raw mode, so the bytes arrive as written) under
+several locales: a UTF-8 terminal gets UTF-8 texts and one progress line
+redrawn in place; a terminal of any other character set gets the Shift-JIS
+bytes; a pipe gets exactly the Shift-JIS bytes and one '*' per chunk.
+Exits 0 when all hold, 1 otherwise, 77 (skipped) without a UTF-8 locale.
+"""
+
+import locale
+import os
+import pty
+import subprocess
+import sys
+import tempfile
+import threading
+import tty
+import unittest
+
+SKIP = 77
+RPKT = None
+CHUNK = 16384
+
+UTF8_ENV = {"LANG": "C.UTF-8"}
+
+
+def environment(extra):
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("LANG", "LANGUAGE") and not k.startswith("LC_")}
+    env.update(extra)
+    return env
+
+
+def on_terminal(args, cwd, env):
+    """Runs rpkt with standard output on a raw pseudo-terminal."""
+    master, slave = pty.openpty()
+    tty.setraw(slave)
+    proc = subprocess.Popen([RPKT] + args, cwd=cwd, env=environment(env),
+                            stdin=subprocess.DEVNULL, stdout=slave,
+                            stderr=subprocess.DEVNULL)
+    os.close(slave)
+    out = b""
+    while True:
+        try:
+            piece = os.read(master, 65536)
+        except OSError:  # EIO: every writer has gone
+            break
+        if not piece:
+            break
+        out += piece
+    os.close(master)
+    return out, proc.wait()
+
+
+def through_pipe(args, cwd, env):
+    proc = subprocess.run([RPKT] + args, cwd=cwd, env=environment(env),
+                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL)
+    return proc.stdout, proc.returncode
+
+
+def report(encoding, name, title, stereo=True):
+    text = ("%s[%s]\n    16Bit\n    %s\n    44100 Hz\n    符号付き\n"
+            % (title, name, "stereo" if stereo else "monaural"))
+    return text.encode(encoding)
+
+
+def reports(encoding, in_name, out_name):
+    return (report(encoding, in_name, "入力ＰＣＭ")
+            + report(encoding, out_name, "出力ＰＣＭ"))
+
+
+class Terminal(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.cwd = self.dir.name
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def write(self, name, size):
+        with open(os.path.join(self.cwd, name), "wb") as f:
+            f.truncate(size)
+
+    def test_utf8_terminal_gets_utf8_texts(self):
+        self.write("A.PHL", 4)
+        for env in (UTF8_ENV, {"LC_ALL": "C.UTF-8"},
+                    {"LANG": "C", "LC_CTYPE": "C.UTF-8"}):
+            out, status = on_terminal(["A.PHL", "B.P16"], self.cwd, env)
+            self.assertEqual(status, 0, env)
+            self.assertTrue(
+                out.startswith(reports("utf-8", "A.PHL", "B.P16") + b"\r["),
+                (env, out))
+            out, status = on_terminal(["none.PHL"], self.cwd, env)
+            self.assertEqual((out, status),
+                             ("入力ファイルを開けません\n".encode(), 1), env)
+
+    def test_other_terminals_get_shift_jis(self):
+        self.write("A.PHL", 4)
+        # The C locale, a UTF-8 setting overridden by LC_ALL, and a locale
+        # that is not installed.
+        for env in ({"LC_ALL": "C"}, {"LANG": "C.UTF-8", "LC_ALL": "POSIX"},
+                    {"LANG": "xx_XX.UTF-8"}):
+            out, status = on_terminal(["A.PHL", "B.P16"], self.cwd, env)
+            self.assertEqual(status, 0, env)
+            self.assertTrue(
+                out.startswith(reports("shift_jis", "A.PHL", "B.P16")),
+                (env, out))
+
+    def test_pipe_gets_todays_bytes_even_under_utf8(self):
+        self.write("A.PHL", 2 * CHUNK + 4)
+        out, status = through_pipe(["A.PHL", "B.P16"], self.cwd, UTF8_ENV)
+        self.assertEqual(status, 0)
+        self.assertEqual(out, reports("shift_jis", "A.PHL", "B.P16")
+                         + b"***\n")
+        out, status = through_pipe(["none.PHL"], self.cwd, UTF8_ENV)
+        self.assertEqual((out, status),
+                         ("入力ファイルを開けません\n".encode("shift_jis"), 1))
+
+    def test_progress_is_one_line_ending_at_100_percent(self):
+        size = 32 * 1024 * 1024
+        chunks = size // CHUNK + 1
+        self.write("BIG.PHL", size)
+        out, status = on_terminal(["BIG.PHL", "BIG.P16"], self.cwd, UTF8_ENV)
+        self.assertEqual(status, 0)
+        head = reports("utf-8", "BIG.PHL", "BIG.P16")
+        self.assertTrue(out.startswith(head), out[:200])
+        progress = out[len(head):]
+        # Far fewer bytes than one mark per chunk, one line, and no marks.
+        self.assertLess(len(progress), chunks // 4, progress)
+        self.assertEqual(progress.count(b"\n"), 1, progress)
+        self.assertTrue(progress.endswith(b"\n"), progress)
+        self.assertNotIn(b"*", progress)
+        draws = progress[:-1].split(b"\r")[1:]
+        self.assertGreaterEqual(len(draws), 2, progress)
+        for draw in draws:
+            self.assertRegex(draw, rb"^\[[#-]{20}\] +\d+% +[\d.]+ / 32\.0 MiB"
+                                   rb" +[\d.]+ MiB/s$")
+            self.assertEqual(len(draw), len(draws[-1]), progress)
+        self.assertRegex(draws[0], rb"^\[-{20}\] +0% ")
+        self.assertRegex(draws[-1], rb"^\[#{20}\] 100% 32\.0 / 32\.0 MiB ")
+
+    def test_unknown_size_shows_bytes_and_rate_without_percent(self):
+        fifo = os.path.join(self.cwd, "F.PHL")
+        os.mkfifo(fifo)
+
+        def feed():
+            with open(fifo, "wb") as f:
+                f.write(b"\0" * (3 * CHUNK))
+
+        feeder = threading.Thread(target=feed)
+        feeder.start()
+        out, status = on_terminal(["F.PHL", "O.P16"], self.cwd, UTF8_ENV)
+        feeder.join()
+        self.assertEqual(status, 0)
+        progress = out[len(reports("utf-8", "F.PHL", "O.P16")):]
+        self.assertTrue(progress.endswith(b"\n"), progress)
+        last = progress[:-1].split(b"\r")[-1]
+        self.assertRegex(last, rb"^ +0\.0 MiB +[\d.]+ MiB/s$")
+        self.assertNotIn(b"%", progress)
+        with open(os.path.join(self.cwd, "O.P16"), "rb") as f:
+            self.assertEqual(len(f.read()), 3 * CHUNK)
+
+    def test_failure_message_starts_on_a_fresh_line(self):
+        os.mkdir(os.path.join(self.cwd, "d.PHL"))
+        out, status = on_terminal(["d.PHL"], self.cwd, UTF8_ENV)
+        self.assertEqual(status, 1)
+        message = "入力ファイルを読み込めません\n".encode()
+        head = reports("utf-8", "d.PHL", "d.S44")
+        self.assertTrue(out.startswith(head + b"\r"), out)
+        self.assertTrue(out.endswith(b"MiB/s\n" + message), out)
+
+
+def main():
+    global RPKT
+    RPKT = os.path.abspath(sys.argv[1])
+    try:
+        locale.setlocale(locale.LC_ALL, "C.UTF-8")
+    except locale.Error:
+        print("terminal_test: no C.UTF-8 locale; skipped", file=sys.stderr)
+        return SKIP
+    locale.setlocale(locale.LC_ALL, "C")
+    program = unittest.main(argv=sys.argv[:1], exit=False, verbosity=2)
+    return 0 if program.result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
