@@ -4,9 +4,10 @@
 // run may write (0 no limit, 1..127 that many times 8 bytes, 128..255 that
 // many less 128 times 1,024 bytes: a disk that fills at any point); the
 // arguments, each ended by a NUL; then the bytes of the input file, which is
-// written under the first name on the line. It lies in a fresh folder beside
-// hostile neighbours: folders named d.PHL, D.WAV and sub, a symbolic link
-// same.P16 to in.P16, and a hard link hard.P16 to the input.
+// written under the first name on the line. Names never leave the run's
+// folder: an absolute name is taken as a path inside it. It lies in a fresh
+// folder beside hostile neighbours: folders named d.PHL, D.WAV and sub, a
+// symbolic link same.P16 to in.P16, and a hard link hard.P16 to the input.
 //
 // A run ends its process, so each one happens in a forked child. The child
 // copies its coverage counters into shared memory as it exits and the parent
@@ -38,6 +39,7 @@
 #include "check.h"
 #include "common/texts.h"
 #include "driver/lifecycle.h"
+#include "driver/options.h"
 #include "driver/run.h"
 #include "formats/extension_table.h"
 #include "support/coverage_region.h"
@@ -90,7 +92,12 @@ Case parse(const uint8_t* data, size_t size) {
 }
 
 bool is_name(const std::string& arg) {
-  return arg.empty() || (arg[0] != '/' && arg[0] != '-');
+  return !rpkt::is_option_run(arg.c_str());
+}
+
+// Where a name points: an absolute one as it is, a relative one from `dir`.
+std::string path_of(const std::string& dir, const std::string& name) {
+  return !name.empty() && name[0] == '/' ? name : dir + "/" + name;
 }
 
 // Names stay inside the run's folder: no ".." component.
@@ -119,13 +126,13 @@ void make_neighbours(const std::string& dir) {
 // the name, a folder is missing, the name is too long...).
 bool write_input(const std::string& dir, const std::string& name,
                  const std::string& bytes) {
-  const int fd = ::open((dir + "/" + name).c_str(),
+  const int fd = ::open(path_of(dir, name).c_str(),
                         O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   const bool ok = ::write(fd, bytes.data(), bytes.size()) ==
                   static_cast<ssize_t>(bytes.size());
   ::close(fd);
-  if (ok) ::link((dir + "/" + name).c_str(), (dir + "/hard.P16").c_str());
+  if (ok) ::link(path_of(dir, name).c_str(), (dir + "/hard.P16").c_str());
   return ok;
 }
 
@@ -312,20 +319,23 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const Case c = parse(data, size);
-  const std::string* first_name = nullptr;
-  for (const std::string& arg : c.args) {
-    if (!is_name(arg)) continue;
-    if (!stays_inside(arg)) return 0;
-    if (!first_name) first_name = &arg;
-  }
+  Case c = parse(data, size);
+  for (const std::string& arg : c.args)
+    if (is_name(arg) && !stays_inside(arg)) return 0;
 
   std::string dir = g_base + "/runXXXXXX";
   FUZZ_CHECK(::mkdtemp(dir.data()) != nullptr);
+  // Absolute names are kept absolute, but inside the run's folder.
+  const std::string* first_name = nullptr;
+  for (std::string& arg : c.args) {
+    if (!is_name(arg)) continue;
+    if (!arg.empty() && arg[0] == '/') arg = dir + arg;
+    if (!first_name) first_name = &arg;
+  }
   make_neighbours(dir);
   const bool have_input = first_name && !first_name->empty() &&
                           write_input(dir, *first_name, c.input);
-  const std::string input_path = have_input ? dir + "/" + *first_name : "";
+  const std::string input_path = have_input ? path_of(dir, *first_name) : "";
 
   std::string out;
   const int status = run_child(dir, c, out);
