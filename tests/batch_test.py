@@ -1,0 +1,175 @@
+#!/usr/bin/env python3
+"""The README's recipes for converting a whole folder tree, run as written.
+
+Takes the recipes from the README's "Converting a whole folder tree"
+section and runs them on a small tree with rpkt on the PATH: the xargs
+script, and the GNU parallel forms (with --sshlogin naming only this
+machine) when GNU parallel is installed. The tree holds names with blanks,
+a nested folder, a file the pattern leaves alone and one file whose output
+cannot be created. Each run must convert every other file exactly, name
+the bad one with its message, and end with status 1.
+Exits 0 when all hold, 1 otherwise.
+"""
+
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+RPKT = None
+README = None
+
+GOOD = ["a/one.S44", "b c/two.s44", "b c/deep/three.S44"]
+BAD = "bad/four.S44"
+
+
+def recipe_blocks():
+    """The indented code blocks of the section, in order."""
+    with open(README, encoding="utf-8") as f:
+        text = f.read()
+    section = text.split("## Converting a whole folder tree\n", 1)[1]
+    section = section.split("\n## ", 1)[0]
+    blocks, current = [], []
+    for line in section.split("\n"):
+        if line.startswith("    "):
+            current.append(line[4:])
+        elif line.strip() or not current:
+            if current:
+                blocks.append("\n".join(current) + "\n")
+            current = []
+    if current:
+        blocks.append("\n".join(current) + "\n")
+    return blocks
+
+
+def samples(index):
+    """Stereo 16-bit frames, high byte first, different for every file."""
+    values = [(index * 1000 + k * 37) % 65536 - 32768 for k in range(2 * 300)]
+    return struct.pack(">%dh" % len(values), *values), values
+
+
+def wav_of(values):
+    data = struct.pack("<%dh" % len(values), *values)
+    header = (b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVEfmt "
+              + struct.pack("<IHHIIHH", 16, 1, 2, 44100, 44100 * 4, 4, 16)
+              + b"data" + struct.pack("<I", len(data)))
+    return header + data
+
+
+def is_gnu_parallel():
+    if shutil.which("parallel") is None:
+        return False
+    version = subprocess.run(["parallel", "--version"], capture_output=True,
+                             stdin=subprocess.DEVNULL)
+    return b"GNU parallel" in version.stdout
+
+
+class Recipes(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.root = os.path.join(self.tmp.name, "samples")
+        bin_dir = os.path.join(self.tmp.name, "bin")
+        os.makedirs(bin_dir)
+        os.symlink(RPKT, os.path.join(bin_dir, "rpkt"))
+        self.env = dict(os.environ, PATH=bin_dir + os.pathsep
+                        + os.environ.get("PATH", ""), HOME=self.tmp.name)
+        blocks = recipe_blocks()
+        self.assertEqual(len(blocks), 4, blocks)
+        self.script, parallel, ssh, self.separate = blocks
+        self.pipelines = {"parallel": parallel, "sshlogin": ssh}
+        self.assertIn(":,host1,host2", ssh)
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def make_tree(self, with_bad=True):
+        for i, name in enumerate(GOOD + ([BAD] if with_bad else [])):
+            path = os.path.join(self.root, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(samples(i)[0])
+        with open(os.path.join(self.root, "a", "skip.PHL"), "wb") as f:
+            f.write(b"\1\2\3\4")
+        if with_bad:  # a folder where the output should go
+            os.makedirs(os.path.join(self.root, "bad", "four.WAV"))
+
+    def run_script(self, script, folder, cwd=None):
+        path = os.path.join(self.tmp.name, "rpkt-tree")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(script)
+        return subprocess.run(["sh", path, folder], cwd=cwd or self.tmp.name,
+                              env=self.env, capture_output=True,
+                              stdin=subprocess.DEVNULL)
+
+    def with_pipeline(self, pipeline):
+        lines = self.script.rstrip("\n").split("\n")
+        self.assertTrue(lines[-2].startswith("find "), lines)
+        return "\n".join(lines[:-2]) + "\n" + pipeline
+
+    def check_outputs(self, base, outcome, with_bad=True):
+        for i, name in enumerate(GOOD):
+            wav = os.path.join(base, os.path.splitext(name)[0] + ".WAV")
+            with open(wav, "rb") as f:
+                self.assertEqual(f.read(), wav_of(samples(i)[1]), name)
+        self.assertFalse(os.path.exists(os.path.join(self.root, "a",
+                                                     "skip.S44")))
+        if with_bad:
+            self.assertEqual(outcome.returncode, 1, outcome)
+            message = ": 出力ファイルを開けません\n".encode()
+            self.assertIn(b"bad/four.S44" + message, outcome.stderr)
+        else:
+            self.assertEqual((outcome.returncode, outcome.stderr), (0, b""))
+
+    def test_xargs_with_absolute_and_relative_folders(self):
+        for folder, cwd in ((self.root, None), (".", self.root)):
+            with self.subTest(folder):
+                shutil.rmtree(self.root, ignore_errors=True)
+                self.make_tree()
+                self.check_outputs(self.root,
+                                   self.run_script(self.script, folder, cwd))
+
+    def test_xargs_ends_with_0_when_all_convert(self):
+        self.make_tree(with_bad=False)
+        self.check_outputs(self.root, self.run_script(self.script, self.root),
+                           with_bad=False)
+
+    def test_separate_tree(self):
+        self.make_tree()
+        wav_tree = os.path.join(self.tmp.name, "wav")
+        head, rest = self.script.split("convert_one='", 1)
+        script = (head + self.separate.replace("/srv/wav", wav_tree)
+                  + rest.split("exit 1'\n", 1)[1])
+        outcome = self.run_script(script, self.root)
+        # There the bad file's output has room too.
+        self.assertEqual((outcome.returncode, outcome.stderr), (0, b""))
+        for i, name in enumerate(GOOD + [BAD]):
+            wav = wav_tree + os.path.join(self.root,
+                                          os.path.splitext(name)[0] + ".WAV")
+            with open(wav, "rb") as f:
+                self.assertEqual(f.read(), wav_of(samples(i)[1]), name)
+
+    @unittest.skipUnless(is_gnu_parallel(), "GNU parallel is not installed")
+    def test_gnu_parallel_locally_and_by_sshlogin(self):
+        for kind, pipeline in self.pipelines.items():
+            with self.subTest(kind):
+                shutil.rmtree(self.root, ignore_errors=True)
+                self.make_tree()
+                script = self.with_pipeline(
+                    pipeline.replace(":,host1,host2", ":"))
+                self.check_outputs(self.root,
+                                   self.run_script(script, self.root))
+
+
+def main():
+    global RPKT, README
+    RPKT = os.path.abspath(sys.argv[1])
+    README = os.path.abspath(sys.argv[2])
+    program = unittest.main(argv=sys.argv[:1], exit=False, verbosity=2)
+    return 0 if program.result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
