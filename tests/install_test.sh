@@ -18,8 +18,10 @@ fail() { echo "install_test: $*" >&2; exit 1; }
 [ -x "$prefix/bin/rpkt" ] || fail "bin/rpkt is not installed"
 cmp -s "$build/rpkt.1" "$prefix/share/man/man1/rpkt.1" ||
   fail "share/man/man1/rpkt.1 differs from the built rpkt.1"
-cmp -s "$source/README.md" "$prefix/share/doc/rpkt/README.md" ||
-  fail "share/doc/rpkt/README.md differs from README.md"
+for doc in README.md CHANGELOG.md; do
+  cmp -s "$source/$doc" "$prefix/share/doc/rpkt/$doc" ||
+    fail "share/doc/rpkt/$doc differs from $doc"
+done
 
 mkdir "$tmp/work"
 cd "$tmp/work"
