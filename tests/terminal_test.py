@@ -16,6 +16,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import tty
 import unittest
 
@@ -120,27 +121,31 @@ class Terminal(unittest.TestCase):
                          ("入力ファイルを開けません\n".encode("shift_jis"), 1))
 
     def test_progress_is_one_line_ending_at_100_percent(self):
-        size = 32 * 1024 * 1024
+        size = 128 * 1024 * 1024
         chunks = size // CHUNK + 1
         self.write("BIG.PHL", size)
+        started = time.monotonic()
         out, status = on_terminal(["BIG.PHL", "BIG.P16"], self.cwd, UTF8_ENV)
+        seconds = time.monotonic() - started
         self.assertEqual(status, 0)
         head = reports("utf-8", "BIG.PHL", "BIG.P16")
         self.assertTrue(out.startswith(head), out[:200])
         progress = out[len(head):]
         # Far fewer bytes than one mark per chunk, one line, and no marks.
-        self.assertLess(len(progress), chunks // 4, progress)
+        self.assertLess(len(progress), chunks // 2, progress)
         self.assertEqual(progress.count(b"\n"), 1, progress)
         self.assertTrue(progress.endswith(b"\n"), progress)
         self.assertNotIn(b"*", progress)
         draws = progress[:-1].split(b"\r")[1:]
+        # The first draw, about ten a second, and the last.
         self.assertGreaterEqual(len(draws), 2, progress)
+        self.assertLessEqual(len(draws), 10 * seconds + 3, progress)
         for draw in draws:
-            self.assertRegex(draw, rb"^\[[#-]{20}\] +\d+% +[\d.]+ / 32\.0 MiB"
+            self.assertRegex(draw, rb"^\[[#-]{20}\] +\d+% +[\d.]+ / 128\.0 MiB"
                                    rb" +[\d.]+ MiB/s$")
             self.assertEqual(len(draw), len(draws[-1]), progress)
         self.assertRegex(draws[0], rb"^\[-{20}\] +0% ")
-        self.assertRegex(draws[-1], rb"^\[#{20}\] 100% 32\.0 / 32\.0 MiB ")
+        self.assertRegex(draws[-1], rb"^\[#{20}\] 100% 128\.0 / 128\.0 MiB ")
 
     def test_unknown_size_shows_bytes_and_rate_without_percent(self):
         fifo = os.path.join(self.cwd, "F.PHL")
