@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader in{data, size};
   const rpkt::ConvSettings s = settings_from(in);
   const size_t length = in.u16() % (kMaxStream + 1);
-  const size_t frame = (s.coding[0] == rpkt::kCoding8Bit ? 1u : 2u) *
-                       static_cast<size_t>(s.channels[0]);
+  const size_t frame =
+      static_cast<size_t>(rpkt::sample_bytes(s.coding[0]) * s.channels[0]);
   std::vector<size_t> cuts(in.byte() % 8 + 1);
   for (size_t& cut : cuts) {
     cut = in.u16() % (rpkt::kChunkSize + 1);
@@ -82,7 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t done = 0;
   for (size_t i = 0; done < length; ++i) {
     size_t cut = cuts[i % cuts.size()];
-    if (i >= 64 * cuts.size()) cut = rpkt::kChunkSize;  // every cut was 0
+    // Every cut was 0: whole frames up to a chunk.
+    if (i >= 64 * cuts.size())
+      cut = rpkt::kChunkSize - rpkt::kChunkSize % frame;
     if (cut > length - done) cut = length - done;
     convert_guarded(s, cut_state, stream.data() + done, cut, pieces);
     done += cut;

@@ -22,6 +22,27 @@ def wav_header(channels, hz, bits, data_length=0):
             b"data" + struct.pack("<I", data_length))
 
 
+def chunk(tag, body, size=None):
+    size = len(body) if size is None else size
+    return tag + struct.pack("<I", size) + body + (b"\0" if len(body) % 2 else b"")
+
+
+def fmt(tag, channels, hz, bits, extra=b""):
+    align = channels * bits // 8
+    return chunk(b"fmt ", struct.pack("<HHIIHH", tag, channels, hz, hz * align,
+                                      align, bits) + extra)
+
+
+def extensible(subformat, channels, hz, bits):
+    guid = struct.pack("<I", subformat) + bytes.fromhex("000010008000 00aa00389b71".replace(" ", ""))
+    return fmt(0xFFFE, channels, hz, bits,
+               struct.pack("<HHI", 22, bits, 3) + guid)
+
+
+def riff(chunks, form=b"RIFF"):
+    return form + struct.pack("<I", len(chunks) + 4) + b"WAVE" + chunks
+
+
 def tone(frames, width):
     """A short rising ramp, big-endian 16-bit or 8-bit samples."""
     out = bytearray()
@@ -63,6 +84,19 @@ def wav_header_seeds():
     seeds["six_channels"] = wav_header(6, 48000, 24)
     seeds["zeros"] = bytes(44)
     seeds["ones"] = b"\xff" * 44
+    data = chunk(b"data", tone(8, 2))
+    listing = chunk(b"LIST", b"INFOISFT" + chunk(b"ISFT", b"Lavf59.27.100\0"))
+    ds64 = chunk(b"ds64", struct.pack("<QQQI", 0, 6, 0, 0))
+    streamed = b"data" + struct.pack("<I", 0xFFFFFFFF) + tone(8, 2)
+    seeds["list_24bit"] = riff(fmt(1, 2, 48000, 24) + listing + data)
+    seeds["odd_chunk"] = riff(chunk(b"JUNK", b"abc") + fmt(3, 1, 44100, 32) + data)
+    seeds["extensible"] = riff(extensible(3, 2, 44100, 32) + chunk(b"fact", b"\0" * 4) + data)
+    seeds["extensible_short"] = riff(fmt(0xFFFE, 2, 44100, 16, b"\0\0") + data)
+    seeds["rf64"] = riff(ds64 + fmt(1, 1, 32000, 16) + streamed, b"RF64")
+    seeds["bw64"] = riff(ds64 + fmt(1, 2, 22050, 32) + streamed, b"BW64")
+    seeds["data_first"] = riff(data + fmt(1, 1, 16000, 16))
+    seeds["huge_chunk"] = riff(fmt(1, 1, 16000, 16) + chunk(b"bext", b"", 0xFFFFFFFF) + data)
+    seeds["mu_law"] = riff(fmt(7, 1, 8000, 8) + data)
     return seeds
 
 
@@ -88,6 +122,10 @@ def engine_seeds():
     seeds["volume_wrap"] = engine_seed(1, 2, 0b0101, 4, 4, 512, 3000, [7, 1000], ramp)
     seeds["silence"] = engine_seed(2, 0, 0b0010, 3, 1, 0, 500, [0, 100], ramp)
     seeds["partial_frame"] = engine_seed(1, 1, 0b0100, 1, 2, -256, 4099, [4096], ramp)
+    # Input coding selectors 3, 4 and 5 are 24-bit, 32-bit and float.
+    seeds["wide_24"] = engine_seed(3, 1, 0b1100, 4, 5, 256, 20000, [16380, 6], ramp)
+    seeds["wide_32"] = engine_seed(4, 2, 0b0100, 1, 0, 300, 9000, [4096], ramp)
+    seeds["wide_float"] = engine_seed(5, 0, 0b0010, 5, 3, 256, 8000, [400], ramp)
     return seeds
 
 
@@ -114,6 +152,10 @@ def engine_equivalence_seeds():
                                               (9000, 0x1234, 0xfedc), [5, 77], ramp)
     seeds["odd_cuts"] = equivalence_seed(2, 0, 0b0111, 1, 1, -256,
                                          (0, 0, 0), [1, 3, 97], ramp)
+    for coding in (3, 4, 5):
+        seeds["wide_%d" % coding] = equivalence_seed(
+            coding, coding % 3, 0b1100 | coding & 1, 4, 5, 256, (0, 0, 0),
+            [100, 41, 3], ramp)
     return seeds
 
 
@@ -136,6 +178,18 @@ def whole_run_seeds():
         "wav_8bit": run_seed([b"in.wave"], wav_header(1, 22050, 8) + tone(300, 1)),
         "wav_short": run_seed([b"in.WAV"], wav_header(1, 16000, 8)[:43]),
         "wav_rate": run_seed([b"in.WAV"], wav_header(2, 44101, 16)),
+        "wav_24bit_list": run_seed(
+            [b"in.WAV", b"out.M48"],
+            riff(fmt(1, 2, 44100, 24) + chunk(b"LIST", b"INFO") +
+                 chunk(b"data", tone(3000, 1) * 3) + chunk(b"id3 ", b"x"))),
+        "wav_float": run_seed([b"in.WAV"], riff(extensible(3, 1, 16000, 32) +
+                                                chunk(b"data", tone(500, 2)))),
+        "wav_rf64": run_seed([b"in.WAV", b"-m", b"o.WAV"], riff(
+            chunk(b"ds64", struct.pack("<QQQI", 0, 400, 0, 0)) +
+            fmt(1, 2, 24000, 32) + b"data\xff\xff\xff\xff" + tone(300, 2),
+            b"RF64")),
+        "wav_mu_law": run_seed([b"in.WAV"], riff(fmt(7, 1, 8000, 8) +
+                                                 chunk(b"data", tone(10, 1)))),
         "same_name": run_seed([b"in.P16", b"in.P16"], tone(50, 2)),
         "same_symlink": run_seed([b"in.P16", b"same.P16"], tone(50, 2)),
         "same_hardlink": run_seed([b"in.P16", b"hard.P16"], tone(50, 2)),

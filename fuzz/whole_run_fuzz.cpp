@@ -55,8 +55,8 @@ constexpr rpkt::Text kFailures[] = {
     rpkt::Text::kInputOpen,       rpkt::Text::kOutputOpen,
     rpkt::Text::kOutputExtension, rpkt::Text::kInputExtension,
     rpkt::Text::kWavHeaderShort,  rpkt::Text::kWavRate,
-    rpkt::Text::kOutputWrite,     rpkt::Text::kInputRead,
-    rpkt::Text::kSameFile,
+    rpkt::Text::kWavFormat,       rpkt::Text::kOutputWrite,
+    rpkt::Text::kInputRead,       rpkt::Text::kSameFile,
 };
 
 std::string g_base;           // parent folder of every run's folder

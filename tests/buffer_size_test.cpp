@@ -43,16 +43,20 @@ TEST(OutputBufferSize, Cases) {
 
 // For every pair of rates and every change of width and channels, full
 // chunks, with the engine's state carried from one to the next as in a run,
-// fit the buffer sized for them.
+// fit the buffer sized for them; for a wide input, with the most bytes of a
+// cut frame carried in besides.
 TEST(OutputBufferSize, HoldsEveryFullChunk) {
   const RateCode rates[] = {1600, 2205, 2400, 3200, 4410, 4800};
-  std::vector<uint8_t> in(kChunkSize);
+  std::vector<uint8_t> in(kChunkSize + kMaxFrameBytes);
   std::mt19937 gen(5);
   for (uint8_t& b : in) b = static_cast<uint8_t>(gen());
   // Far more than any size, so an overrun is measured, not committed.
   std::vector<uint8_t> out(4 * 197632);
 
-  for (SampleCoding in_coding : {kCoding8Bit, kCoding16High}) {
+  for (SampleCoding in_coding :
+       {kCoding8Bit, kCoding16High, kCoding24Low, kCodingFloat32}) {
+    const int32_t count =
+        kChunkSize + (is_wide(in_coding) ? kMaxFrameBytes - 1 : 0);
     for (SampleCoding out_coding : {kCoding8Bit, kCoding16Low}) {
       for (int in_channels : {1, 2}) {
         for (int out_channels : {1, 2}) {
@@ -67,7 +71,7 @@ TEST(OutputBufferSize, HoldsEveryFullChunk) {
               EngineState state;
               for (int chunk = 0; chunk < 3; ++chunk) {
                 int32_t n =
-                    convert_chunk(s, state, in.data(), kChunkSize, out.data());
+                    convert_chunk(s, state, in.data(), count, out.data());
                 ASSERT_LE(static_cast<uint32_t>(n), size)
                     << in_coding << "/" << in_channels << "/" << in_rate
                     << " -> " << out_coding << "/" << out_channels << "/"

@@ -1,6 +1,6 @@
 // WAV files through the built binary: the header written field by field
-// with its final length, and inputs read by their header as laxly as the
-// format's readers here promise.
+// with its final length, and inputs read by their chunks, or refused with
+// the message that says why before any output exists.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -65,15 +65,7 @@ TEST(E2eWav, OutputHeaderCarriesTheFinalLength) {
   for (const Case& c : cases) check(c);
 }
 
-std::string byte_swapped_pairs(std::string bytes) {
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-    std::swap(bytes[i], bytes[i + 1]);
-  return bytes;
-}
-
-TEST(E2eWav, InputsAreReadByTheirHeader) {
-  const std::string trailing =
-      le16({1, 2}) + "LIST" + hex("02 00 00 00") + "ab";
+TEST(E2eWav, CanonicalInputsAreReadByTheirHeader) {
   const std::string constant_pair = [] {
     std::string s;
     for (int i = 0; i < 100; ++i) s += le16({1000, 3000});
@@ -100,15 +92,6 @@ TEST(E2eWav, InputsAreReadByTheirHeader) {
        "OUT.M16", m16, fifty_mixed},
       {"header only", {"IN.WAV", "OUT.M44"}, "IN.WAV",
        wav_header(1, 44100, 16, 0), m44, "OUT.M44", m44, ""},
-      {"six channels read as stereo", {"IN.WAV", "OUT.M44"}, "IN.WAV",
-       wav_header(6, 44100, 16, 8) + le16({100, 300, -5, 0}),
-       {16, true, 44100, false}, "OUT.M44", m44, be16({200, -2})},
-      {"24 bits read as 16", {"IN.WAV", "OUT.M44"}, "IN.WAV",
-       wav_header(1, 44100, 24, 4) + le16({5, -6}), m44, "OUT.M44", m44,
-       be16({5, -6})},
-      {"a trailing chunk becomes samples", {"IN.WAV", "OUT.M44"}, "IN.WAV",
-       wav_header(1, 44100, 16, 4) + trailing, m44, "OUT.M44", m44,
-       byte_swapped_pairs(trailing)},
       {"unsigned 8-bit doubled in rate", {"IN.WAV", "-f1", "OUT.WAV"},
        "IN.WAV", wav_header(1, 22050, 8, 5) + hex("80 90 70 FF 00"),
        {8, false, 22050, true}, "OUT.WAV", {8, false, 44100, true},
@@ -116,6 +99,235 @@ TEST(E2eWav, InputsAreReadByTheirHeader) {
   };
   // clang-format on
   for (const Case& c : cases) check(c);
+}
+
+// A WAV file laid out chunk by chunk, converted to ".P16" (which keeps its
+// channels and rate), or refused with its message before any output exists.
+struct Layout {
+  const char* label;
+  std::string file;
+  const char* message;         // UTF-8 failure message; nullptr: it converts
+  Side in = {};                // when it converts
+  size_t data_bytes = 0;       // sample bytes read, for the marks
+  std::string converted = {};  // the ".P16" bytes
+};
+
+void check_layout(const Layout& c) {
+  SCOPED_TRACE(c.label);
+  TempDir dir;
+  write_file(dir.file("IN.WAV"), c.file);
+  RunResult r = run_rpkt({"IN.WAV", "OUT.P16"}, dir.path());
+  if (c.message != nullptr) {
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, sjis(c.message));
+    EXPECT_FALSE(file_exists(dir.file("OUT.P16")));
+    return;
+  }
+  const Side out{16, c.in.stereo, c.in.rate_hz, false};
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, run_output("IN.WAV", c.in, "OUT.P16", out, c.data_bytes));
+  EXPECT_TRUE(same_bytes(read_file(dir.file("OUT.P16")), c.converted));
+}
+
+std::string size_field(uint32_t size) {
+  std::string bytes;
+  put_le(bytes, size, 4);
+  return bytes;
+}
+
+TEST(E2eWav, ChunkLayouts) {
+  const char* kHeader = "WAVふぁいるのヘッダー読み込み失敗\n";
+  const char* kFormat = "WAVのデータ形式が対応外です\n";
+  const char* kRate = "WAVのサンプリングレートが対応外です\n";
+  const std::string samples = le16({1000, -2000, 3000, -4000});
+  const std::string fmt = chunk("fmt ", fmt_body(1, 1, 44100, 16));
+  const std::string data = chunk("data", samples);
+  const std::string list = chunk(
+      "LIST", "INFOISFT" + size_field(14) + std::string("Lavf59.27.100\0", 14));
+  const std::string stereo24 = hex("00 34 12 | 00 CC ED | FF FF 7F | 00 00 80");
+  const std::string ds64_of_4 =
+      chunk("ds64", std::string(8, '\0') + hex("04 00 00 00 00 00 00 00") +
+                        std::string(12, '\0'));
+  const std::string streamed_data = "data" + size_field(0xFFFFFFFF) + samples;
+  const Side m44{16, false, 44100, false};
+  const Side s48_24{24, true, 48000, false};
+  // clang-format off
+  const std::vector<Layout> cases = {
+      {"canonical", riff(fmt + data), nullptr, m44, 8, samples},
+      {"ffmpeg's LIST before data", riff(fmt + list + data), nullptr, m44, 8,
+       samples},
+      {"odd chunk with its pad byte", riff(fmt + chunk("JUNK", "abc") + data),
+       nullptr, m44, 8, samples},
+      {"bext, fact, PEAK, cue and an unknown id before fmt and data",
+       riff(chunk("bext", std::string(603, 'b')) + fmt +
+            chunk("fact", size_field(4)) + chunk("PEAK", std::string(24, 'p')) +
+            chunk("cue ", size_field(0)) + chunk("zzzz", "?") + data),
+       nullptr, m44, 8, samples},
+      {"fmt of 18 bytes", riff(chunk("fmt ", fmt_body(1, 1, 44100, 16) +
+                                                 std::string(2, '\0')) + data),
+       nullptr, m44, 8, samples},
+      {"extensible 24-bit stereo",
+       riff(chunk("fmt ", extensible_body(1, 2, 48000, 24)) +
+            chunk("data", stereo24)),
+       nullptr, s48_24, 12, le16({0x1234, -0x1234, 0x7FFF, -0x8000})},
+      {"bytes after data are not converted",
+       riff(fmt + data + list + chunk("id3 ", "tag")), nullptr, m44, 8,
+       samples},
+      {"data size 0 reads to the end",
+       riff(fmt + "data" + size_field(0) + samples), nullptr, m44, 8, samples},
+      {"data size 0xFFFFFFFF reads to the end", riff(fmt + streamed_data),
+       nullptr, m44, 8, samples},
+      {"data size past the end reads to the end",
+       riff(fmt + "data" + size_field(1000) + samples), nullptr, m44, 8,
+       samples},
+      {"data size short of the file", riff(fmt + "data" + size_field(6) +
+                                           samples), nullptr, m44, 6,
+       samples.substr(0, 6)},
+      {"RF64 takes the length from ds64",
+       riff(ds64_of_4 + fmt + streamed_data, "RF64"), nullptr, m44, 4,
+       samples.substr(0, 4)},
+      {"BW64 takes the length from ds64",
+       riff(ds64_of_4 + fmt + streamed_data, "BW64"), nullptr, m44, 4,
+       samples.substr(0, 4)},
+      {"ds64 counts in RF64 and BW64 files only",
+       riff(ds64_of_4 + fmt + streamed_data), nullptr, m44, 8, samples},
+      {"RF64 with a real data size",
+       riff(ds64_of_4 + fmt + chunk("data", samples.substr(0, 6)), "RF64"),
+       nullptr, m44, 6, samples.substr(0, 6)},
+
+      {"shorter than 12 bytes", std::string("RIFF\x04\0\0\0WAV", 11), kHeader},
+      {"big-endian RIFX", "RIFX" + riff(fmt + data).substr(4), kHeader},
+      {"not WAVE", riff(fmt + data).replace(8, 4, "AVI "), kHeader},
+      {"no data", riff(fmt + list), kHeader},
+      {"ends inside a chunk header", riff(fmt) + "da", kHeader},
+      {"data before fmt", riff(data + fmt), kHeader},
+      {"fmt of 14 bytes", riff(chunk("fmt ", fmt_body(1, 1, 44100, 16)
+                                                 .substr(0, 14)) + data),
+       kHeader},
+      {"extensible fmt of 18 bytes",
+       riff(chunk("fmt ", fmt_body(0xFFFE, 1, 44100, 16) +
+                              std::string(2, '\0')) + data),
+       kHeader},
+      {"a chunk past the end", riff(fmt + chunk("LIST", "ab", 1000) + data),
+       kHeader},
+      {"a chunk that claims 4 GiB",
+       riff(fmt + chunk("JUNK", "", 0xFFFFFFFF) + data), kHeader},
+
+      {"mu-law", riff(chunk("fmt ", fmt_body(7, 1, 44100, 8)) + data), kFormat},
+      {"A-law", riff(chunk("fmt ", fmt_body(6, 1, 44100, 8)) + data), kFormat},
+      {"ADPCM", riff(chunk("fmt ", fmt_body(2, 1, 44100, 4)) + data), kFormat},
+      {"64-bit float", riff(chunk("fmt ", fmt_body(3, 1, 44100, 64)) + data),
+       kFormat},
+      {"16-bit float", riff(chunk("fmt ", fmt_body(3, 1, 44100, 16)) + data),
+       kFormat},
+      {"12-bit PCM", riff(chunk("fmt ", fmt_body(1, 1, 44100, 12)) + data),
+       kFormat},
+      {"no channels", riff(chunk("fmt ", fmt_body(1, 0, 44100, 16)) + data),
+       kFormat},
+      {"6 channels", riff(chunk("fmt ", fmt_body(1, 6, 44100, 16)) + data),
+       kFormat},
+      {"extensible with an unknown GUID",
+       riff(chunk("fmt ", extensible_body(1, 2, 44100, 16,
+                                          std::string(12, '\x11'))) + data),
+       kFormat},
+      {"extensible mu-law", riff(chunk("fmt ", extensible_body(7, 1, 44100, 8))
+                                 + data), kFormat},
+      {"the encoding is checked before the rate",
+       riff(chunk("fmt ", fmt_body(7, 1, 8000, 8)) + data), kFormat},
+      {"a wide sample at 96 kHz",
+       riff(chunk("fmt ", fmt_body(1, 2, 96000, 24)) + data), kRate},
+  };
+  // clang-format on
+  for (const Layout& c : cases) check_layout(c);
+}
+
+std::string float_bytes(const std::vector<uint32_t>& bits) {
+  std::string bytes;
+  for (uint32_t b : bits) put_le(bytes, b, 4);
+  return bytes;
+}
+
+// Wide samples become 16-bit values: 24- and 32-bit keep their top 16 bits;
+// a float is scaled by 32768, rounded to the nearest integer, ties to even,
+// and clipped, and NaN is silence.
+TEST(E2eWav, WideSamplesKeepTheirTop16Bits) {
+  const Side m44_24{24, false, 44100, false};
+  const Side m44_32{32, false, 44100, false};
+  // clang-format off
+  const std::vector<Layout> cases = {
+      {"24-bit", riff(chunk("fmt ", fmt_body(1, 1, 44100, 24)) +
+                      chunk("data", hex("56 34 12 FF FF FF FF FF 7F 00 00 80 "
+                                        "FF 00 00"))),
+       nullptr, m44_24, 15, le16({0x1234, -1, 0x7FFF, -0x8000, 0})},
+      {"32-bit", riff(chunk("fmt ", fmt_body(1, 1, 44100, 32)) +
+                      chunk("data", hex("78 56 34 12 FF FF FF FF "
+                                        "FF FF FF 7F 00 00 00 80"))),
+       nullptr, m44_32, 16, le16({0x1234, -1, 0x7FFF, -0x8000})},
+      {"float", riff(chunk("fmt ", fmt_body(3, 1, 44100, 32)) +
+                     chunk("data", float_bytes({
+                         0x3F000000,  // 0.5
+                         0xBF800000,  // -1
+                         0x3F800000,  // 1: 32768 clips
+                         0x40000000,  // 2
+                         0xC0000000,  // -2
+                         0x37800000,  // 0.5 / 32768: a tie, to 0
+                         0x38400000,  // 1.5 / 32768: to 2
+                         0x38A00000,  // 2.5 / 32768: to 2
+                         0xB8400000,  // -1.5 / 32768: to -2
+                         0x3F7FFF00,  // 32767.5 / 32768: 32768 clips
+                         0xBF800080,  // -32768.5 / 32768: to -32768
+                         0x7FC00000,  // NaN
+                         0xFFC00001,  // NaN, negative
+                         0x7F800000,  // infinity
+                         0xFF800000,  // minus infinity
+                         0x00000001,  // the smallest subnormal
+                     }))),
+       nullptr, m44_32, 64,
+       le16({16384, -32768, 32767, 32767, -32768, 0, 2, 2, -2, 32767, -32768,
+             0, 0, 32767, -32768, 0})},
+      {"extensible float",
+       riff(chunk("fmt ", extensible_body(3, 1, 44100, 32)) +
+            chunk("data", float_bytes({0xBF000000}))),
+       nullptr, m44_32, 4, le16({-16384})},
+  };
+  // clang-format on
+  for (const Layout& c : cases) check_layout(c);
+}
+
+// 24-bit stereo frames are 6 bytes, so 16 KiB chunks cut them: each cut
+// frame is carried whole into the next chunk, and the output is what one
+// conversion of all the data gives. The bytes of a last incomplete frame
+// are dropped.
+TEST(E2eWav, FramesCutByChunksAreCarriedWhole) {
+  const int frames = 9000;  // 54,000 bytes: four chunks
+  std::string data;
+  std::vector<int> narrowed;
+  for (int i = 0; i < frames * 2; ++i) {
+    const uint32_t sample = static_cast<uint32_t>(i) * 2654435761u >> 8;
+    put_le(data, sample, 3);
+    narrowed.push_back(static_cast<int16_t>(sample >> 8));
+  }
+  data += hex("01 02 03 04");  // an incomplete frame
+  const std::string file =
+      riff(chunk("fmt ", fmt_body(1, 2, 32000, 24)) + chunk("data", data));
+  const Side in{24, true, 32000, false};
+
+  TempDir dir;
+  write_file(dir.file("IN.WAV"), file);
+  RunResult r = run_rpkt({"IN.WAV", "OUT.P16"}, dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, run_output("IN.WAV", in, "OUT.P16", {16, true, 32000, false},
+                              data.size()));
+  EXPECT_TRUE(same_bytes(read_file(dir.file("OUT.P16")), le16(narrowed)));
+
+  // Mixed to mono and raised in rate, against the 16-bit values converted
+  // in one piece by a run of their own.
+  write_file(dir.file("N.P16"), le16(narrowed));
+  ASSERT_EQ(run_rpkt({"-f2", "N.P16", "ONE.M48"}, dir.path()).status, 0);
+  r = run_rpkt({"IN.WAV", "OUT.M48"}, dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(same_bytes(read_file(dir.file("OUT.M48")),
+                         read_file(dir.file("ONE.M48"))));
 }
 
 }  // namespace

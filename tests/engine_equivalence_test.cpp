@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,19 +32,36 @@ std::string describe(const ConvSettings& s) {
   return text + " volume " + std::to_string(s.volume);
 }
 
-// Feeds the same random bytes, cut into the same random chunks (of odd
-// sizes too, so that some end inside a frame), to both engines.
+// Random bytes; for a float input, floats that are mostly within -1..1 and
+// on every half step of 1/32768, so that many are ties.
+void fill_input(std::vector<uint8_t>& in, SampleCoding coding,
+                std::mt19937& random) {
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (uint8_t& b : in) b = static_cast<uint8_t>(byte(random));
+  if (coding != kCodingFloat32) return;
+  std::uniform_int_distribution<int32_t> step(-70000, 70000);
+  for (size_t at = 0; at + 4 <= in.size(); at += 4) {
+    if (byte(random) < 16) continue;  // some stay random: NaN, huge, tiny
+    const float value = static_cast<float>(step(random)) / 65536.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int i = 0; i < 4; ++i)
+      in[at + i] = static_cast<uint8_t>(bits >> 8 * i);
+  }
+}
+
+// Feeds the same input, cut into the same random chunks (of odd sizes too,
+// so that some end inside a frame), to both engines.
 void expect_same_stream(const ConvSettings& settings, std::mt19937& random) {
   SCOPED_TRACE(describe(settings));
   const ChunkConverter converter = select_chunk_converter(settings);
-  std::uniform_int_distribution<int> byte(0, 255);
   std::uniform_int_distribution<int32_t> size(0, 700);
   EngineState reference_state;
   EngineState state;
   for (int chunk = 0; chunk < 6; ++chunk) {
     const int32_t count = chunk == 2 ? 0 : size(random);
     std::vector<uint8_t> in(static_cast<size_t>(count) + 4);
-    for (uint8_t& b : in) b = static_cast<uint8_t>(byte(random));
+    fill_input(in, settings.coding[kInputSide], random);
     // Room for the most a frame can yield: a midpoint three times and the
     // frame itself, 16-bit stereo, from one 8-bit mono input byte.
     std::vector<uint8_t> expected(static_cast<size_t>(count) * 16 + 64, 0xAA);
@@ -67,7 +85,10 @@ TEST(EngineEquivalence, EveryShapeOfRunMatchesTheReference) {
   std::uniform_int_distribution<int> coin(0, 1);
   std::uniform_int_distribution<size_t> pick_volume(0, std::size(kVolumes) - 1);
   const SampleCoding codings[] = {kCoding8Bit, kCoding16Low, kCoding16High};
-  for (SampleCoding in_coding : codings)
+  const SampleCoding in_codings[] = {kCoding8Bit,   kCoding16Low,
+                                     kCoding16High, kCoding24Low,
+                                     kCoding32Low,  kCodingFloat32};
+  for (SampleCoding in_coding : in_codings)
     for (SampleCoding out_coding : codings)
       for (int in_channels = 1; in_channels <= 2; ++in_channels)
         for (int out_channels = 1; out_channels <= 2; ++out_channels)

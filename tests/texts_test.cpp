@@ -28,6 +28,7 @@ const Expected kExpected[] = {
     {Text::kInputExtension, "入力ファイルの拡張子がないか、対応してません\n"},
     {Text::kWavHeaderShort, "WAVふぁいるのヘッダー読み込み失敗\n"},
     {Text::kWavRate, "WAVのサンプリングレートが対応外です\n"},
+    {Text::kWavFormat, "WAVのデータ形式が対応外です\n"},
     {Text::kOutputWrite, "出力ファイルに書き込めません\n"},
     {Text::kInputRead, "入力ファイルを読み込めません\n"},
     {Text::kSameFile, "入力と出力が同じファイルです\n"},

@@ -1,5 +1,5 @@
 // The 44-byte WAV header: built field by field from the output side, and
-// read back as laxly as the converter reads a WAV input.
+// read back as a WAV input is read.
 #include "formats/wav_header.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+
+#include "formats/wav_chunks.h"
+#include "formats/wav_format.h"
 
 namespace rpkt {
 namespace {
@@ -97,72 +100,30 @@ TEST(BuildWavHeader, Fields) {
   }
 }
 
-// A header with the given fields and every other byte as garbage, since
-// nothing else is looked at when reading.
-WavHeader raw_header(uint32_t channels, uint32_t hz, uint32_t bits) {
-  WavHeader h;
-  std::memset(h.bytes, 0xA5, sizeof h.bytes);
-  h.bytes[22] = static_cast<uint8_t>(channels);
-  h.bytes[23] = static_cast<uint8_t>(channels >> 8);
-  for (int i = 0; i < 4; ++i)
-    h.bytes[24 + i] = static_cast<uint8_t>(hz >> (8 * i));
-  h.bytes[34] = static_cast<uint8_t>(bits);
-  h.bytes[35] = static_cast<uint8_t>(bits >> 8);
-  return h;
+int64_t read_memory(void* context, uint8_t* into, size_t count) {
+  auto* rest = static_cast<std::string*>(context);
+  const size_t n = count < rest->size() ? count : rest->size();
+  std::memcpy(into, rest->data(), n);
+  rest->erase(0, n);
+  return static_cast<int64_t>(n);
 }
 
-struct ReadCase {
-  uint32_t channels;
-  uint32_t hz;
-  uint32_t bits;
-  WavStream want;
-};
-
-const ReadCase kReadCases[] = {
-    {1, 16000, 8, {kCoding8Bit, 1, 1600, kUnsigned}},
-    {2, 22050, 16, {kCoding16Low, 2, 2205, kSigned}},
-    {1, 24000, 16, {kCoding16Low, 1, 2400, kSigned}},
-    {2, 32000, 8, {kCoding8Bit, 2, 3200, kUnsigned}},
-    {1, 44100, 16, {kCoding16Low, 1, 4410, kSigned}},
-    {2, 48000, 16, {kCoding16Low, 2, 4800, kSigned}},
-    // Channels: 1 is mono, anything else stereo.
-    {6, 44100, 16, {kCoding16Low, 2, 4410, kSigned}},
-    {0, 44100, 16, {kCoding16Low, 2, 4410, kSigned}},
-    {0x101, 44100, 16, {kCoding16Low, 2, 4410, kSigned}},
-    // Bits: 8 is 8-bit, anything else 16-bit.
-    {1, 44100, 24, {kCoding16Low, 1, 4410, kSigned}},
-    {1, 44100, 0, {kCoding16Low, 1, 4410, kSigned}},
-    {1, 44100, 0x108, {kCoding16Low, 1, 4410, kSigned}},
-    // Rates by exact equality only.
-    {2, 44099, 16, {kCoding16Low, 2, 0, kSigned}},
-    {2, 44101, 16, {kCoding16Low, 2, 0, kSigned}},
-    {2, 22051, 16, {kCoding16Low, 2, 0, kSigned}},
-    {2, 15999, 16, {kCoding16Low, 2, 0, kSigned}},
-    {2, 4410, 16, {kCoding16Low, 2, 0, kSigned}},
-    {2, 44100 + 0x10000, 16, {kCoding16Low, 2, 0, kSigned}},
-    {2, 48000 + 0x1000000, 16, {kCoding16Low, 2, 0, kSigned}},
-    {2, 0, 16, {kCoding16Low, 2, 0, kSigned}},
-};
-
-TEST(ReadWavStream, Fields) {
-  for (const ReadCase& c : kReadCases) {
-    SCOPED_TRACE(std::to_string(c.channels) + "/" + std::to_string(c.hz) + "/" +
-                 std::to_string(c.bits));
-    WavStream got = read_wav_stream(raw_header(c.channels, c.hz, c.bits));
-    EXPECT_EQ(got.coding, c.want.coding);
-    EXPECT_EQ(got.channels, c.want.channels);
-    EXPECT_EQ(got.rate, c.want.rate);
-    EXPECT_EQ(got.sign, c.want.sign);
-  }
-}
-
+// Every header rpkt writes is read back, by the walk that reads WAV inputs,
+// as the side it was written from, with its data right after it.
 TEST(WavHeader, WrittenHeadersReadBack) {
   for (RateCode rate : {1600, 2205, 2400, 3200, 4410, 4800}) {
     for (int channels : {1, 2}) {
       for (SampleCoding coding : {kCoding8Bit, kCoding16Low}) {
         WavHeader h;
         build_wav_header(h, output_side(coding, channels, rate), 100);
-        WavStream got = read_wav_stream(h);
+        std::string file(reinterpret_cast<const char*>(h.bytes),
+                         kWavHeaderSize);
+        file += "sample bytes";
+        const WavChunks chunks = walk_wav_chunks({&read_memory, &file});
+        ASSERT_EQ(chunks.result, WavWalk::kFound);
+        EXPECT_EQ(chunks.data_length, 100u);
+        EXPECT_EQ(file, "sample bytes");
+        const WavStream got = read_wav_format(chunks.format);
         EXPECT_EQ(got.coding, coding);
         EXPECT_EQ(got.channels, channels);
         EXPECT_EQ(got.rate, rate);

@@ -17,13 +17,35 @@ namespace rpkt {
 // 0 is the input side, 1 the output side.
 enum StreamSide : int { kInputSide = 0, kOutputSide = 1 };
 
-// How one sample is laid out in bytes. 0 means not yet set.
+// How one sample is laid out in bytes. 0 means not yet set. The wide
+// codings are read from WAV inputs only, and become 16-bit working values
+// as they are decoded.
 enum SampleCoding : int {
   kCodingUnset = 0,
-  kCoding8Bit = 1,    // one byte
-  kCoding16Low = 2,   // two bytes, low byte first
-  kCoding16High = 3,  // two bytes, high byte first
+  kCoding8Bit = 1,     // one byte
+  kCoding16Low = 2,    // two bytes, low byte first
+  kCoding16High = 3,   // two bytes, high byte first
+  kCoding24Low = 4,    // three bytes, low byte first
+  kCoding32Low = 5,    // four bytes, low byte first
+  kCodingFloat32 = 6,  // an IEEE single, four bytes, low byte first
 };
+
+// Bytes that one sample of `coding` takes.
+inline int32_t sample_bytes(SampleCoding coding) {
+  switch (coding) {
+    case kCoding8Bit: return 1;
+    case kCoding24Low: return 3;
+    case kCoding32Low:
+    case kCodingFloat32: return 4;
+    default: return 2;
+  }
+}
+
+// The largest input frame: two samples of four bytes.
+constexpr int32_t kMaxFrameBytes = 8;
+
+// True for the codings wider than 16 bits.
+inline bool is_wide(SampleCoding coding) { return coding >= kCoding24Low; }
 
 enum SignMode : int {
   kSignUnset = 0,
@@ -49,6 +71,9 @@ inline bool is_open_format(FormatCode code) {
   return code == kFormatPC8 || code == kFormatPHL || code == kFormatP16;
 }
 
+// An input whose sample bytes run to the end of its file.
+constexpr uint64_t kToEndOfFile = UINT64_MAX;
+
 // Volume in 256ths of the level; 256 leaves the level unchanged.
 constexpr int16_t kUnityVolume = 256;
 
@@ -58,6 +83,9 @@ struct ConvSettings {
   RateCode rate[2] = {0, 0};
   SignMode sign[2] = {kSignUnset, kSignUnset};
   int16_t volume = kUnityVolume;
+  // Sample bytes the input still holds from where it is read next: a WAV's
+  // data length, set when its header is read; the read path counts it down.
+  uint64_t input_left = kToEndOfFile;
 
   File input;
   File output;

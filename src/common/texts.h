@@ -18,6 +18,7 @@ enum class Text {
   kInputExtension,
   kWavHeaderShort,
   kWavRate,
+  kWavFormat,
   kOutputWrite,
   kInputRead,
   kSameFile,

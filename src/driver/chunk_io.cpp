@@ -32,6 +32,8 @@ void write_block(ConvSettings& settings, const uint8_t* first,
 }  // namespace
 
 int32_t read_chunk(ConvSettings& settings, int32_t count) {
+  if (settings.input_left < static_cast<uint64_t>(count))
+    count = static_cast<int32_t>(settings.input_left);
   int32_t got = 0;
   uint8_t* destination = settings.input_buffer;
   while (count > 0) {
@@ -54,6 +56,8 @@ int32_t read_chunk(ConvSettings& settings, int32_t count) {
     destination += want;
     count -= want;
   }
+  if (settings.input_left != kToEndOfFile)
+    settings.input_left -= static_cast<uint64_t>(got);
   return got;
 }
 

@@ -18,7 +18,8 @@
 namespace rpkt {
 
 // Returns the number of bytes placed at the start of the input buffer; fewer
-// than `count` only at the end of the input.
+// than `count` only at the end of the input's sample bytes: the end of the
+// file, or of the input_left bytes the settings say it holds.
 int32_t read_chunk(ConvSettings& settings, int32_t count);
 
 // Where in the output file the first sample byte goes: after the header,

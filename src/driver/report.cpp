@@ -15,7 +15,7 @@ void print_report(const ConvSettings& settings, StreamSide side,
   block += '[';
   block += name;
   block += "]\n    ";
-  block += settings.coding[side] == kCoding8Bit ? "8" : "16";
+  block += std::to_string(8 * sample_bytes(settings.coding[side]));
   block += "Bit\n    ";
   block += settings.channels[side] == 1 ? "monaural" : "stereo";
   block += "\n    ";

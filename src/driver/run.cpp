@@ -1,11 +1,13 @@
 #include "driver/run.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "common/fatal.h"
 #include "driver/buffer_size.h"
 #include "driver/chunk_io.h"
+#include "driver/frame_carry.h"
 #include "driver/lifecycle.h"
 #include "driver/options.h"
 #include "driver/progress.h"
@@ -52,23 +54,33 @@ int read_arguments(int argc, char** argv, ConvSettings& settings) {
   return names_seen;
 }
 
+// The input sample bytes to come: the rest of the file, or a WAV's data
+// length when that ends first.
+uint64_t input_total(const ConvSettings& settings) {
+  const int64_t remaining = file_remaining(settings.input);
+  if (remaining < 0)
+    return settings.input_left == kToEndOfFile ? kSizeUnknown
+                                               : settings.input_left;
+  return std::min(settings.input_left, static_cast<uint64_t>(remaining));
+}
+
 // Converts the whole input; returns the number of sample bytes written.
 uint64_t convert_all(ConvSettings& settings, FormatCode output_code) {
   // The settings are final now: choose the conversion for them once.
   const ChunkConverter convert = select_chunk_converter(settings);
   EngineState engine;
+  FrameCarry carry;
   uint64_t total = 0;
   uint64_t input_done = 0;
   set_output_position(output_code == kFormatWAV ? kWavHeaderSize : 0);
-  const int64_t remaining = file_remaining(settings.input);
-  progress_begin(remaining < 0 ? kSizeUnknown
-                               : static_cast<uint64_t>(remaining));
+  progress_begin(input_total(settings));
   for (;;) {
     progress_chunk(input_done);
     const int32_t got = read_chunk(settings, kChunkSize);
     input_done += static_cast<uint64_t>(got);
-    const int32_t produced = convert(settings, engine, settings.input_buffer,
-                                     got, settings.output_buffer);
+    const int32_t produced =
+        convert_carried(convert, settings, engine, carry, settings.input_buffer,
+                        got, settings.output_buffer);
     total += static_cast<uint64_t>(produced);
     // Refuse before writing what the header could not describe; what came
     // before is written.

@@ -1,5 +1,8 @@
 #include "engine/engine.h"
 
+#include <cmath>
+#include <cstring>
+
 namespace rpkt {
 namespace {
 
@@ -17,18 +20,38 @@ inline int16_t midpoint(int16_t a, int16_t b) {
   return static_cast<int16_t>((static_cast<int32_t>(a) + b) / 2);
 }
 
+// A float sample as a working value: scaled by 32768, rounded to the nearest
+// integer (ties to even), clipped; NaN is silence.
+int32_t from_float(const uint8_t* at) {
+  const uint32_t bits =
+      static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+      static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  if (std::isnan(value)) return 0;
+  const float scaled = std::nearbyint(value * 32768.0f);
+  if (scaled < -32768.0f) return -32768;
+  if (scaled > 32767.0f) return 32767;
+  return static_cast<int32_t>(scaled);
+}
+
+// Wide samples keep their top 16 bits.
 int16_t decode(const uint8_t*& at, SampleCoding coding, SignMode sign) {
   int32_t raw;
   if (coding == kCoding8Bit) {
     raw = at[0] << 8;
-    at += 1;
   } else if (coding == kCoding16Low) {
     raw = at[0] | at[1] << 8;
-    at += 2;
-  } else {
+  } else if (coding == kCoding16High) {
     raw = at[0] << 8 | at[1];
-    at += 2;
+  } else if (coding == kCoding24Low) {
+    raw = at[1] | at[2] << 8;
+  } else if (coding == kCoding32Low) {
+    raw = at[2] | at[3] << 8;
+  } else {
+    raw = from_float(at);
   }
+  at += sample_bytes(coding);
   if (sign == kUnsigned) raw ^= 0x8000;
   return wrap16(raw);
 }
@@ -62,8 +85,7 @@ int32_t convert_chunk(const ConvSettings& settings, EngineState& state,
   const int32_t out_rate = settings.rate[kOutputSide];
   const int32_t volume = settings.volume;
 
-  const int32_t frame_bytes =
-      (in_coding == kCoding8Bit ? 1 : 2) * (in_stereo ? 2 : 1);
+  const int32_t frame_bytes = sample_bytes(in_coding) * (in_stereo ? 2 : 1);
   const uint8_t* read = in;
   const uint8_t* const end = in + (count > 0 ? count : 0);
   uint8_t* write = out;

@@ -1,11 +1,13 @@
 // The conversion engine: one chunk of input bytes in, output bytes out.
 //
-// Each input frame is decoded to signed 16-bit working values, mixed or
-// split to the output channel count, scaled by the volume (wrapping, never
-// clipping), and then dropped, emitted, or emitted after repeated midpoints
-// as the rate accumulator decides. The accumulator and the last emitted
-// input frame live in EngineState and carry over from chunk to chunk, so a
-// file converts as one continuous stream however it is cut.
+// Each input frame is decoded to signed 16-bit working values (24- and
+// 32-bit samples keep their top 16 bits; a float sample is scaled by 32768,
+// rounded to the nearest integer, ties to even, and clipped, and NaN is 0),
+// mixed or split to the output channel count, scaled by the volume
+// (wrapping, never clipping), and then dropped, emitted, or emitted after
+// repeated midpoints as the rate accumulator decides. The accumulator and the
+// last emitted input frame live in EngineState and carry over from chunk to
+// chunk, so a file converts as one continuous stream however it is cut.
 //
 // Only whole input frames are converted: the bytes of an incomplete last
 // frame are left unread. `out` must hold the worst case that the run

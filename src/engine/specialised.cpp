@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/widen.h"
+
 namespace rpkt {
 namespace {
 
@@ -430,6 +432,8 @@ RateStep rate_step(RateCode in_rate, RateCode out_rate) {
 ChunkConverter select_chunk_converter(const ConvSettings& settings) {
   if (settings.rate[kInputSide] <= 0 || settings.rate[kOutputSide] <= 0)
     return &convert_chunk;
+  if (is_wide(settings.coding[kInputSide]))
+    return select_wide_converter(settings);
   const SampleCoding in = settings.coding[kInputSide];
   const SampleCoding out = settings.coding[kOutputSide];
   const bool in_stereo = settings.channels[kInputSide] == 2;

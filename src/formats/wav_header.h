@@ -1,8 +1,6 @@
-// The canonical 44-byte RIFF/WAVE header: "fmt " first, "data" right after.
-//
-// Fields are read and written byte by byte, little-endian. Reading is lax on
-// purpose: only the channels, the sample rate and the bits per sample are
-// looked at, and nothing else in the header is checked.
+// The canonical 44-byte RIFF/WAVE header that WAV outputs get: "fmt " first,
+// "data" right after, every field written byte by byte, little-endian.
+// (WAV inputs are read by their chunks: formats/wav_chunks.h.)
 #ifndef RPKT_FORMATS_WAV_HEADER_H_
 #define RPKT_FORMATS_WAV_HEADER_H_
 
@@ -25,16 +23,6 @@ struct WavHeader {
 // Fills all 44 bytes from the output side of `settings`.
 void build_wav_header(WavHeader& header, const ConvSettings& settings,
                       uint32_t data_length);
-
-// The stream a header describes, as the converter reads it.
-struct WavStream {
-  SampleCoding coding;  // 8 bits is 8-bit, anything else 16-bit low first
-  int channels;         // 1 is mono, anything else stereo
-  RateCode rate;        // 0 when the rate is none of the six
-  SignMode sign;        // 8-bit WAV data is unsigned, 16-bit signed
-};
-
-WavStream read_wav_stream(const WavHeader& header);
 
 }  // namespace rpkt
 

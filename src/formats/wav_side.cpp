@@ -1,6 +1,8 @@
 #include "formats/wav_side.h"
 
 #include "common/fatal.h"
+#include "formats/wav_chunks.h"
+#include "formats/wav_format.h"
 #include "formats/wav_header.h"
 
 namespace rpkt {
@@ -16,20 +18,26 @@ void write_header(ConvSettings& settings, uint64_t data_length) {
     fatal(Text::kOutputWrite);
 }
 
+int64_t read_input(void* file, uint8_t* into, size_t count) {
+  return file_read(*static_cast<File*>(file), into, count);
+}
+
 }  // namespace
 
 void resolve_wav_input(ConvSettings& settings) {
-  WavHeader header;
-  int64_t got = file_read(settings.input, header.bytes, kWavHeaderSize);
-  if (got < 0) fatal(Text::kInputRead);
-  if (got < static_cast<int64_t>(kWavHeaderSize)) fatal(Text::kWavHeaderShort);
+  const WavChunks chunks = walk_wav_chunks({&read_input, &settings.input});
+  if (chunks.result == WavWalk::kReadError) fatal(Text::kInputRead);
+  if (chunks.result == WavWalk::kBadLayout) fatal(Text::kWavHeaderShort);
 
-  WavStream stream = read_wav_stream(header);
+  // The encoding is checked before the rate.
+  const WavStream stream = read_wav_format(chunks.format);
+  if (stream.coding == kCodingUnset) fatal(Text::kWavFormat);
   if (stream.rate == 0) fatal(Text::kWavRate);
   settings.coding[kInputSide] = stream.coding;
   settings.channels[kInputSide] = stream.channels;
   settings.rate[kInputSide] = stream.rate;
   settings.sign[kInputSide] = stream.sign;
+  settings.input_left = chunks.data_length;
 }
 
 void resolve_wav_output(ConvSettings& settings) {

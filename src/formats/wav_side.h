@@ -10,8 +10,11 @@
 
 namespace rpkt {
 
-// Reads the 44-byte header from the freshly opened input and fills the input
-// side; options given for the input are overwritten.
+// Walks the chunks of the freshly opened input up to its sample data, which
+// it is left at, and fills the input side and the input's data length;
+// options given for the input are overwritten. A bad layout, an encoding
+// that is not read and a rate that is none of the six end the run, in that
+// order of checking.
 void resolve_wav_input(ConvSettings& settings);
 
 // Fills the output side (width and sign from the input, channels and rate

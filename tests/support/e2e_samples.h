@@ -84,6 +84,51 @@ inline std::string wav_header(int channels, uint32_t rate_hz, int bits,
   return h;
 }
 
+// One RIFF chunk: id, 32-bit size, body and the pad byte of an odd size.
+// `size` overrides the body's length when it is not -1.
+inline std::string chunk(const std::string& id, const std::string& body,
+                         int64_t size = -1) {
+  std::string c = id;
+  put_le(c, static_cast<uint32_t>(size < 0 ? body.size() : size), 4);
+  c += body;
+  if (body.size() % 2) c.push_back('\0');
+  return c;
+}
+
+// A "fmt " body of 16 bytes.
+inline std::string fmt_body(int tag, int channels, uint32_t rate_hz, int bits) {
+  const uint32_t align = static_cast<uint32_t>(channels * bits / 8);
+  std::string b;
+  put_le(b, static_cast<uint32_t>(tag), 2);
+  put_le(b, static_cast<uint32_t>(channels), 2);
+  put_le(b, rate_hz, 4);
+  put_le(b, rate_hz * align, 4);
+  put_le(b, align, 2);
+  put_le(b, static_cast<uint32_t>(bits), 2);
+  return b;
+}
+
+// The 40-byte extensible "fmt " body whose subformat GUID starts with
+// `subformat` and ends with `guid_tail` (the standard one by default).
+inline std::string extensible_body(
+    uint32_t subformat, int channels, uint32_t rate_hz, int bits,
+    const std::string& guid_tail = hex("00 00 10 00 80 00 00 AA 00 38 9B 71")) {
+  std::string b = fmt_body(0xFFFE, channels, rate_hz, bits);
+  put_le(b, 22, 2);                           // extension size
+  put_le(b, static_cast<uint32_t>(bits), 2);  // valid bits
+  put_le(b, channels == 1 ? 4 : 3, 4);        // speaker mask
+  put_le(b, subformat, 4);
+  return b + guid_tail;
+}
+
+// A whole WAV file: the form tag, its length and "WAVE", then the chunks.
+inline std::string riff(const std::string& chunks,
+                        const std::string& form = "RIFF") {
+  std::string file = form;
+  put_le(file, static_cast<uint32_t>(chunks.size() + 4), 4);
+  return file + "WAVE" + chunks;
+}
+
 // Compares file contents without printing megabytes on a mismatch: the
 // sizes and the first offset that differs say enough.
 inline ::testing::AssertionResult same_bytes(const std::string& actual,

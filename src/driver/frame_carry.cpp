@@ -1,0 +1,31 @@
+#include "driver/frame_carry.h"
+
+#include <cstring>
+
+namespace rpkt {
+
+int32_t convert_carried(ChunkConverter convert, const ConvSettings& settings,
+                        EngineState& state, FrameCarry& carry,
+                        const uint8_t* in, int32_t count, uint8_t* out) {
+  const int32_t frame_bytes = sample_bytes(settings.coding[kInputSide]) *
+                              (settings.channels[kInputSide] == 2 ? 2 : 1);
+  int32_t produced = 0;
+  if (carry.size > 0) {
+    const int32_t missing = frame_bytes - carry.size;
+    const int32_t take = count < missing ? count : missing;
+    std::memcpy(carry.bytes + carry.size, in, static_cast<size_t>(take));
+    carry.size += take;
+    in += take;
+    count -= take;
+    if (carry.size < frame_bytes) return 0;
+    produced = convert(settings, state, carry.bytes, frame_bytes, out);
+    carry.size = 0;
+  }
+  const int32_t whole = count - count % frame_bytes;
+  produced += convert(settings, state, in, whole, out + produced);
+  carry.size = count - whole;
+  std::memcpy(carry.bytes, in + whole, static_cast<size_t>(carry.size));
+  return produced;
+}
+
+}  // namespace rpkt

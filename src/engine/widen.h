@@ -1,0 +1,22 @@
+// Converters for the wide input codings: 24- and 32-bit PCM and 32-bit
+// float.
+//
+// Each narrows whole input frames to 16-bit working values, a block at a
+// time into a small buffer of its own, and hands each block to the
+// converter chosen for a 16-bit input of the same run. Every later step is
+// then that converter's, and the result is byte for byte and state for
+// state what convert_chunk makes of the wide input.
+#ifndef RPKT_ENGINE_WIDEN_H_
+#define RPKT_ENGINE_WIDEN_H_
+
+#include "common/settings.h"
+#include "engine/specialised.h"
+
+namespace rpkt {
+
+// For settings whose input coding is_wide.
+ChunkConverter select_wide_converter(const ConvSettings& settings);
+
+}  // namespace rpkt
+
+#endif  // RPKT_ENGINE_WIDEN_H_

@@ -1,0 +1,39 @@
+// Little-endian fields of WAV files, read and written byte by byte.
+#ifndef RPKT_FORMATS_WAV_BYTES_H_
+#define RPKT_FORMATS_WAV_BYTES_H_
+
+#include <cstdint>
+#include <cstring>
+
+namespace rpkt {
+
+inline uint32_t get_u16(const uint8_t* at) {
+  return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8;
+}
+
+inline uint32_t get_u32(const uint8_t* at) {
+  return get_u16(at) | get_u16(at + 2) << 16;
+}
+
+inline uint64_t get_u64(const uint8_t* at) {
+  return static_cast<uint64_t>(get_u32(at)) |
+         static_cast<uint64_t>(get_u32(at + 4)) << 32;
+}
+
+inline void put_u16(uint8_t* at, uint32_t value) {
+  at[0] = static_cast<uint8_t>(value);
+  at[1] = static_cast<uint8_t>(value >> 8);
+}
+
+inline void put_u32(uint8_t* at, uint32_t value) {
+  put_u16(at, value);
+  put_u16(at + 2, value >> 16);
+}
+
+inline bool is_tag(const uint8_t* at, const char* tag) {
+  return std::memcmp(at, tag, 4) == 0;
+}
+
+}  // namespace rpkt
+
+#endif  // RPKT_FORMATS_WAV_BYTES_H_

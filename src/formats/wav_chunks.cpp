@@ -1,0 +1,87 @@
+#include "formats/wav_chunks.h"
+
+#include "formats/wav_bytes.h"
+
+namespace rpkt {
+namespace {
+
+enum class Got { kAll, kShort, kError };
+
+Got read_exact(const WavSource& source, uint8_t* into, size_t count) {
+  const int64_t got = source.read(source.context, into, count);
+  if (got < 0) return Got::kError;
+  return static_cast<uint64_t>(got) == count ? Got::kAll : Got::kShort;
+}
+
+Got skip(const WavSource& source, uint64_t count) {
+  uint8_t scratch[4096];
+  while (count > 0) {
+    const size_t step = count < sizeof scratch ? count : sizeof scratch;
+    const Got got = read_exact(source, scratch, step);
+    if (got != Got::kAll) return got;
+    count -= step;
+  }
+  return Got::kAll;
+}
+
+WavChunks ended(Got got) {
+  WavChunks chunks;
+  chunks.result =
+      got == Got::kError ? WavWalk::kReadError : WavWalk::kBadLayout;
+  return chunks;
+}
+
+uint64_t data_length(uint32_t size, bool have_ds64, uint64_t ds64_length) {
+  uint64_t length = size;
+  if (size == 0xFFFFFFFFu) length = have_ds64 ? ds64_length : 0;
+  return length == 0 ? kToEndOfFile : length;
+}
+
+}  // namespace
+
+WavChunks walk_wav_chunks(const WavSource& source) {
+  uint8_t head[16];
+  Got got = read_exact(source, head, 12);
+  if (got != Got::kAll) return ended(got);
+  const bool wide_sizes = is_tag(head, "RF64") || is_tag(head, "BW64");
+  if (!(is_tag(head, "RIFF") || wide_sizes) || !is_tag(head + 8, "WAVE"))
+    return ended(Got::kShort);
+
+  WavChunks chunks;
+  bool have_format = false;
+  bool have_ds64 = false;
+  uint64_t ds64_length = 0;
+  for (;;) {
+    got = read_exact(source, head, 8);
+    if (got != Got::kAll) return ended(got);
+    const uint32_t size = get_u32(head + 4);
+    if (is_tag(head, "data")) {
+      if (!have_format) return ended(Got::kShort);
+      chunks.data_length = data_length(size, have_ds64, ds64_length);
+      chunks.result = WavWalk::kFound;
+      return chunks;
+    }
+    uint64_t rest = static_cast<uint64_t>(size) + (size & 1);
+    if (is_tag(head, "fmt ")) {
+      if (size < 16) return ended(Got::kShort);
+      const size_t kept = size < kWavFormatKept ? size : kWavFormatKept;
+      for (uint8_t& b : chunks.format) b = 0;
+      got = read_exact(source, chunks.format, kept);
+      if (got != Got::kAll) return ended(got);
+      if (get_u16(chunks.format) == 0xFFFE && size < 40)
+        return ended(Got::kShort);
+      have_format = true;
+      rest -= kept;
+    } else if (wide_sizes && is_tag(head, "ds64") && size >= 16) {
+      got = read_exact(source, head, 16);
+      if (got != Got::kAll) return ended(got);
+      ds64_length = get_u64(head + 8);
+      have_ds64 = true;
+      rest -= 16;
+    }
+    got = skip(source, rest);
+    if (got != Got::kAll) return ended(got);
+  }
+}
+
+}  // namespace rpkt

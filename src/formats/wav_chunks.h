@@ -1,0 +1,60 @@
+// Walking a WAV input's chunks up to its sample data.
+//
+// A WAV file opens with "RIFF", "RF64" or "BW64", four bytes, and "WAVE".
+// Chunks follow from byte 12, each a four-byte id, a 32-bit little-endian
+// body size, the body, and a pad byte when the size is odd. The walk keeps
+// the "fmt " body, takes the 64-bit data length from "ds64" in an RF64 or
+// BW64 file, skips every other chunk (LIST, bext, JUNK, fact, PEAK, any id)
+// and stops after the header of "data", so that the source is left at the
+// first sample byte.
+//
+// The layout is bad, and nothing is found, when the file is shorter than 12
+// bytes or does not open as above, when it ends before "data" or inside a
+// chunk, when "data" comes before "fmt ", when "fmt " is shorter than 16
+// bytes, and when an extensible "fmt " (format tag 0xFFFE) is shorter than
+// 40. Bodies are skipped by bounded reads: nothing is allocated by a size
+// read from the file, and any size up to 2^32-1 is walked over.
+#ifndef RPKT_FORMATS_WAV_CHUNKS_H_
+#define RPKT_FORMATS_WAV_CHUNKS_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/settings.h"
+
+namespace rpkt {
+
+// Where the walk reads from: `read` places up to `count` bytes at `into`
+// and returns how many, fewer than asked only at the end of the file, or -1
+// on a read error.
+struct WavSource {
+  int64_t (*read)(void* context, uint8_t* into, size_t count);
+  void* context;
+};
+
+// The part of a "fmt " body that is looked at: the extensible form's 40.
+constexpr size_t kWavFormatKept = 40;
+
+enum class WavWalk {
+  kFound,      // the source is at the first sample byte
+  kBadLayout,  // see above
+  kReadError,  // the source failed
+};
+
+struct WavChunks {
+  WavWalk result = WavWalk::kBadLayout;
+  // The first bytes of the "fmt " body; zero past its size.
+  uint8_t format[kWavFormatKept] = {};
+  // Sample bytes after the "data" header: its size, or the ds64 value when
+  // the size is 0xFFFFFFFF in an RF64 or BW64 file. kToEndOfFile when that
+  // is 0 or the size is 0xFFFFFFFF without a ds64 value: streaming writers
+  // leave these, as does an interrupted run's provisional header. A length
+  // past the end of the file reads to the end just as well.
+  uint64_t data_length = kToEndOfFile;
+};
+
+WavChunks walk_wav_chunks(const WavSource& source);
+
+}  // namespace rpkt
+
+#endif  // RPKT_FORMATS_WAV_CHUNKS_H_
