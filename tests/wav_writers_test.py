@@ -1,0 +1,268 @@
+#!/usr/bin/env python3
+"""WAV files written by other programs, converted by rpkt.
+
+Writes WAV files with ffmpeg, sox, libsndfile's sndfile-convert and
+Python's wave module in the layouts they choose (LIST, bext, fact and PEAK
+chunks, the extensible "fmt ", RF64, a size left open by a pipe, 8- to
+32-bit and float samples), decodes each with an independent reader (ffmpeg,
+or sox for ffmpeg's own files) to full-precision raw samples, and checks
+that rpkt, converting the file to ".P16" (16-bit, same channels and rate),
+writes exactly those samples brought to 16 bits: the top 16 bits of an
+integer sample, a float scaled by 32768, rounded to even and clipped.
+
+Exits 0 when every file converts right, 1 on any mismatch, and 77
+(skipped) when no writer or no reader is available.
+"""
+
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import wave
+
+SKIP = 77
+
+
+def have(tool):
+    return shutil.which(tool) is not None
+
+
+def run(args, cwd, stdout=None):
+    subprocess.run(args, cwd=cwd, check=True, stdout=stdout,
+                   stderr=subprocess.DEVNULL)
+
+
+def source(count):
+    """Deterministic 32-bit samples over the whole range, low byte 0 so
+    that a 24-bit writer keeps them, with the extremes among them."""
+    values = [((k * 2654435761) % 2 ** 32 - 2 ** 31) & ~0xFF
+              for k in range(count)]
+    values[:4] = [-2 ** 31, 2 ** 31 - 256, 0, -256]
+    return values
+
+
+def floats(count):
+    """Floats mostly within -1..1, many of them halfway between two
+    16-bit steps, and a few beyond full scale."""
+    return [((k * 40503) % 150001 - 75000) / 65536.0 for k in range(count)]
+
+
+def write_raw(path, fmt, values):
+    with open(path, "wb") as f:
+        f.write(struct.pack("<%d%s" % (len(values), fmt), *values))
+
+
+def ffmpeg(*args):
+    return ["ffmpeg", "-nostdin", "-v", "error", "-y"] + list(args)
+
+
+S32 = ["-f", "s32le", "-i", "src.s32"]
+F32 = ["-f", "f32le", "-i", "src.f32"]
+
+
+def writers():
+    """(label, tool, shell-free commands run in the work folder, reader
+    to use); each leaves in.wav. A command given as a pair writes its
+    standard output to the named file."""
+    ff = [
+        ("ffmpeg default, 16-bit stereo", ffmpeg(
+            "-ar", "44100", "-ac", "2", *S32, "in.wav")),
+        ("ffmpeg -write_bext 1", ffmpeg(
+            "-ar", "48000", "-ac", "2", *S32, "-write_bext", "1",
+            "-metadata", "originator=rpkt test", "in.wav")),
+        ("ffmpeg metadata tags", ffmpeg(
+            "-ar", "32000", "-ac", "1", *S32, "-metadata", "title=Take one",
+            "-metadata", "artist=Someone", "-metadata", "comment=odd.",
+            "in.wav")),
+        ("ffmpeg pcm_s24le", ffmpeg(
+            "-ar", "44100", "-ac", "2", *S32, "-c:a", "pcm_s24le", "in.wav")),
+        ("ffmpeg pcm_s32le", ffmpeg(
+            "-ar", "22050", "-ac", "1", *S32, "-c:a", "pcm_s32le", "in.wav")),
+        ("ffmpeg pcm_f32le", ffmpeg(
+            "-ar", "44100", "-ac", "2", *F32, "-c:a", "pcm_f32le", "in.wav")),
+        ("ffmpeg pcm_u8", ffmpeg(
+            "-ar", "16000", "-ac", "1", *S32, "-c:a", "pcm_u8", "in.wav")),
+        ("ffmpeg -rf64 always", ffmpeg(
+            "-ar", "24000", "-ac", "2", *S32, "-c:a", "pcm_s24le",
+            "-rf64", "always", "in.wav")),
+        ("ffmpeg to a pipe", (ffmpeg(
+            "-ar", "48000", "-ac", "2", *S32, "-c:a", "pcm_s24le", "-f", "wav",
+            "-"), "in.wav")),
+    ]
+    raw = ["-t", "raw", "-e", "signed-integer", "-b", "32"]
+    sx = [
+        ("sox 24-bit stereo", ["sox", "-D", *raw, "-c", "2", "-r", "48000",
+                               "src.s32", "-b", "24", "in.wav"]),
+        ("sox 32-bit float mono", ["sox", "-D", *raw, "-c", "1", "-r",
+                                   "16000", "src.s32", "-e", "floating-point",
+                                   "-b", "32", "in.wav"]),
+        ("sox 8-bit", ["sox", "-D", *raw, "-c", "2", "-r", "22050", "src.s32",
+                       "-b", "8", "in.wav"]),
+    ]
+    sf = [
+        ("sndfile-convert float", ["sndfile-convert", "-float32", "w16.wav",
+                                   "in.wav"]),
+        ("sndfile-convert 24-bit", ["sndfile-convert", "-pcm24", "w16.wav",
+                                    "in.wav"]),
+    ]
+    cases = []
+    cases += [(l, "ffmpeg", [c], "sox" if "rf64" not in l else "ffmpeg")
+              for l, c in ff]
+    cases += [(l, "sox", [c], "ffmpeg") for l, c in sx]
+    cases += [(l, "sndfile-convert", [c], "ffmpeg") for l, c in sf]
+    cases += [("wave 16-bit stereo", "python", [], "ffmpeg"),
+              ("wave 8-bit mono", "python", [], "ffmpeg")]
+    return cases
+
+
+def write_with_wave(path, width, channels, rate, values):
+    with wave.open(path, "wb") as w:
+        w.setnchannels(channels)
+        w.setsampwidth(width)
+        w.setframerate(rate)
+        if width == 1:
+            w.writeframes(bytes((v >> 24) + 128 for v in values))
+        else:
+            w.writeframes(struct.pack("<%dh" % len(values),
+                                      *(v >> 16 for v in values)))
+
+
+def decode(reader, path, is_float):
+    """The file's samples at full precision, and its channels."""
+    if reader == "sox":
+        channels = int(subprocess.run(["sox", "--i", "-c", path],
+                                      capture_output=True, text=True,
+                                      check=True).stdout)
+        encoding = ["-e", "floating-point"] if is_float else \
+            ["-e", "signed-integer"]
+        raw = subprocess.run(["sox", "-D", "-V1", path, "-t", "raw", *encoding,
+                              "-b", "32", "-L", "-"], capture_output=True,
+                             check=True).stdout
+    else:
+        probe = subprocess.run(
+            ["ffprobe", "-v", "error", "-show_entries", "stream=channels",
+             "-of", "csv=p=0", path], capture_output=True, text=True,
+            check=True)
+        channels = int(probe.stdout.strip())
+        codec = ["-f", "f32le", "-c:a", "pcm_f32le"] if is_float else \
+            ["-f", "s32le", "-c:a", "pcm_s32le"]
+        raw = subprocess.run(ffmpeg("-i", path, *codec, "-"),
+                             capture_output=True, check=True).stdout
+    values = struct.unpack("<%d%s" % (len(raw) // 4, "f" if is_float else "i"),
+                           raw)
+    return channels, values
+
+
+def narrow(value, is_float):
+    if not is_float:
+        return value >> 16
+    if value != value:
+        return 0
+    scaled = value * 32768.0
+    return max(-32768, min(32767, round(scaled)))
+
+
+def is_float_file(path):
+    """Format tag 3, plain or as the extensible subformat."""
+    with open(path, "rb") as f:
+        head = f.read(4096)
+    at = 12
+    while at + 8 <= len(head):
+        size = struct.unpack_from("<I", head, at + 4)[0]
+        if head[at:at + 4] == b"fmt ":
+            tag = struct.unpack_from("<H", head, at + 8)[0]
+            if tag == 0xFFFE:
+                tag = struct.unpack_from("<H", head, at + 32)[0]
+            return tag == 3
+        at += 8 + size + (size & 1)
+    raise RuntimeError("no fmt chunk in the first 4 KiB")
+
+
+def main(argv):
+    if len(argv) != 2:
+        print("usage: wav_writers_test.py RPKT_BINARY")
+        return 2
+    binary = os.path.abspath(argv[1])
+    if not have("ffmpeg") and not have("sox"):
+        print("SKIP: neither ffmpeg nor sox is available to read the files")
+        return SKIP
+    failures = checked = 0
+    for label, tool, commands, reader in writers():
+        if tool != "python" and not have(tool):
+            print("note: %s is not available; %s not checked" % (tool, label))
+            continue
+        if not have(reader):
+            reader = "ffmpeg" if have("ffmpeg") else "sox"
+        if reader == "sox" and "rf64" in label:
+            continue
+        with tempfile.TemporaryDirectory() as work:
+            try:
+                failure = convert_and_compare(binary, label, tool, commands,
+                                              reader, work)
+            except (subprocess.CalledProcessError, RuntimeError,
+                    AssertionError) as error:
+                failure = "could not be made or read: %s" % error
+        checked += 1
+        if failure:
+            failures += 1
+            print("FAIL %s (read with %s): %s" % (label, reader, failure))
+    if checked == 0:
+        print("SKIP: no writer is available")
+        return SKIP
+    if failures:
+        print("%d of %d files from other writers converted wrongly"
+              % (failures, checked))
+        return 1
+    print("all %d files from other writers converted exactly" % checked)
+    return 0
+
+
+def convert_and_compare(binary, label, tool, commands, reader, work):
+    values = source(6000)
+    write_raw(os.path.join(work, "src.s32"), "i", values)
+    write_raw(os.path.join(work, "src.f32"), "f", floats(6000))
+    write_with_wave(os.path.join(work, "w16.wav"), 2, 2, 44100, values)
+    path = os.path.join(work, "in.wav")
+    if tool == "python":
+        mono8 = "8-bit" in label
+        write_with_wave(path, 1 if mono8 else 2, 1 if mono8 else 2,
+                        22050 if mono8 else 44100, values)
+    for command in commands:
+        if isinstance(command, tuple):
+            with open(os.path.join(work, command[1]), "wb") as out:
+                run(command[0], work, stdout=out)
+        else:
+            run(command, work)
+    if label == "ffmpeg to a pipe":
+        with open(path, "rb") as f:
+            if f.read(8)[4:] != b"\xff\xff\xff\xff":
+                return "ffmpeg left a size in the RIFF header"
+    is_float = is_float_file(path)
+    channels, decoded = decode(reader, path, is_float)
+    if len(decoded) < 1000:
+        return "the reader decoded only %d samples" % len(decoded)
+    expected = b"".join(struct.pack("<h", narrow(v, is_float))
+                        for v in decoded)
+
+    result = subprocess.run([binary, "in.wav", "OUT.P16"], cwd=work,
+                            capture_output=True)
+    if result.returncode != 0:
+        return "rpkt exited with %d: %r" % (result.returncode,
+                                             result.stdout[-80:])
+    report = result.stdout.split(b"\n")
+    if report[2].strip() != (b"monaural" if channels == 1 else b"stereo"):
+        return "input report says %r for %d channels" % (report[2], channels)
+    with open(os.path.join(work, "OUT.P16"), "rb") as f:
+        got = f.read()
+    if got == expected:
+        return None
+    at = next((k for k in range(min(len(got), len(expected)))
+               if got[k] != expected[k]), min(len(got), len(expected)))
+    return "%d bytes, expected %d; first difference at byte %d" % (
+        len(got), len(expected), at)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
