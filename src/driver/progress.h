@@ -1,7 +1,8 @@
 // Progress of the chunk loop on standard output.
 //
 // The caller announces the input's size once, reports every 16 KiB chunk of
-// input just before it is read, and ends the progress after the last one.
+// input (the last, short or empty one included), and ends the progress
+// after the last one.
 //
 // Off a terminal each chunk prints one '*' and flushes, so D sample bytes
 // give floor(D / 16384) + 1 marks (the last, short or empty chunk included),
@@ -26,8 +27,9 @@ constexpr uint64_t kSizeUnknown = UINT64_MAX;
 // `total` is the number of input sample bytes to come, or kSizeUnknown.
 void progress_begin(uint64_t total);
 
-// One call per 16 KiB chunk of input, before the chunk is read; `done` is
-// the number of input sample bytes read before it.
+// One call per 16 KiB chunk of input; `done` is the number of input sample
+// bytes read before that chunk. A caller that reads one chunk at a time
+// calls it just before each read, so that a read failure follows its mark.
 void progress_chunk(uint64_t done);
 
 // After the last chunk; `done` is every input sample byte read.
