@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+
 namespace rpkt {
 
 bool file_open(File& file, const char* name, OpenMode mode) {
@@ -19,29 +21,70 @@ bool file_open(File& file, const char* name, OpenMode mode) {
   return fd >= 0;
 }
 
-int64_t file_read(File& file, void* buffer, size_t count) {
+Transfer file_read_into(File& file, void* buffer, size_t count) {
   char* at = static_cast<char*>(buffer);
   size_t got = 0;
   while (got < count) {
     ssize_t n = ::read(file.fd, at + got, count - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
+    if (n < 0) return {got, true};
     if (n == 0) break;
     got += static_cast<size_t>(n);
   }
-  return static_cast<int64_t>(got);
+  return {got, false};
+}
+
+Transfer file_write_from(File& file, const void* buffer, size_t count) {
+  const char* at = static_cast<const char*>(buffer);
+  size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::write(file.fd, at + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return {done, true};
+    done += static_cast<size_t>(n);
+  }
+  return {done, false};
+}
+
+int64_t file_read(File& file, void* buffer, size_t count) {
+  const Transfer t = file_read_into(file, buffer, count);
+  return t.failed ? -1 : static_cast<int64_t>(t.done);
 }
 
 bool file_write_all(File& file, const void* buffer, size_t count) {
-  const char* at = static_cast<const char*>(buffer);
-  while (count > 0) {
-    ssize_t n = ::write(file.fd, at, count);
+  return !file_write_from(file, buffer, count).failed;
+}
+
+Transfer file_copy(File& from, File& to, size_t count) {
+  size_t done = 0;
+  while (done < count) {
+    // At most 1 GiB a call, well within what one call may move.
+    const size_t want =
+        count - done < (size_t{1} << 30) ? count - done : size_t{1} << 30;
+    ssize_t n = ::copy_file_range(from.fd, nullptr, to.fd, nullptr, want, 0);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += n;
-    count -= static_cast<size_t>(n);
+    if (n < 0) return {done, true};
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
   }
-  return true;
+  return {done, false};
+}
+
+int64_t file_regular_size(const File& file) {
+  struct stat st;
+  if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+int64_t file_position(const File& file) {
+  const off_t at = ::lseek(file.fd, 0, SEEK_CUR);
+  return at < 0 ? -1 : static_cast<int64_t>(at);
+}
+
+bool file_seek(File& file, uint64_t offset) {
+  if (offset > static_cast<uint64_t>(LLONG_MAX)) return false;
+  const off_t to = static_cast<off_t>(offset);
+  return ::lseek(file.fd, to, SEEK_SET) == to;
 }
 
 bool file_seek_start(File& file) { return ::lseek(file.fd, 0, SEEK_SET) == 0; }

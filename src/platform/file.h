@@ -3,7 +3,8 @@
 //
 // file_read behaves like a buffered read: it returns fewer bytes than asked
 // only at the end of the file, and -1 on a read error. file_write_all writes
-// every byte or reports failure. Nothing here prints or ends the process;
+// every byte or reports failure. The Transfer forms say in addition how far
+// a transfer got before it failed. Nothing here prints or ends the process;
 // callers decide what a failure means.
 #ifndef RPKT_PLATFORM_FILE_H_
 #define RPKT_PLATFORM_FILE_H_
@@ -23,6 +24,13 @@ enum class OpenMode {
   kUpdate,         // reading and writing, not truncated ("r+b")
 };
 
+// How a transfer ended: `done` bytes moved, and `failed` when it stopped on
+// an error rather than because the request or the input ran out.
+struct Transfer {
+  size_t done;
+  bool failed;
+};
+
 inline bool file_is_open(const File& file) { return file.fd >= 0; }
 
 bool file_open(File& file, const char* name, OpenMode mode);
@@ -32,6 +40,19 @@ bool file_seek_start(File& file);
 // The bytes from the current position to the end of a regular file; -1 for
 // anything else (a pipe, a terminal, a folder), whose size is not known.
 int64_t file_remaining(const File& file);
+// Reads until `count` bytes, the end of the file or an error.
+Transfer file_read_into(File& file, void* buffer, size_t count);
+// Writes until every byte is written or a write fails.
+Transfer file_write_from(File& file, const void* buffer, size_t count);
+// Copies up to `count` bytes from the position of `from` to that of `to`
+// inside the kernel, advancing both. Any refusal (a kernel or file system
+// that cannot, files on two systems) is a failure like any other.
+Transfer file_copy(File& from, File& to, size_t count);
+// The size of a regular file, or -1 for anything else (a device, a pipe).
+int64_t file_regular_size(const File& file);
+// The position of the next read or write, or -1 where there is none.
+int64_t file_position(const File& file);
+bool file_seek(File& file, uint64_t offset);
 // Closes the file if it is open; false when the close reported an error.
 bool file_close(File& file);
 // True when `name` already exists and is the very file `open_file` is
