@@ -2,93 +2,234 @@
 
 #include <cstring>
 
-#include "common/fatal.h"
 #include "driver/buffer_size.h"
+#include "driver/frame_carry.h"
 
 namespace rpkt {
 namespace {
 
-// Sample bytes handed over but not yet written: the start of the 16 KiB
-// block of the output file that the next write fills.
-uint8_t g_pending[kChunkSize];
-int32_t g_pending_size = 0;
-// Bytes at the start of that block that are not sample data (the header).
-int32_t g_block_start = 0;
+constexpr uint64_t kChunk = static_cast<uint64_t>(kChunkSize);
+// Chunks moved by one kernel copy call: 4 MiB, so marks keep coming.
+constexpr uint64_t kCopyStepChunks = 256;
 
-// Writes `first` and then `second` as one block through the staging buffer.
-void write_block(ConvSettings& settings, const uint8_t* first,
-                 int32_t first_size, const uint8_t* second,
-                 int32_t second_size) {
-  if (first_size > 0)
-    std::memcpy(settings.staging, first, static_cast<size_t>(first_size));
-  if (second_size > 0)
-    std::memcpy(settings.staging + first_size, second,
-                static_cast<size_t>(second_size));
-  if (!file_write_all(settings.output, settings.staging,
-                      static_cast<size_t>(first_size + second_size)))
-    fatal(Text::kOutputWrite);
+inline uint64_t block_floor(uint64_t offset) {
+  return offset - offset % kChunk;
 }
+
+// The marks of the chunks converted so far, handed to the host once the
+// blocks that come before them in the one-chunk loop are written. Mark m
+// precedes chunk m's read; it follows the writes of every block completed
+// by chunks 0 .. m - 1.
+class Marks {
+ public:
+  static constexpr size_t kPending = 2048;
+
+  bool full() const { return pending_ == kPending; }
+
+  // Chunk `chunks_` is converted; its output ends at file offset `end`.
+  void converted(uint64_t end) {
+    ends_[(first_ + pending_) % kPending] = end;
+    ++pending_;
+  }
+
+  // Hands over every mark whose blocks before it end at or below
+  // `written`, but never more than `limit` marks in all.
+  void release(ChunkHost& host, uint64_t written, uint64_t limit) {
+    while (pending_ > 0 && block_floor(ends_[first_ % kPending]) <= written) {
+      ++first_;
+      --pending_;
+    }
+    uint64_t due = first_ + 1;
+    if (due > limit) due = limit;
+    for (; printed_ < due; ++printed_) host.mark(printed_ * kChunk);
+  }
+
+ private:
+  uint64_t ends_[kPending];
+  uint64_t first_ = 0;  // chunks whose blocks are all written
+  size_t pending_ = 0;  // converted chunks after those
+  uint64_t printed_ = 0;
+};
+
+// Output bytes not yet written: area[0, fill) goes at file offset `start`.
+struct OutputArea {
+  uint8_t* area;
+  size_t capacity;
+  uint64_t start;
+  size_t fill = 0;
+
+  uint64_t end() const { return start + fill; }
+
+  // Writes the first `count` bytes; on failure `failed_at` is the file
+  // offset of the first byte that did not go.
+  bool write_front(ChunkHost& host, size_t count, uint64_t& failed_at) {
+    if (count == 0) return true;
+    const Transfer t = host.write(area, count);
+    if (t.failed) {
+      failed_at = start + t.done;
+      return false;
+    }
+    std::memmove(area, area + count, fill - count);
+    start += count;
+    fill -= count;
+    return true;
+  }
+
+  // Every complete 16 KiB block of the file.
+  bool write_blocks(ChunkHost& host, uint64_t& failed_at) {
+    const uint64_t blocks_end = block_floor(end());
+    const size_t count =
+        blocks_end > start ? static_cast<size_t>(blocks_end - start) : 0;
+    return write_front(host, count, failed_at);
+  }
+
+  bool write_rest(ChunkHost& host, uint64_t& failed_at) {
+    return write_front(host, fill, failed_at);
+  }
+};
+
+class Loop {
+ public:
+  Loop(ChunkHost& host, const ChunkJob& job, uint8_t* input, uint8_t* output)
+      : host_(host),
+        job_(job),
+        input_(input),
+        out_{output, output_area_bytes(job.chunk_output_max),
+             job.output_start} {}
+
+  LoopResult run() {
+    if (job_.copy_chunks > 0 && !copy_in_kernel()) return fail_write();
+    while (!ended_) {
+      const LoopEnd end = next_block();
+      if (end != LoopEnd::kDone) return {end, total_, input_done_};
+    }
+    if (!out_.write_rest(host_, failed_at_)) return fail_write();
+    marks_.release(host_, out_.start, mark_limit());
+    return {LoopEnd::kDone, total_, input_done_};
+  }
+
+ private:
+  // Marks there can be so far: one per chunk converted, and one for the
+  // next chunk while the input goes on.
+  uint64_t mark_limit() const { return chunks_ + (ended_ ? 0 : 1); }
+
+  LoopResult fail_write() {
+    marks_.release(host_, block_floor(failed_at_), mark_limit());
+    return {LoopEnd::kWriteFailed, total_, input_done_};
+  }
+
+  // Copies whole chunks inside the kernel. False when the files cannot be
+  // set back to go on from where a copy stopped.
+  bool copy_in_kernel() {
+    while (chunks_ < job_.copy_chunks) {
+      uint64_t step = job_.copy_chunks - chunks_;
+      if (step > kCopyStepChunks) step = kCopyStepChunks;
+      const Transfer t = host_.copy(static_cast<size_t>(step * kChunk));
+      const uint64_t whole = t.done / kChunk;
+      for (uint64_t i = 0; i < whole; ++i) {
+        ++chunks_;
+        marks_.converted(job_.output_start + chunks_ * kChunk);
+      }
+      total_ = input_done_ = chunks_ * kChunk;
+      out_.start = job_.output_start + total_;
+      marks_.release(host_, out_.start, mark_limit());
+      if (t.done < step * kChunk) {
+        failed_at_ = out_.start;
+        return host_.seek_samples(total_);
+      }
+    }
+    return true;
+  }
+
+  // Reads one block and converts its chunks.
+  LoopEnd next_block() {
+    uint8_t* const block = input_;
+    Transfer t = host_.read(block, kReadBlock);
+    bool at_end = !t.failed && t.done < kReadBlock;
+    if (t.failed) {
+      // Go on in one step to the end of the chunk that failed.
+      const size_t rest = kChunk - t.done % kChunk;
+      const Transfer again = host_.read(block + t.done, rest);
+      t = {t.done + again.done, again.failed};
+      at_end = !again.failed && again.done < rest;
+    }
+    const size_t whole = t.done / kChunk;
+    for (size_t i = 0; i < whole; ++i) {
+      const LoopEnd end = convert(block + i * kChunk, kChunk);
+      if (end != LoopEnd::kDone) return end;
+    }
+    if (t.failed) return fail_read();
+    if (at_end) return convert(block + whole * kChunk, t.done % kChunk);
+    marks_.release(host_, out_.start, mark_limit());
+    return LoopEnd::kDone;
+  }
+
+  // Converts the `count` bytes at `chunk`.
+  LoopEnd convert(const uint8_t* chunk, size_t count) {
+    const bool last = count < kChunk;
+    if (marks_.full() || out_.fill + job_.chunk_output_max > out_.capacity) {
+      if (!out_.write_blocks(host_, failed_at_)) return fail_write().end;
+      marks_.release(host_, out_.start, mark_limit());
+    }
+    const int32_t produced =
+        convert_carried(job_.convert, *job_.settings, engine_, carry_, chunk,
+                        static_cast<int32_t>(count), out_.area + out_.fill);
+    if (total_ + static_cast<uint64_t>(produced) > job_.max_total)
+      return fail_long();
+    out_.fill += static_cast<size_t>(produced);
+    total_ += static_cast<uint64_t>(produced);
+    input_done_ += count;
+    marks_.converted(out_.end());
+    ++chunks_;
+    if (last) ended_ = true;
+    return LoopEnd::kDone;
+  }
+
+  // The chunk after the last converted one failed to read: what came
+  // before it is written as far as it goes.
+  LoopEnd fail_read() {
+    if (!out_.write_blocks(host_, failed_at_)) return fail_write().end;
+    host_.write(out_.area, out_.fill);
+    out_.start += out_.fill;
+    out_.fill = 0;
+    marks_.release(host_, out_.start, mark_limit());
+    return LoopEnd::kReadFailed;
+  }
+
+  // The chunk being converted would pass the limit: what came before it
+  // is written.
+  LoopEnd fail_long() {
+    if (!out_.write_rest(host_, failed_at_)) return fail_write().end;
+    marks_.release(host_, out_.start, mark_limit());
+    return LoopEnd::kTooLong;
+  }
+
+  ChunkHost& host_;
+  const ChunkJob& job_;
+  uint8_t* input_;
+  OutputArea out_;
+  Marks marks_;
+  EngineState engine_;
+  uint64_t chunks_ = 0;  // chunks converted
+  uint64_t total_ = 0;
+  uint64_t input_done_ = 0;
+  FrameCarry carry_;
+  bool ended_ = false;
+  uint64_t failed_at_ = 0;
+};
 
 }  // namespace
 
-int32_t read_chunk(ConvSettings& settings, int32_t count) {
-  if (settings.input_left < static_cast<uint64_t>(count))
-    count = static_cast<int32_t>(settings.input_left);
-  int32_t got = 0;
-  uint8_t* destination = settings.input_buffer;
-  while (count > 0) {
-    const int32_t want = count < kChunkSize ? count : kChunkSize;
-    const int64_t last =
-        file_read(settings.input, settings.staging, static_cast<size_t>(want));
-    if (last < 0) {
-      // Keep what was converted before the fault, as far as it goes.
-      if (g_pending_size > 0) {
-        std::memcpy(settings.staging, g_pending,
-                    static_cast<size_t>(g_pending_size));
-        file_write_all(settings.output, settings.staging,
-                       static_cast<size_t>(g_pending_size));
-      }
-      fatal(Text::kInputRead);
-    }
-    std::memcpy(destination, settings.staging, static_cast<size_t>(last));
-    got += static_cast<int32_t>(last);
-    if (last < want) break;
-    destination += want;
-    count -= want;
-  }
-  if (settings.input_left != kToEndOfFile)
-    settings.input_left -= static_cast<uint64_t>(got);
-  return got;
+size_t input_buffer_bytes() { return kReadBlock; }
+
+size_t output_area_bytes(uint32_t chunk_output_max) {
+  return kWriteBlock + kChunk + chunk_output_max;
 }
 
-void set_output_position(uint64_t offset) {
-  g_pending_size = 0;
-  g_block_start = static_cast<int32_t>(offset % kChunkSize);
-}
-
-void write_chunk(ConvSettings& settings, int32_t count) {
-  const uint8_t* source = settings.output_buffer;
-  while (count > 0) {
-    const int32_t room = kChunkSize - g_block_start - g_pending_size;
-    if (count < room) {
-      std::memcpy(g_pending + g_pending_size, source,
-                  static_cast<size_t>(count));
-      g_pending_size += count;
-      return;
-    }
-    write_block(settings, g_pending, g_pending_size, source, room);
-    source += room;
-    count -= room;
-    g_pending_size = 0;
-    g_block_start = 0;
-  }
-}
-
-void flush_output(ConvSettings& settings) {
-  if (g_pending_size == 0) return;
-  write_block(settings, g_pending, g_pending_size, nullptr, 0);
-  g_block_start += g_pending_size;
-  g_pending_size = 0;
+LoopResult run_chunks(ChunkHost& host, const ChunkJob& job, uint8_t* input,
+                      uint8_t* output) {
+  Loop loop(host, job, input, output);
+  return loop.run();
 }
 
 }  // namespace rpkt

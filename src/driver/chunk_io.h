@@ -1,38 +1,94 @@
-// Moving sample bytes between the run's files and its buffers, always
-// through the 16,384-byte staging buffer: reads of at most 16,384 bytes into
-// the input buffer, writes of the output buffer in blocks of at most 16,384
-// bytes. A read error or a failed or short write ends the run through fatal.
+// The chunk loop: the whole input converted 16 KiB chunk by 16 KiB chunk,
+// with the file reads and writes made in big blocks.
 //
-// Writes are cut on the output file's 16 KiB boundaries, whatever the size
-// of each chunk's output and of the header before the samples: the page
-// cache then takes every block as whole pages. The bytes of a block not yet
-// complete wait (outside the staging buffer, which reads reuse) until more
-// arrive or flush_output writes them.
+// What the loop shows is that of a loop that reads one 16 KiB chunk, prints
+// its progress mark first, converts it and writes the result: the same
+// output bytes, the same marks, and after a failure the same marks before
+// it and a prefix of the full output in the file. Behind that:
+//
+// - The input is read kReadBlock bytes at a time and cut into chunks, each
+//   converted with the bytes of a frame that the chunk before it cut
+//   (convert_carried).
+// - Output waits in an area and is written in large blocks that end on the
+//   output file's 16 KiB boundaries, however long the header before the
+//   samples; only the last, incomplete block waits until the end. The page
+//   cache then takes every write as whole pages.
+// - A mark is handed to the host once every 16 KiB block of output that the
+//   one-chunk loop would have written before it is written. A failed write
+//   at byte K is thus preceded by the marks up to the chunk that completed
+//   K's block, as in the one-chunk loop.
+// - A read that fails part way goes on in one 16 KiB step to find the
+//   chunk that fails; the output of the chunks before it is written (the
+//   complete blocks as usual, the rest as far as the disk takes it) and the
+//   marks up to the failing chunk's are handed over.
+// - Where the host can copy inside the kernel and the converter changes no
+//   byte, the first `copy_chunks` chunks are copied so; if the copy stops
+//   early, the files are set back to the last chunk the copy completed and
+//   the loop goes on from there, repeating whatever error stopped it.
 #ifndef RPKT_DRIVER_CHUNK_IO_H_
 #define RPKT_DRIVER_CHUNK_IO_H_
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/settings.h"
+#include "engine/engine.h"
+#include "engine/specialised.h"
+#include "platform/file.h"
 
 namespace rpkt {
 
-// Returns the number of bytes placed at the start of the input buffer; fewer
-// than `count` only at the end of the input's sample bytes: the end of the
-// file, or of the input_left bytes the settings say it holds.
-int32_t read_chunk(ConvSettings& settings, int32_t count);
+constexpr size_t kReadBlock = size_t{1} << 20;
+// The output is written once this much waits.
+constexpr size_t kWriteBlock = size_t{1} << 20;
 
-// Where in the output file the first sample byte goes: after the header,
-// if there is one. Call before the first write_chunk.
-void set_output_position(uint64_t offset);
+// The run's files and console, as the loop sees them.
+class ChunkHost {
+ public:
+  virtual ~ChunkHost() = default;
+  // Reads until `count` bytes, the end of the input or an error.
+  virtual Transfer read(uint8_t* into, size_t count) = 0;
+  // Writes at the output's position; done < count only with failed.
+  virtual Transfer write(const uint8_t* from, size_t count) = 0;
+  // Copies input to output inside the kernel (see file_copy).
+  virtual Transfer copy(size_t count) = 0;
+  // Sets both files to `offset` bytes after the first sample byte.
+  virtual bool seek_samples(uint64_t offset) = 0;
+  // The progress mark printed before the chunk that starts `done` bytes
+  // into the input's samples.
+  virtual void mark(uint64_t done) = 0;
+};
 
-// Hands the first `count` bytes of the output buffer to the output file:
-// every complete block is written now, the rest waits for the next call.
-void write_chunk(ConvSettings& settings, int32_t count);
+struct ChunkJob {
+  ChunkConverter convert;
+  const ConvSettings* settings;
+  uint32_t chunk_output_max;  // the most one chunk can yield
+  uint64_t output_start;      // file offset of the first sample byte
+  uint64_t max_total;         // more sample bytes than this fail
+  uint64_t copy_chunks;       // chunks to copy inside the kernel
+};
 
-// Writes whatever still waits. Call after the last write_chunk, and before
-// anything else touches the output file.
-void flush_output(ConvSettings& settings);
+enum class LoopEnd {
+  kDone,
+  kReadFailed,   // a read failed
+  kWriteFailed,  // a write failed
+  kTooLong,      // the output would pass max_total
+};
+
+struct LoopResult {
+  LoopEnd end;
+  uint64_t total;       // sample bytes converted (written, unless a failure)
+  uint64_t input_done;  // input sample bytes read and converted
+};
+
+// The buffer sizes the loop needs: the input buffer, and the output area for
+// chunks that yield at most `chunk_output_max` bytes.
+size_t input_buffer_bytes();
+size_t output_area_bytes(uint32_t chunk_output_max);
+
+// Runs the whole loop. `input` and `output` have the sizes above.
+LoopResult run_chunks(ChunkHost& host, const ChunkJob& job, uint8_t* input,
+                      uint8_t* output);
 
 }  // namespace rpkt
 

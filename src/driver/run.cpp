@@ -1,18 +1,14 @@
 #include "driver/run.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "common/fatal.h"
 #include "driver/buffer_size.h"
-#include "driver/chunk_io.h"
-#include "driver/frame_carry.h"
+#include "driver/convert_files.h"
 #include "driver/lifecycle.h"
 #include "driver/options.h"
-#include "driver/progress.h"
 #include "driver/report.h"
-#include "engine/specialised.h"
 #include "formats/extension_table.h"
 #include "formats/path.h"
 #include "formats/resolve.h"
@@ -54,48 +50,6 @@ int read_arguments(int argc, char** argv, ConvSettings& settings) {
   return names_seen;
 }
 
-// The input sample bytes to come: the rest of the file, or a WAV's data
-// length when that ends first.
-uint64_t input_total(const ConvSettings& settings) {
-  const int64_t remaining = file_remaining(settings.input);
-  if (remaining < 0)
-    return settings.input_left == kToEndOfFile ? kSizeUnknown
-                                               : settings.input_left;
-  return std::min(settings.input_left, static_cast<uint64_t>(remaining));
-}
-
-// Converts the whole input; returns the number of sample bytes written.
-uint64_t convert_all(ConvSettings& settings, FormatCode output_code) {
-  // The settings are final now: choose the conversion for them once.
-  const ChunkConverter convert = select_chunk_converter(settings);
-  EngineState engine;
-  FrameCarry carry;
-  uint64_t total = 0;
-  uint64_t input_done = 0;
-  set_output_position(output_code == kFormatWAV ? kWavHeaderSize : 0);
-  progress_begin(input_total(settings));
-  for (;;) {
-    progress_chunk(input_done);
-    const int32_t got = read_chunk(settings, kChunkSize);
-    input_done += static_cast<uint64_t>(got);
-    const int32_t produced =
-        convert_carried(convert, settings, engine, carry, settings.input_buffer,
-                        got, settings.output_buffer);
-    total += static_cast<uint64_t>(produced);
-    // Refuse before writing what the header could not describe; what came
-    // before is written.
-    if (output_code == kFormatWAV && total > kWavMaxDataLength) {
-      flush_output(settings);
-      fatal(Text::kOutputWrite);
-    }
-    write_chunk(settings, produced);
-    if (got < kChunkSize) break;
-  }
-  flush_output(settings);
-  progress_end(input_done);
-  return total;
-}
-
 }  // namespace
 
 void run(int argc, char** argv) {
@@ -131,11 +85,10 @@ void run(int argc, char** argv) {
   resolve_output_side(settings, output_code);
   print_report(settings, kOutputSide, g_output_name);
 
-  const uint32_t output_size = output_buffer_size(settings);
-  settings.input_buffer = allocate(kChunkSize);
-  settings.output_buffer = allocate(output_size);
+  settings.input_buffer = allocate(loop_input_bytes());
+  settings.output_buffer = allocate(loop_output_bytes(settings));
 
-  const uint64_t total = convert_all(settings, output_code);
+  const uint64_t total = convert_files(settings, output_code);
   if (output_code == kFormatWAV)
     finish_wav_output(settings, g_output_name.c_str(), total);
   // A close can be the first to report that data never reached the disk.

@@ -448,4 +448,12 @@ ChunkConverter select_chunk_converter(const ConvSettings& settings) {
   return pick_output<kCoding16High>(out, in_stereo, out_stereo, volume, rate);
 }
 
+bool converter_is_identity(const ConvSettings& settings) {
+  return settings.coding[kInputSide] == settings.coding[kOutputSide] &&
+         settings.sign[kInputSide] == settings.sign[kOutputSide] &&
+         settings.channels[kInputSide] == settings.channels[kOutputSide] &&
+         settings.rate[kInputSide] == settings.rate[kOutputSide] &&
+         settings.rate[kInputSide] > 0 && settings.volume == kUnityVolume;
+}
+
 }  // namespace rpkt

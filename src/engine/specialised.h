@@ -28,6 +28,10 @@ using ChunkConverter = int32_t (*)(const ConvSettings& settings,
 
 ChunkConverter select_chunk_converter(const ConvSettings& settings);
 
+// True when the run's converter passes every whole frame through unchanged:
+// the same coding, sign, channels and rate on both sides, at unit volume.
+bool converter_is_identity(const ConvSettings& settings);
+
 }  // namespace rpkt
 
 #endif  // RPKT_ENGINE_SPECIALISED_H_

@@ -1,0 +1,348 @@
+// The chunk loop against an in-memory host: what it writes where, which
+// marks it hands over, and what is in the file after a failure, compared
+// with a loop that converts one 16 KiB chunk at a time and writes each
+// 16 KiB block of the file as soon as a chunk completes it.
+#include "driver/chunk_io.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "driver/buffer_size.h"
+#include "engine/engine.h"
+#include "engine/specialised.h"
+
+namespace rpkt {
+namespace {
+
+constexpr size_t kNever = SIZE_MAX;
+
+// Files and console in memory. Reads and writes fail for good once they
+// reach `read_fails_at` or `write_fails_at` (file offsets); the kernel
+// copy stops failed at `copy_fails_at` (an input offset).
+struct MemoryHost : ChunkHost {
+  std::string input;
+  size_t input_start = 0;
+  size_t read_fails_at = kNever;
+  size_t write_fails_at = kNever;
+  size_t copy_fails_at = kNever;
+
+  std::string output;
+  size_t in_at = 0;
+  size_t out_at = 0;
+  size_t output_start = 0;
+  struct Write {
+    size_t at;
+    size_t size;
+  };
+  std::vector<Write> writes;
+  std::vector<uint64_t> marks;
+
+  Transfer read(uint8_t* into, size_t count) override {
+    const size_t end = std::min({in_at + count, input.size(), read_fails_at});
+    const size_t got = end > in_at ? end - in_at : 0;
+    std::copy_n(input.data() + in_at, got, into);
+    in_at += got;
+    return {got, got < count && in_at == read_fails_at};
+  }
+
+  Transfer write(const uint8_t* from, size_t count) override {
+    const size_t room = write_fails_at > out_at ? write_fails_at - out_at : 0;
+    const size_t done = std::min(count, room);
+    put(reinterpret_cast<const char*>(from), done);
+    writes.push_back({out_at - done, count});
+    return {done, done < count};
+  }
+
+  Transfer copy(size_t count) override {
+    const size_t want = std::min(count, input.size() - in_at);
+    const size_t room = write_fails_at > out_at ? write_fails_at - out_at : 0;
+    const size_t source = copy_fails_at > in_at ? copy_fails_at - in_at : 0;
+    const size_t done = std::min({want, room, source});
+    const bool failed = done < want;
+    put(input.data() + in_at, done);
+    in_at += done;
+    return {done, failed};
+  }
+
+  bool seek_samples(uint64_t offset) override {
+    in_at = input_start + static_cast<size_t>(offset);
+    out_at = output_start + static_cast<size_t>(offset);
+    return true;
+  }
+
+  void mark(uint64_t done) override { marks.push_back(done); }
+
+  void put(const char* bytes, size_t count) {
+    if (output.size() < out_at + count) output.resize(out_at + count, '\0');
+    output.replace(out_at, count, bytes, count);
+    out_at += count;
+  }
+};
+
+ConvSettings make_settings(SampleCoding in_coding, int in_channels,
+                           RateCode in_rate, SampleCoding out_coding,
+                           int out_channels, RateCode out_rate) {
+  ConvSettings s;
+  s.coding[kInputSide] = in_coding;
+  s.channels[kInputSide] = in_channels;
+  s.rate[kInputSide] = in_rate;
+  s.sign[kInputSide] = kSigned;
+  s.coding[kOutputSide] = out_coding;
+  s.channels[kOutputSide] = out_channels;
+  s.rate[kOutputSide] = out_rate;
+  s.sign[kOutputSide] = kSigned;
+  return s;
+}
+
+std::string random_bytes(size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(random());
+  return bytes;
+}
+
+// The one-chunk loop: each chunk's output, and where in the file it ends.
+struct Reference {
+  std::string output;
+  std::vector<size_t> ends;
+};
+
+Reference convert_by_chunks(const ConvSettings& s, const std::string& input,
+                            size_t output_start) {
+  Reference r;
+  EngineState state;
+  std::vector<uint8_t> out(output_buffer_size(s));
+  for (size_t at = 0;; at += kChunkSize) {
+    const size_t count = std::min<size_t>(kChunkSize, input.size() - at);
+    const int32_t produced = convert_chunk(
+        s, state, reinterpret_cast<const uint8_t*>(input.data() + at),
+        static_cast<int32_t>(count), out.data());
+    r.output.append(reinterpret_cast<const char*>(out.data()),
+                    static_cast<size_t>(produced));
+    r.ends.push_back(output_start + r.output.size());
+    if (count < static_cast<size_t>(kChunkSize)) return r;
+  }
+}
+
+// Marks before a write that fails at file offset `at`: up to that of the
+// chunk that completed the failing 16 KiB block, or all of them when only
+// the last write, after the last chunk, would have written it.
+size_t marks_before_write_failure(const Reference& r, size_t at) {
+  const size_t block_end = at - at % kChunkSize + kChunkSize;
+  for (size_t c = 0; c < r.ends.size(); ++c)
+    if (r.ends[c] >= block_end) return c + 1;
+  return r.ends.size();
+}
+
+struct LoopRun {
+  MemoryHost host;
+  LoopResult result;
+};
+
+// Runs the loop over `input` for settings `s`, with `setup` adjusting the
+// host and job first.
+template <typename Setup>
+void run_loop(LoopRun& run, const ConvSettings& s, const std::string& input,
+              size_t output_start, Setup setup) {
+  run.host.input = input;
+  run.host.output = std::string(output_start, 'H');
+  run.host.out_at = run.host.output_start = output_start;
+  ChunkJob job{select_chunk_converter(s),
+               &s,
+               output_buffer_size(s),
+               output_start,
+               UINT64_MAX,
+               0};
+  setup(run.host, job);
+  std::vector<uint8_t> in(input_buffer_bytes());
+  std::vector<uint8_t> out(output_area_bytes(job.chunk_output_max));
+  run.result = run_chunks(run.host, job, in.data(), out.data());
+}
+
+void run_loop(LoopRun& run, const ConvSettings& s, const std::string& input,
+              size_t output_start) {
+  run_loop(run, s, input, output_start, [](MemoryHost&, ChunkJob&) {});
+}
+
+std::vector<uint64_t> first_marks(size_t count) {
+  std::vector<uint64_t> marks;
+  for (size_t m = 0; m < count; ++m) marks.push_back(m * kChunkSize);
+  return marks;
+}
+
+struct Shape {
+  const char* label;
+  ConvSettings settings;
+  size_t input_size;
+  size_t output_start;
+};
+
+std::vector<Shape> shapes() {
+  return {
+      {"swap behind a header",
+       make_settings(kCoding16High, 2, 4410, kCoding16Low, 2, 4410),
+       3 * kReadBlock + 5000, 44},
+      {"a quarter",
+       make_settings(kCoding16High, 2, 4410, kCoding16High, 1, 2205),
+       2 * kReadBlock + 16384, 0},
+      {"twelve times",
+       make_settings(kCoding8Bit, 1, 1600, kCoding16Low, 2, 4800),
+       kReadBlock / 2 + 777, 44},
+      {"exact chunks",
+       make_settings(kCoding16Low, 2, 4410, kCoding16High, 2, 4410), kReadBlock,
+       0},
+  };
+}
+
+// Every write but the last ends on one of the file's 16 KiB boundaries and
+// is large; the last one ends with the incomplete block that waited.
+TEST(ChunkLoop, WritesWholeBlocksAndTheWaitingRestLast) {
+  for (const Shape& shape : shapes()) {
+    SCOPED_TRACE(shape.label);
+    const std::string input = random_bytes(shape.input_size, 1);
+    const Reference ref =
+        convert_by_chunks(shape.settings, input, shape.output_start);
+    LoopRun run;
+    run_loop(run, shape.settings, input, shape.output_start);
+
+    EXPECT_EQ(run.result.end, LoopEnd::kDone);
+    EXPECT_EQ(run.result.total, ref.output.size());
+    EXPECT_TRUE(run.host.output.substr(shape.output_start) == ref.output);
+    EXPECT_EQ(run.host.marks, first_marks(input.size() / kChunkSize + 1));
+    const auto& writes = run.host.writes;
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes.front().at, shape.output_start);
+    for (size_t i = 0; i + 1 < writes.size(); ++i) {
+      EXPECT_EQ((writes[i].at + writes[i].size) % kChunkSize, 0u) << i;
+      EXPECT_GE(writes[i].size, kWriteBlock - kChunkSize) << i;
+    }
+    EXPECT_EQ(writes.back().at + writes.back().size,
+              shape.output_start + ref.output.size());
+  }
+}
+
+// A frame cut by a chunk's end, or by a read block's, is converted whole
+// with the next chunk: 24-bit stereo frames of 6 bytes come out as if the
+// input were converted in one piece.
+TEST(ChunkLoop, CarriesACutFrameToTheNextChunk) {
+  ConvSettings s = make_settings(kCoding24Low, 2, 4410, kCoding16Low, 2, 4410);
+  const std::string input = random_bytes(2 * kReadBlock + 100, 2);
+  std::vector<uint8_t> whole(input.size());
+  EngineState state;
+  const int32_t produced =
+      convert_chunk(s, state, reinterpret_cast<const uint8_t*>(input.data()),
+                    static_cast<int32_t>(input.size()), whole.data());
+  LoopRun run;
+  run_loop(run, s, input, 0);
+  EXPECT_EQ(run.result.end, LoopEnd::kDone);
+  EXPECT_TRUE(run.host.output ==
+              std::string(whole.begin(), whole.begin() + produced));
+}
+
+// A write that fails leaves a prefix of the full output in the file, and
+// the marks the one-chunk loop printed before the same failure.
+TEST(ChunkLoop, FailedWriteLeavesAPrefixAfterTheMarksBeforeIt) {
+  for (const Shape& shape : shapes()) {
+    const std::string input = random_bytes(shape.input_size, 3);
+    const Reference ref =
+        convert_by_chunks(shape.settings, input, shape.output_start);
+    const size_t end = shape.output_start + ref.output.size();
+    for (size_t fail : {shape.output_start, size_t{16384}, size_t{16385},
+                        kWriteBlock + 1, end / 2, end - 1}) {
+      if (fail >= end) continue;
+      SCOPED_TRACE(std::string(shape.label) + " at " + std::to_string(fail));
+      LoopRun run;
+      run_loop(
+          run, shape.settings, input, shape.output_start,
+          [&](MemoryHost& host, ChunkJob&) { host.write_fails_at = fail; });
+      EXPECT_EQ(run.result.end, LoopEnd::kWriteFailed);
+      ASSERT_EQ(run.host.output.size(), fail);
+      EXPECT_TRUE(run.host.output.substr(shape.output_start) ==
+                  ref.output.substr(0, fail - shape.output_start));
+      EXPECT_EQ(run.host.marks,
+                first_marks(marks_before_write_failure(ref, fail)));
+    }
+  }
+}
+
+// A read that fails: the chunks before the failing one are written whole,
+// and the marks go up to the failing chunk's own.
+TEST(ChunkLoop, FailedReadWritesTheChunksBeforeIt) {
+  const Shape shape = shapes()[0];
+  const std::string input = random_bytes(shape.input_size, 4);
+  for (size_t fail : {size_t{0}, size_t{100}, size_t{16384}, kReadBlock - 100,
+                      kReadBlock, 2 * kReadBlock + 20000}) {
+    SCOPED_TRACE(fail);
+    const size_t chunk = fail / kChunkSize;
+    const Reference before = convert_by_chunks(
+        shape.settings, input.substr(0, chunk * kChunkSize), 44);
+    LoopRun run;
+    run_loop(run, shape.settings, input, 44,
+             [&](MemoryHost& host, ChunkJob&) { host.read_fails_at = fail; });
+    EXPECT_EQ(run.result.end, LoopEnd::kReadFailed);
+    EXPECT_TRUE(run.host.output.substr(44) == before.output);
+    EXPECT_EQ(run.host.marks, first_marks(chunk + 1));
+  }
+}
+
+// A WAV output that would pass its limit: the chunks before the one that
+// passes it are written, after their marks and that chunk's.
+TEST(ChunkLoop, OutputPastTheLimitStopsBeforeTheChunkThatPassesIt) {
+  const Shape shape = shapes()[0];
+  const std::string input = random_bytes(shape.input_size, 5);
+  const Reference ref = convert_by_chunks(shape.settings, input, 44);
+  for (uint64_t limit : {uint64_t{0}, uint64_t{16383}, uint64_t{1} << 21}) {
+    SCOPED_TRACE(limit);
+    LoopRun run;
+    run_loop(run, shape.settings, input, 44,
+             [&](MemoryHost&, ChunkJob& job) { job.max_total = limit; });
+    const size_t chunk = static_cast<size_t>(limit) / kChunkSize;
+    EXPECT_EQ(run.result.end, LoopEnd::kTooLong);
+    EXPECT_TRUE(run.host.output.substr(44) ==
+                ref.output.substr(0, chunk * kChunkSize));
+    EXPECT_EQ(run.host.marks, first_marks(chunk + 1));
+  }
+}
+
+// The kernel copy ends as the loop would: with the same bytes and marks
+// when it works, stops early or is refused at once, and with the same
+// failure when the disk fills during it.
+TEST(ChunkLoop, KernelCopyLooksLikeTheLoop) {
+  const ConvSettings s =
+      make_settings(kCoding16Low, 2, 4410, kCoding16Low, 2, 4410);
+  const std::string input = random_bytes(3 * kReadBlock + 999, 6);
+  const uint64_t chunks = input.size() / kChunkSize;
+  struct Case {
+    size_t copy_fails_at;
+    size_t write_fails_at;
+  };
+  const Case cases[] = {
+      {kNever, kNever}, {0, kNever},         {5 * 16384 + 7, kNever},
+      {kNever, 44},     {kNever, 100000},    {kNever, 44 + input.size() - 1},
+      {200000, 300000}, {kReadBlock, kNever}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.copy_fails_at) + " " +
+                 std::to_string(c.write_fails_at));
+    LoopRun loop;
+    run_loop(loop, s, input, 44, [&](MemoryHost& host, ChunkJob&) {
+      host.write_fails_at = c.write_fails_at;
+    });
+    LoopRun copy;
+    run_loop(copy, s, input, 44, [&](MemoryHost& host, ChunkJob& job) {
+      host.write_fails_at = c.write_fails_at;
+      host.copy_fails_at = c.copy_fails_at;
+      job.copy_chunks = chunks;
+    });
+    EXPECT_EQ(copy.result.end, loop.result.end);
+    EXPECT_TRUE(copy.host.output == loop.host.output);
+    EXPECT_EQ(copy.host.marks, loop.host.marks);
+  }
+}
+
+}  // namespace
+}  // namespace rpkt
