@@ -5,6 +5,7 @@
 // status 1, and leave the input as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -103,6 +104,68 @@ TEST(Faults, EndWithOneMessageAndLeaveTheInputAlone) {
     } else if (!f.input.empty()) {
       EXPECT_TRUE(same_bytes(read_file(dir.file(f.input)), s44_data()))
           << f.label;
+    }
+  }
+}
+
+// A file-size limit makes a write fail part way, like a disk that fills,
+// in the kernel copy of unchanged samples as in the conversion loop. The
+// file holds a prefix of the full output (behind a WAV header that keeps
+// its provisional length), and the marks before the message
+// are those printed up to the chunk that completed the 16 KiB block of the
+// file where the write failed (the whole run's marks when only the final
+// write held it).
+TEST(Faults, FileSizeLimitKeepsAPrefixAndTheMarksBeforeIt) {
+  struct Job {
+    const char* input;
+    const char* output;
+    Side in;
+    Side out;
+    size_t header;
+    size_t out_per_chunk;  // output bytes of a full 16 KiB chunk
+  };
+  const Side p16{16, true, 44100, false};
+  // clang-format off
+  const Job jobs[] = {
+      {"IN.S44", "OUT.PHL", kS44, kS44, 0, 16384},   // copied in the kernel
+      {"IN.P16", "OUT.WAV", p16, p16, 44, 16384},    // unchanged, shifted
+      {"IN.P16", "OUT.PHL", p16, kS44, 0, 16384},    // bytes swapped
+      {"IN.S44", "OUT.M22", kS44, {16, false, 22050, false}, 0, 4096},
+  };
+  // clang-format on
+  std::string data;
+  for (int i = 0; i < 40 * 16384 + 1000; ++i)
+    data.push_back(static_cast<char>(i * 7 + i / 300));
+  const size_t chunks = data.size() / 16384 + 1;
+
+  for (const Job& job : jobs) {
+    TempDir whole;
+    write_file(whole.file(job.input), data);
+    ASSERT_EQ(run_rpkt({job.input, job.output}, whole.path()).status, 0);
+    const std::string full = read_file(whole.file(job.output));
+    for (size_t limit : {size_t{16384}, size_t{16384 * 5 + 44}, size_t{100000},
+                         full.size() - 1}) {
+      SCOPED_TRACE(std::string(job.output) + " " + std::to_string(limit));
+      TempDir dir;
+      write_file(dir.file(job.input), data);
+      RunResult r = run_rpkt_limited({job.input, job.output}, dir.path(),
+                                     static_cast<long>(limit));
+      const size_t block_end = limit - limit % 16384 + 16384;
+      size_t marks = chunks;
+      for (size_t c = 0; c < chunks; ++c)
+        if (job.header + (c + 1) * job.out_per_chunk >= block_end) {
+          marks = std::min(c + 1, chunks);
+          break;
+        }
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out, report(true, job.input, job.in) +
+                           report(false, job.output, job.out) +
+                           std::string(marks, '*') +
+                           sjis("出力ファイルに書き込めません\n"));
+      const std::string written = read_file(dir.file(job.output));
+      ASSERT_EQ(written.size(), limit);
+      EXPECT_TRUE(same_bytes(written.substr(job.header),
+                             full.substr(job.header, limit - job.header)));
     }
   }
 }

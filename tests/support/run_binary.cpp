@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <iconv.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,6 +59,30 @@ RunResult run_rpkt(const std::vector<std::string>& args,
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
   if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+  return result;
+}
+
+// The child inherits the limit, and the ignored signal that would otherwise
+// end it at the first write past the limit; both are restored at once.
+RunResult run_rpkt_limited(const std::vector<std::string>& args,
+                           const std::string& cwd, long max_file_bytes) {
+  struct rlimit saved;
+  if (getrlimit(RLIMIT_FSIZE, &saved) != 0) throw std::runtime_error("rlimit");
+  struct rlimit limited = saved;
+  limited.rlim_cur = static_cast<rlim_t>(max_file_bytes);
+  void (*saved_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+  if (setrlimit(RLIMIT_FSIZE, &limited) != 0)
+    throw std::runtime_error("setrlimit");
+  RunResult result;
+  try {
+    result = run_rpkt(args, cwd);
+  } catch (...) {
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, saved_handler);
+    throw;
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, saved_handler);
   return result;
 }
 

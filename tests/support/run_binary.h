@@ -19,6 +19,11 @@ struct RunResult {
 RunResult run_rpkt(const std::vector<std::string>& args,
                    const std::string& cwd);
 
+// The same, with every file rpkt writes limited to `max_file_bytes`: a
+// write past it fails (EFBIG) as on a full disk.
+RunResult run_rpkt_limited(const std::vector<std::string>& args,
+                           const std::string& cwd, long max_file_bytes);
+
 // A folder under the system's temporary directory, removed with all it holds
 // when the object goes away.
 class TempDir {
