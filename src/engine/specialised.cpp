@@ -1,451 +1,62 @@
+// Which converter a run gets:
+//
+//   input coding  rates            channels  volume  converter
+//   any           a code of 0      any       any     convert_chunk
+//   wide          any              any       any     widen.cpp, then below
+//   8 or 16 bits  equal            equal     256     convert_samples: sample
+//                                                    for sample, a memcpy when
+//                                                    coding and sign match
+//   8 or 16 bits  equal            equal     other   convert_samples, scaled
+//   8 or 16 bits  equal            differ    any     convert_frames, mixed or
+//                                                    split frame by frame
+//   8 or 16 bits  rise, O <= 3 I   any       any     convert_rise
+//   8 or 16 bits  fall             any       any     convert_frames, dropping
+//   8 or 16 bits  other rises      any       any     convert_chunk
+//
+// Each converter exists for every pair of codings and is compiled in the
+// file of its family and input coding (equal_rates_*, rate_rise_*,
+// rate_fall_*). At equal rates an accumulator other than 0, which no run
+// leaves, is handed to convert_chunk.
 #include "engine/specialised.h"
 
-#include <cstring>
-
+#include "engine/converters.h"
 #include "engine/widen.h"
 
 namespace rpkt {
 namespace {
 
-// One sample's bytes in each coding, as the 16 bits of a working value. An
-// 8-bit sample is the high byte; writing one drops the low byte.
-template <int Coding>
-struct Sample;
-
-template <>
-struct Sample<kCoding8Bit> {
-  static constexpr int32_t kBytes = 1;
-  static uint16_t load(const uint8_t* at) {
-    return static_cast<uint16_t>(at[0] << 8);
-  }
-  static void store(uint8_t* at, uint16_t bits) {
-    at[0] = static_cast<uint8_t>(bits >> 8);
-  }
-};
-
-template <>
-struct Sample<kCoding16Low> {
-  static constexpr int32_t kBytes = 2;
-  static uint16_t load(const uint8_t* at) {
-    return static_cast<uint16_t>(at[0] | at[1] << 8);
-  }
-  static void store(uint8_t* at, uint16_t bits) {
-    at[0] = static_cast<uint8_t>(bits);
-    at[1] = static_cast<uint8_t>(bits >> 8);
-  }
-};
-
-template <>
-struct Sample<kCoding16High> {
-  static constexpr int32_t kBytes = 2;
-  static uint16_t load(const uint8_t* at) {
-    return static_cast<uint16_t>(at[0] << 8 | at[1]);
-  }
-  static void store(uint8_t* at, uint16_t bits) {
-    at[0] = static_cast<uint8_t>(bits >> 8);
-    at[1] = static_cast<uint8_t>(bits);
-  }
-};
-
-// The signed value of 16 bits, without a branch: with the top bit flipped,
-// the bits count up from -32768, so taking 32768 off gives the value.
-inline int32_t to_value(uint16_t bits) {
-  return static_cast<int32_t>(bits ^ 0x8000u) - 0x8000;
-}
-
-// The low 16 bits of a 32-bit value, as a signed value: volume wraps.
-inline int32_t wrap16(int32_t value) {
-  return to_value(static_cast<uint16_t>(value));
-}
-
-// What flips the top bit of every sample of a side stored unsigned.
-inline uint16_t sign_mask(const ConvSettings& settings, StreamSide side) {
-  return settings.sign[side] == kUnsigned ? 0x8000 : 0;
-}
-
-inline int32_t whole_frames(int32_t count, int32_t frame_bytes) {
-  return count > 0 ? count / frame_bytes : 0;
-}
-
-template <int Out, bool OutStereo>
-inline void emit(uint8_t* at, uint16_t left, uint16_t right) {
-  Sample<Out>::store(at, left);
-  if (OutStereo) Sample<Out>::store(at + Sample<Out>::kBytes, right);
-}
-
-// What stays fixed for a run besides the template's choices.
-struct RunConstants {
-  uint16_t in_mask;
-  uint16_t out_mask;
-  int32_t volume;
-  int32_t in_rate;
-  int32_t out_rate;
-};
-
-inline RunConstants run_constants(const ConvSettings& settings) {
-  return {sign_mask(settings, kInputSide), sign_mask(settings, kOutputSide),
-          settings.volume, settings.rate[kInputSide],
-          settings.rate[kOutputSide]};
-}
-
-// One input frame decoded, mixed or split to the output channels and scaled:
-// the frame as the rate step sees it. A mono pair keeps R at 0.
-template <int In, bool InStereo, bool OutStereo, bool Volume>
-inline void frame_values(const uint8_t* read, const RunConstants& run,
-                         int32_t& left, int32_t& right) {
-  left = to_value(Sample<In>::load(read) ^ run.in_mask);
-  right = 0;
-  if (InStereo)
-    right = to_value(Sample<In>::load(read + Sample<In>::kBytes) ^ run.in_mask);
-  if (InStereo && !OutStereo) left = (left + right) / 2;
-  if (!InStereo && OutStereo) right = left;
-  if (Volume) {
-    left = wrap16(run.volume * left / 256);
-    right = wrap16(run.volume * right / 256);
-  }
-}
-
-// What the rate step can do in a run, from its two rates.
-enum RateStep : int {
-  kEqualRates,  // nothing: every frame is emitted once
-  kRateFall,    // drop frames; no midpoint, as the accumulator stays below O
-  kRateRise,    // emit every frame, after midpoints
-  kAnyRates,    // rates beyond what the rise below is made for
-};
-
-// Any frame-by-frame conversion. With equal rates, starting from an
-// accumulator of 0, every frame is emitted once and the accumulator comes
-// back to 0, so output frame i is input frame i. An accumulator left
-// elsewhere (never, from a fresh run) takes the full path.
-template <int In, int Out, bool InStereo, bool OutStereo, bool Volume,
-          RateStep Step>
-int32_t convert_frames(const ConvSettings& settings, EngineState& state,
-                       const uint8_t* in, int32_t count, uint8_t* out) {
-  constexpr bool Rate = Step != kEqualRates;
-  if (!Rate && state.accumulator != 0)
-    return convert_frames<In, Out, InStereo, OutStereo, Volume, kAnyRates>(
-        settings, state, in, count, out);
-
-  constexpr int32_t kInFrame = Sample<In>::kBytes * (InStereo ? 2 : 1);
-  constexpr int32_t kOutFrame = Sample<Out>::kBytes * (OutStereo ? 2 : 1);
-  const RunConstants run = run_constants(settings);
-  const int32_t frames = whole_frames(count, kInFrame);
-
-  int32_t accumulator = state.accumulator;
-  int32_t prev_left = state.prev_left;
-  int32_t prev_right = state.prev_right;
-  uint8_t* write = out;
-
-  for (int32_t i = 0; i < frames; ++i) {
-    // A frame the accumulator drops changes nothing but the accumulator.
-    if (Rate && accumulator < 0) {
-      accumulator += run.out_rate;
-      continue;
-    }
-    int32_t left;
-    int32_t right;
-    frame_values<In, InStereo, OutStereo, Volume>(in + i * kInFrame, run, left,
-                                                  right);
-    if (!Rate) {
-      emit<Out, OutStereo>(out + i * kOutFrame,
-                           static_cast<uint16_t>(left) ^ run.out_mask,
-                           static_cast<uint16_t>(right) ^ run.out_mask);
-      continue;
-    }
-    accumulator -= run.in_rate;
-    if (Step == kAnyRates && accumulator >= 0) {
-      const uint16_t mid_left =
-          static_cast<uint16_t>((left + prev_left) / 2) ^ run.out_mask;
-      const uint16_t mid_right =
-          static_cast<uint16_t>((right + prev_right) / 2) ^ run.out_mask;
-      do {
-        emit<Out, OutStereo>(write, mid_left, mid_right);
-        write += kOutFrame;
-        accumulator -= run.in_rate;
-      } while (accumulator >= 0);
-    }
-    prev_left = left;
-    prev_right = right;
-    emit<Out, OutStereo>(write, static_cast<uint16_t>(left) ^ run.out_mask,
-                         static_cast<uint16_t>(right) ^ run.out_mask);
-    write += kOutFrame;
-    accumulator += run.out_rate;
-  }
-
-  if (Rate) {
-    state.accumulator = accumulator;
-    state.prev_left = static_cast<int16_t>(prev_left);
-    state.prev_right = static_cast<int16_t>(prev_right);
-    return static_cast<int32_t>(write - out);
-  }
-  if (frames > 0) {
-    // Every frame became the previous one in turn; the last one stays.
-    int32_t left;
-    int32_t right;
-    frame_values<In, InStereo, OutStereo, Volume>(in + (frames - 1) * kInFrame,
-                                                  run, left, right);
-    state.prev_left = static_cast<int16_t>(left);
-    state.prev_right = static_cast<int16_t>(right);
-  }
-  return frames * kOutFrame;
-}
-
-// floor(x / divisor) by one multiplication: exact for x below 2^21 and a
-// divisor below 2^13.
-struct Reciprocal {
-  static constexpr int kShift = 34;
-  uint64_t factor;
-  explicit Reciprocal(int32_t divisor)
-      : factor(((uint64_t{1} << kShift) + static_cast<uint64_t>(divisor) - 1) /
-               static_cast<uint64_t>(divisor)) {}
-  int32_t divide(int32_t x) const {
-    return static_cast<int32_t>((static_cast<uint64_t>(x) * factor) >> kShift);
-  }
-};
-
-template <int Out, bool OutStereo>
-inline void emit_value(uint8_t* at, int32_t left, int32_t right,
-                       uint16_t mask) {
-  emit<Out, OutStereo>(at, static_cast<uint16_t>(left) ^ mask,
-                       static_cast<uint16_t>(right) ^ mask);
-}
-
-// Each frame of a block after Mids copies of its midpoint, from the encoded
-// frames and midpoints.
-template <int32_t kOutFrame, int Mids>
-void build_units(const uint8_t* framed, const uint8_t* mids, int32_t n,
-                 uint8_t* units) {
-  for (int32_t j = 0; j < n; ++j) {
-    uint8_t* unit = units + j * (Mids + 1) * kOutFrame;
-    for (int32_t copy = 0; copy < Mids; ++copy)
-      std::memcpy(unit + copy * kOutFrame, mids + j * kOutFrame, kOutFrame);
-    std::memcpy(unit + Mids * kOutFrame, framed + j * kOutFrame, kOutFrame);
-  }
-}
-
-// A rate rise: the output rate O above the input rate I, and at most three
-// times it. Once the accumulator a is not negative it never is again, since
-// each frame leaves it in [O - I, O); so every frame is emitted, after
-// floor(a / I) midpoints with the frame before it. From the second frame of
-// the stream on, that count is F = floor(O / I) - 1 or F + 1. A frame with
-// F midpoints raises a by O - (F + 1) * I, so the frames until the next one
-// with F + 1 are counted with one division, and their output (each frame
-// with its F midpoints, laid out beforehand a block at a time in loops
-// without decisions) is copied as one run.
-template <int In, int Out, bool InStereo, bool OutStereo, bool Volume>
-int32_t convert_rise(const ConvSettings& settings, EngineState& state,
-                     const uint8_t* in, int32_t count, uint8_t* out) {
-  constexpr int32_t kBlock = 256;
-  constexpr int32_t kInFrame = Sample<In>::kBytes * (InStereo ? 2 : 1);
-  constexpr int32_t kOutFrame = Sample<Out>::kBytes * (OutStereo ? 2 : 1);
-  const RunConstants run = run_constants(settings);
-  const int32_t frames = whole_frames(count, kInFrame);
-  const int32_t fewer = run.out_rate / run.in_rate - 1;
-  const int32_t one_more_from = (fewer + 1) * run.in_rate;
-  const int32_t step = run.out_rate - one_more_from;
-  const Reciprocal per_step(step > 0 ? step : 1);
-  const int32_t unit = (fewer + 1) * kOutFrame;
-
-  int32_t accumulator = state.accumulator;
-  int32_t i = 0;
-  // Frames dropped by a negative accumulator: none from the start of a run.
-  for (; i < frames && accumulator < 0; ++i) accumulator += run.out_rate;
-
-  uint8_t* write = out;
-  int16_t left[kBlock + 1];  // [0] is the frame before the block
-  int16_t right[kBlock + 1];
-  uint8_t framed[kBlock * kOutFrame];
-  uint8_t mids[kBlock * kOutFrame];
-  uint8_t spread[kBlock * 3 * kOutFrame];
-  left[0] = state.prev_left;
-  right[0] = state.prev_right;
-
-  while (i < frames) {
-    const int32_t n = frames - i < kBlock ? frames - i : kBlock;
-    const uint8_t* read = in + i * kInFrame;
-    for (int32_t j = 0; j < n; ++j) {
-      int32_t l;
-      int32_t r;
-      frame_values<In, InStereo, OutStereo, Volume>(read + j * kInFrame, run, l,
-                                                    r);
-      left[j + 1] = static_cast<int16_t>(l);
-      right[j + 1] = static_cast<int16_t>(r);
-    }
-    for (int32_t j = 0; j < n; ++j)
-      emit_value<Out, OutStereo>(framed + j * kOutFrame, left[j + 1],
-                                 right[j + 1], run.out_mask);
-    // With no midpoint in the common case, they are made when they occur.
-    if (fewer > 0)
-      for (int32_t j = 0; j < n; ++j)
-        emit_value<Out, OutStereo>(mids + j * kOutFrame,
-                                   (left[j + 1] + left[j]) / 2,
-                                   (right[j + 1] + right[j]) / 2, run.out_mask);
-    const uint8_t* units = framed;
-    if (fewer == 1) {
-      build_units<kOutFrame, 1>(framed, mids, n, spread);
-      units = spread;
-    } else if (fewer == 2) {
-      build_units<kOutFrame, 2>(framed, mids, n, spread);
-      units = spread;
-    }
-
-    int32_t j = 0;
-    if (accumulator < run.out_rate - run.in_rate) {
-      // The first frame of the stream: as many midpoints as a allows.
-      for (accumulator -= run.in_rate; accumulator >= 0;
-           accumulator -= run.in_rate) {
-        emit_value<Out, OutStereo>(write, (left[1] + left[0]) / 2,
-                                   (right[1] + right[0]) / 2, run.out_mask);
-        write += kOutFrame;
-      }
-      std::memcpy(write, framed, kOutFrame);
-      write += kOutFrame;
-      accumulator += run.out_rate;
-      j = 1;
-    }
-    if (step == 0) {
-      // O is a multiple of I: every frame has the same midpoints.
-      std::memcpy(write, units + j * unit, static_cast<size_t>((n - j) * unit));
-      write += (n - j) * unit;
-      j = n;
-    }
-    while (j < n) {
-      if (accumulator >= one_more_from) {
-        emit_value<Out, OutStereo>(write, (left[j + 1] + left[j]) / 2,
-                                   (right[j + 1] + right[j]) / 2, run.out_mask);
-        write += kOutFrame;
-        std::memcpy(write, units + j * unit, static_cast<size_t>(unit));
-        write += unit;
-        accumulator += step - run.in_rate;
-        ++j;
-        continue;
-      }
-      int32_t plain = per_step.divide(one_more_from - accumulator + step - 1);
-      if (plain > n - j) plain = n - j;
-      std::memcpy(write, units + j * unit, static_cast<size_t>(plain * unit));
-      write += plain * unit;
-      accumulator += plain * step;
-      j += plain;
-    }
-    left[0] = left[n];
-    right[0] = right[n];
-    i += n;
-  }
-
-  state.accumulator = accumulator;
-  state.prev_left = static_cast<int16_t>(left[0]);
-  state.prev_right = static_cast<int16_t>(right[0]);
-  return static_cast<int32_t>(write - out);
-}
-
-// Only the coding and the signs change: sample i out is sample i in, with
-// one mask for both sign flips. Equal codings with equal signs are a copy.
-template <int In, int Out, bool Stereo>
-int32_t convert_samples(const ConvSettings& settings, EngineState& state,
-                        const uint8_t* in, int32_t count, uint8_t* out) {
-  if (state.accumulator != 0)
-    return convert_frames<In, Out, Stereo, Stereo, false, kAnyRates>(
-        settings, state, in, count, out);
-
-  constexpr int32_t kInBytes = Sample<In>::kBytes;
-  constexpr int32_t kOutBytes = Sample<Out>::kBytes;
-  constexpr int32_t kChannels = Stereo ? 2 : 1;
-  const uint16_t in_mask = sign_mask(settings, kInputSide);
-  const uint16_t mask = in_mask ^ sign_mask(settings, kOutputSide);
-  const int32_t frames = whole_frames(count, kInBytes * kChannels);
-  const int32_t samples = frames * kChannels;
-
-  if (In == Out && mask == 0) {
-    std::memcpy(out, in, static_cast<size_t>(samples * kInBytes));
-  } else {
-    for (int32_t i = 0; i < samples; ++i)
-      Sample<Out>::store(out + i * kOutBytes,
-                         Sample<In>::load(in + i * kInBytes) ^ mask);
-  }
-
-  if (frames > 0) {
-    const uint8_t* last = in + (frames - 1) * kChannels * kInBytes;
-    state.prev_left =
-        static_cast<int16_t>(to_value(Sample<In>::load(last) ^ in_mask));
-    state.prev_right =
-        Stereo ? static_cast<int16_t>(
-                     to_value(Sample<In>::load(last + kInBytes) ^ in_mask))
-               : 0;
-  }
-  return samples * kOutBytes;
-}
-
-// The choice, one fixed property at a time.
-
-template <int In, int Out, bool InStereo, bool OutStereo, bool Volume>
-ChunkConverter pick_rate(RateStep rate) {
-  if (rate == kRateRise)
-    return &convert_rise<In, Out, InStereo, OutStereo, Volume>;
-  if (rate == kRateFall)
-    return &convert_frames<In, Out, InStereo, OutStereo, Volume, kRateFall>;
-  if (rate == kAnyRates)
-    return &convert_frames<In, Out, InStereo, OutStereo, Volume, kAnyRates>;
-  if (InStereo == OutStereo && !Volume)
-    return &convert_samples<In, Out, InStereo>;
-  return &convert_frames<In, Out, InStereo, OutStereo, Volume, kEqualRates>;
-}
-
-template <int In, int Out, bool InStereo, bool OutStereo>
-ChunkConverter pick_volume(bool volume, RateStep rate) {
-  return volume ? pick_rate<In, Out, InStereo, OutStereo, true>(rate)
-                : pick_rate<In, Out, InStereo, OutStereo, false>(rate);
-}
-
-template <int In, int Out>
-ChunkConverter pick_channels(bool in_stereo, bool out_stereo, bool volume,
-                             RateStep rate) {
-  if (in_stereo)
-    return out_stereo ? pick_volume<In, Out, true, true>(volume, rate)
-                      : pick_volume<In, Out, true, false>(volume, rate);
-  return out_stereo ? pick_volume<In, Out, false, true>(volume, rate)
-                    : pick_volume<In, Out, false, false>(volume, rate);
-}
-
-// The reference reads any coding other than 8-bit and low-first as
-// high-first; so do the converters.
-template <int In>
-ChunkConverter pick_output(SampleCoding out, bool in_stereo, bool out_stereo,
-                           bool volume, RateStep rate) {
-  if (out == kCoding8Bit)
-    return pick_channels<In, kCoding8Bit>(in_stereo, out_stereo, volume, rate);
-  if (out == kCoding16Low)
-    return pick_channels<In, kCoding16Low>(in_stereo, out_stereo, volume, rate);
-  return pick_channels<In, kCoding16High>(in_stereo, out_stereo, volume, rate);
-}
-
 // The rise is made for an output rate up to three times the input rate and
-// below 8192 (so that its divisions by multiplication stay exact).
-RateStep rate_step(RateCode in_rate, RateCode out_rate) {
-  if (in_rate == out_rate) return kEqualRates;
-  if (out_rate < in_rate) return kRateFall;
-  if (out_rate <= 3 * in_rate && out_rate < 8192) return kRateRise;
-  return kAnyRates;
+// below 8192 (so that its divisions by multiplication stay exact); every
+// pair of the six rate codes is within that.
+bool rise_fits(RateCode in_rate, RateCode out_rate) {
+  return out_rate <= 3 * in_rate && out_rate < 8192;
+}
+
+template <int In>
+ChunkConverter pick_family(const ConverterShape& shape, RateCode in_rate,
+                           RateCode out_rate) {
+  if (in_rate == out_rate) return equal_rate_converter<In>(shape);
+  if (out_rate < in_rate) return rate_fall_converter<In>(shape);
+  if (rise_fits(in_rate, out_rate)) return rate_rise_converter<In>(shape);
+  return &convert_chunk;
 }
 
 }  // namespace
 
 ChunkConverter select_chunk_converter(const ConvSettings& settings) {
-  if (settings.rate[kInputSide] <= 0 || settings.rate[kOutputSide] <= 0)
-    return &convert_chunk;
-  if (is_wide(settings.coding[kInputSide]))
-    return select_wide_converter(settings);
+  const RateCode in_rate = settings.rate[kInputSide];
+  const RateCode out_rate = settings.rate[kOutputSide];
+  if (in_rate <= 0 || out_rate <= 0) return &convert_chunk;
   const SampleCoding in = settings.coding[kInputSide];
-  const SampleCoding out = settings.coding[kOutputSide];
-  const bool in_stereo = settings.channels[kInputSide] == 2;
-  const bool out_stereo = settings.channels[kOutputSide] == 2;
-  const bool volume = settings.volume != kUnityVolume;
-  const RateStep rate =
-      rate_step(settings.rate[kInputSide], settings.rate[kOutputSide]);
+  if (is_wide(in)) return select_wide_converter(settings);
+  const ConverterShape shape{
+      settings.coding[kOutputSide], settings.channels[kInputSide] == 2,
+      settings.channels[kOutputSide] == 2, settings.volume != kUnityVolume};
   if (in == kCoding8Bit)
-    return pick_output<kCoding8Bit>(out, in_stereo, out_stereo, volume, rate);
+    return pick_family<kCoding8Bit>(shape, in_rate, out_rate);
   if (in == kCoding16Low)
-    return pick_output<kCoding16Low>(out, in_stereo, out_stereo, volume, rate);
-  return pick_output<kCoding16High>(out, in_stereo, out_stereo, volume, rate);
+    return pick_family<kCoding16Low>(shape, in_rate, out_rate);
+  return pick_family<kCoding16High>(shape, in_rate, out_rate);
 }
 
 bool converter_is_identity(const ConvSettings& settings) {

@@ -1,0 +1,10 @@
+// Equal-rate converters for 16-bit high-first input (the table in
+// specialised.cpp).
+#include "engine/converter_parts.h"
+
+namespace rpkt {
+
+template ChunkConverter equal_rate_converter<kCoding16High>(
+    const ConverterShape& shape);
+
+}  // namespace rpkt

@@ -1,0 +1,9 @@
+// Equal-rate converters for 8-bit input (the table in specialised.cpp).
+#include "engine/converter_parts.h"
+
+namespace rpkt {
+
+template ChunkConverter equal_rate_converter<kCoding8Bit>(
+    const ConverterShape& shape);
+
+}  // namespace rpkt

@@ -1,0 +1,10 @@
+// Rate-fall converters for 16-bit high-first input (the table in
+// specialised.cpp).
+#include "engine/converter_parts.h"
+
+namespace rpkt {
+
+template ChunkConverter rate_fall_converter<kCoding16High>(
+    const ConverterShape& shape);
+
+}  // namespace rpkt

@@ -1,0 +1,9 @@
+// Rate-fall converters for 8-bit input (the table in specialised.cpp).
+#include "engine/converter_parts.h"
+
+namespace rpkt {
+
+template ChunkConverter rate_fall_converter<kCoding8Bit>(
+    const ConverterShape& shape);
+
+}  // namespace rpkt

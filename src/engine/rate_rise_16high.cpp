@@ -1,0 +1,10 @@
+// Rate-rise converters for 16-bit high-first input (the table in
+// specialised.cpp).
+#include "engine/converter_parts.h"
+
+namespace rpkt {
+
+template ChunkConverter rate_rise_converter<kCoding16High>(
+    const ConverterShape& shape);
+
+}  // namespace rpkt

@@ -1,0 +1,9 @@
+// Rate-rise converters for 8-bit input (the table in specialised.cpp).
+#include "engine/converter_parts.h"
+
+namespace rpkt {
+
+template ChunkConverter rate_rise_converter<kCoding8Bit>(
+    const ConverterShape& shape);
+
+}  // namespace rpkt
