@@ -12,6 +12,7 @@
 #include "common/settings.h"
 #include "engine/converters.h"
 #include "engine/engine.h"
+#include "engine/sample_vectors.h"
 
 namespace rpkt {
 
@@ -137,7 +138,14 @@ int32_t convert_frames(const ConvSettings& settings, EngineState& state,
   int32_t prev_right = state.prev_right;
   uint8_t* write = out;
 
-  for (int32_t i = 0; i < frames; ++i) {
+  int32_t i = 0;
+  if (!Fall && InStereo && !OutStereo)
+    i = vectors::mix_frames<In, Out, Volume>(in, out, frames, run.in_mask,
+                                             run.out_mask, run.volume);
+  if (!Fall && !InStereo && OutStereo)
+    i = vectors::split_frames<In, Out, Volume>(in, out, frames, run.in_mask,
+                                               run.out_mask, run.volume);
+  for (; i < frames; ++i) {
     // A frame the accumulator drops changes nothing but the accumulator.
     if (Fall && accumulator < 0) {
       accumulator += run.out_rate;
@@ -328,8 +336,9 @@ int32_t convert_rise(const ConvSettings& settings, EngineState& state,
 }
 
 // Equal rates and channels: sample i out is sample i in, through the sign
-// masks and the volume, in loops without decisions. Equal codings and signs at
-// unit volume are a copy.
+// masks and the volume, in one loop without decisions that the compiler
+// turns into vector code. Equal codings and signs at unit volume are a
+// copy.
 template <int In, int Out, bool Stereo, bool Volume>
 int32_t convert_samples(const ConvSettings& settings, EngineState& state,
                         const uint8_t* in, int32_t count, uint8_t* out) {
@@ -347,7 +356,9 @@ int32_t convert_samples(const ConvSettings& settings, EngineState& state,
   const int32_t samples = frames * kChannels;
 
   if (Volume) {
-    for (int32_t i = 0; i < samples; ++i) {
+    for (int32_t i = vectors::scale_samples<In, Out>(in, out, samples, in_mask,
+                                                     out_mask, volume);
+         i < samples; ++i) {
       const int32_t value =
           to_value(Sample<In>::load(in + i * kInBytes) ^ in_mask);
       Sample<Out>::store(
@@ -357,7 +368,8 @@ int32_t convert_samples(const ConvSettings& settings, EngineState& state,
   } else if (In == Out && mask == 0) {
     std::memcpy(out, in, static_cast<size_t>(samples * kInBytes));
   } else {
-    for (int32_t i = 0; i < samples; ++i)
+    for (int32_t i = vectors::recode_samples<In, Out>(in, out, samples, mask);
+         i < samples; ++i)
       Sample<Out>::store(out + i * kOutBytes,
                          Sample<In>::load(in + i * kInBytes) ^ mask);
   }

@@ -1,0 +1,195 @@
+// Eight working values at a time in the SSE2 registers that every x86-64
+// has, for the converters at equal rates: loads and stores in each coding,
+// the volume step, and the stereo-to-mono mix. Each computes exactly what
+// the scalar steps compute, lane by lane (a product of two 16-bit values
+// divided by 256 toward zero, reduced to 16 bits; a mix (L + R) / 2 toward
+// zero). Where SSE2 is missing, the loops below convert nothing and the
+// converters do it all in their scalar loops. Internal to the engine.
+#ifndef RPKT_ENGINE_SAMPLE_VECTORS_H_
+#define RPKT_ENGINE_SAMPLE_VECTORS_H_
+
+#include <cstdint>
+
+#include "common/settings.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace rpkt {
+namespace vectors {
+
+#if defined(__SSE2__)
+
+using Lanes = __m128i;
+
+// Eight samples' 16 bits from `at`: 8 bytes as high bytes, or 16 bytes.
+template <int Coding>
+inline Lanes load8(const uint8_t* at) {
+  if (Coding == kCoding8Bit)
+    return _mm_unpacklo_epi8(
+        _mm_setzero_si128(),
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)));
+  const Lanes bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  if (Coding == kCoding16Low) return bytes;
+  return _mm_or_si128(_mm_slli_epi16(bytes, 8), _mm_srli_epi16(bytes, 8));
+}
+
+// Stores eight samples' 16 bits; an 8-bit sample keeps the high byte.
+template <int Coding>
+inline void store8(uint8_t* at, Lanes bits) {
+  if (Coding == kCoding8Bit) {
+    const Lanes high = _mm_srli_epi16(bits, 8);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at),
+                     _mm_packus_epi16(high, high));
+    return;
+  }
+  if (Coding != kCoding16Low)
+    bits = _mm_or_si128(_mm_slli_epi16(bits, 8), _mm_srli_epi16(bits, 8));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at), bits);
+}
+
+inline Lanes splat(uint16_t bits) {
+  return _mm_set1_epi16(static_cast<int16_t>(bits));
+}
+
+inline Lanes flip(Lanes bits, Lanes mask) { return _mm_xor_si128(bits, mask); }
+
+// volume * value / 256, toward zero, in 16 bits. The 32-bit product is
+// hi:lo; a negative one gets 255 added before the shift, with the carry.
+inline Lanes scale(Lanes values, Lanes volume) {
+  const Lanes lo = _mm_mullo_epi16(values, volume);
+  Lanes hi = _mm_mulhi_epi16(values, volume);
+  const Lanes bias = _mm_srli_epi16(_mm_srai_epi16(hi, 15), 8);
+  const Lanes sum = _mm_add_epi16(lo, bias);
+  const Lanes top = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+  const Lanes carry =
+      _mm_cmplt_epi16(_mm_xor_si128(sum, top), _mm_xor_si128(lo, top));
+  hi = _mm_sub_epi16(hi, carry);
+  return _mm_or_si128(_mm_srli_epi16(sum, 8), _mm_slli_epi16(hi, 8));
+}
+
+// (L + R) / 2 toward zero for the four stereo frames in `frames`, as four
+// 32-bit lanes.
+inline Lanes mix4(Lanes frames) {
+  const Lanes left = _mm_srai_epi32(_mm_slli_epi32(frames, 16), 16);
+  const Lanes right = _mm_srai_epi32(frames, 16);
+  const Lanes sum = _mm_add_epi32(left, right);
+  return _mm_srai_epi32(_mm_add_epi32(sum, _mm_srli_epi32(sum, 31)), 1);
+}
+
+// The mix of eight stereo frames: first four and last four.
+inline Lanes mix8(Lanes first, Lanes last) {
+  return _mm_packs_epi32(mix4(first), mix4(last));
+}
+
+// Each of the first or last four values twice, for a mono-to-stereo split.
+inline Lanes twice_low(Lanes values) {
+  return _mm_unpacklo_epi16(values, values);
+}
+inline Lanes twice_high(Lanes values) {
+  return _mm_unpackhi_epi16(values, values);
+}
+
+#endif
+
+// Whole loops over the leading multiples of eight; each returns how many
+// samples or frames it converted (none without SSE2), the caller converts
+// the rest. Masks flip the top bit of each side stored unsigned.
+
+// Sample for sample at equal channels, through one mask for both flips.
+template <int In, int Out>
+inline int32_t recode_samples(const uint8_t* in, uint8_t* out, int32_t samples,
+                              uint16_t mask) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  constexpr int32_t kIn = In == kCoding8Bit ? 1 : 2;
+  constexpr int32_t kOut = Out == kCoding8Bit ? 1 : 2;
+  const Lanes both = splat(mask);
+  for (; i + 8 <= samples; i += 8)
+    store8<Out>(out + i * kOut, flip(load8<In>(in + i * kIn), both));
+#else
+  (void)in, (void)out, (void)samples, (void)mask;
+#endif
+  return i;
+}
+
+// Sample for sample at equal channels, scaled by `volume`.
+template <int In, int Out>
+inline int32_t scale_samples(const uint8_t* in, uint8_t* out, int32_t samples,
+                             uint16_t in_mask, uint16_t out_mask,
+                             int32_t volume) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  constexpr int32_t kIn = In == kCoding8Bit ? 1 : 2;
+  constexpr int32_t kOut = Out == kCoding8Bit ? 1 : 2;
+  const Lanes in_flip = splat(in_mask);
+  const Lanes out_flip = splat(out_mask);
+  const Lanes factor = splat(static_cast<uint16_t>(volume));
+  for (; i + 8 <= samples; i += 8)
+    store8<Out>(
+        out + i * kOut,
+        flip(scale(flip(load8<In>(in + i * kIn), in_flip), factor), out_flip));
+#else
+  (void)in, (void)out, (void)samples, (void)in_mask, (void)out_mask,
+      (void)volume;
+#endif
+  return i;
+}
+
+// Stereo frames mixed to mono, then scaled when Volume.
+template <int In, int Out, bool Volume>
+inline int32_t mix_frames(const uint8_t* in, uint8_t* out, int32_t frames,
+                          uint16_t in_mask, uint16_t out_mask, int32_t volume) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  constexpr int32_t kIn = In == kCoding8Bit ? 1 : 2;
+  constexpr int32_t kOut = Out == kCoding8Bit ? 1 : 2;
+  const Lanes in_flip = splat(in_mask);
+  const Lanes out_flip = splat(out_mask);
+  const Lanes factor = splat(static_cast<uint16_t>(volume));
+  for (; i + 8 <= frames; i += 8) {
+    const uint8_t* at = in + i * 2 * kIn;
+    Lanes mono = mix8(flip(load8<In>(at), in_flip),
+                      flip(load8<In>(at + 8 * kIn), in_flip));
+    if (Volume) mono = scale(mono, factor);
+    store8<Out>(out + i * kOut, flip(mono, out_flip));
+  }
+#else
+  (void)in, (void)out, (void)frames, (void)in_mask, (void)out_mask,
+      (void)volume;
+#endif
+  return i;
+}
+
+// Mono frames split to stereo, scaled when Volume.
+template <int In, int Out, bool Volume>
+inline int32_t split_frames(const uint8_t* in, uint8_t* out, int32_t frames,
+                            uint16_t in_mask, uint16_t out_mask,
+                            int32_t volume) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  constexpr int32_t kIn = In == kCoding8Bit ? 1 : 2;
+  constexpr int32_t kOut = Out == kCoding8Bit ? 1 : 2;
+  const Lanes in_flip = splat(in_mask);
+  const Lanes out_flip = splat(out_mask);
+  const Lanes factor = splat(static_cast<uint16_t>(volume));
+  for (; i + 8 <= frames; i += 8) {
+    Lanes mono = flip(load8<In>(in + i * kIn), in_flip);
+    if (Volume) mono = scale(mono, factor);
+    mono = flip(mono, out_flip);
+    uint8_t* at = out + i * 2 * kOut;
+    store8<Out>(at, twice_low(mono));
+    store8<Out>(at + 8 * kOut, twice_high(mono));
+  }
+#else
+  (void)in, (void)out, (void)frames, (void)in_mask, (void)out_mask,
+      (void)volume;
+#endif
+  return i;
+}
+
+}  // namespace vectors
+}  // namespace rpkt
+
+#endif  // RPKT_ENGINE_SAMPLE_VECTORS_H_
