@@ -56,8 +56,18 @@ void expect_same_stream(const ConvSettings& settings, std::mt19937& random) {
   SCOPED_TRACE(describe(settings));
   const ChunkConverter converter = select_chunk_converter(settings);
   std::uniform_int_distribution<int32_t> size(0, 700);
+  // Every other stream starts from a state a run may leave, or (at equal
+  // rates, an accumulator not 0) none leaves.
   EngineState reference_state;
-  EngineState state;
+  if (random() % 2) {
+    const RateCode in_rate = settings.rate[kInputSide];
+    const RateCode out_rate = settings.rate[kOutputSide];
+    reference_state.accumulator =
+        std::uniform_int_distribution<int32_t>(-in_rate, out_rate - 1)(random);
+    reference_state.prev_left = static_cast<int16_t>(random());
+    reference_state.prev_right = static_cast<int16_t>(random());
+  }
+  EngineState state = reference_state;
   for (int chunk = 0; chunk < 6; ++chunk) {
     const int32_t count = chunk == 2 ? 0 : size(random);
     std::vector<uint8_t> in(static_cast<size_t>(count) + 4);
