@@ -91,26 +91,33 @@ inline Lanes twice_high(Lanes values) {
   return _mm_unpackhi_epi16(values, values);
 }
 
-#endif
+// The masks and the volume in every lane.
+struct Steps {
+  Lanes in_flip;
+  Lanes out_flip;
+  Lanes factor;
+  Steps(uint16_t in_mask, uint16_t out_mask, int32_t volume)
+      : in_flip(splat(in_mask)),
+        out_flip(splat(out_mask)),
+        factor(splat(static_cast<uint16_t>(volume))) {}
+};
+
+template <int Coding>
+constexpr int32_t kBytes = Coding == kCoding8Bit ? 1 : 2;
 
 // Whole loops over the leading multiples of eight; each returns how many
-// samples or frames it converted (none without SSE2), the caller converts
-// the rest. Masks flip the top bit of each side stored unsigned.
+// samples or frames it converted, the caller converts the rest. Masks flip
+// the top bit of each side stored unsigned.
 
 // Sample for sample at equal channels, through one mask for both flips.
 template <int In, int Out>
 inline int32_t recode_samples(const uint8_t* in, uint8_t* out, int32_t samples,
                               uint16_t mask) {
-  int32_t i = 0;
-#if defined(__SSE2__)
-  constexpr int32_t kIn = In == kCoding8Bit ? 1 : 2;
-  constexpr int32_t kOut = Out == kCoding8Bit ? 1 : 2;
   const Lanes both = splat(mask);
+  int32_t i = 0;
   for (; i + 8 <= samples; i += 8)
-    store8<Out>(out + i * kOut, flip(load8<In>(in + i * kIn), both));
-#else
-  (void)in, (void)out, (void)samples, (void)mask;
-#endif
+    store8<Out>(out + i * kBytes<Out>,
+                flip(load8<In>(in + i * kBytes<In>), both));
   return i;
 }
 
@@ -119,21 +126,13 @@ template <int In, int Out>
 inline int32_t scale_samples(const uint8_t* in, uint8_t* out, int32_t samples,
                              uint16_t in_mask, uint16_t out_mask,
                              int32_t volume) {
+  const Steps steps(in_mask, out_mask, volume);
   int32_t i = 0;
-#if defined(__SSE2__)
-  constexpr int32_t kIn = In == kCoding8Bit ? 1 : 2;
-  constexpr int32_t kOut = Out == kCoding8Bit ? 1 : 2;
-  const Lanes in_flip = splat(in_mask);
-  const Lanes out_flip = splat(out_mask);
-  const Lanes factor = splat(static_cast<uint16_t>(volume));
-  for (; i + 8 <= samples; i += 8)
-    store8<Out>(
-        out + i * kOut,
-        flip(scale(flip(load8<In>(in + i * kIn), in_flip), factor), out_flip));
-#else
-  (void)in, (void)out, (void)samples, (void)in_mask, (void)out_mask,
-      (void)volume;
-#endif
+  for (; i + 8 <= samples; i += 8) {
+    const Lanes values = flip(load8<In>(in + i * kBytes<In>), steps.in_flip);
+    store8<Out>(out + i * kBytes<Out>,
+                flip(scale(values, steps.factor), steps.out_flip));
+  }
   return i;
 }
 
@@ -141,24 +140,15 @@ inline int32_t scale_samples(const uint8_t* in, uint8_t* out, int32_t samples,
 template <int In, int Out, bool Volume>
 inline int32_t mix_frames(const uint8_t* in, uint8_t* out, int32_t frames,
                           uint16_t in_mask, uint16_t out_mask, int32_t volume) {
+  const Steps steps(in_mask, out_mask, volume);
   int32_t i = 0;
-#if defined(__SSE2__)
-  constexpr int32_t kIn = In == kCoding8Bit ? 1 : 2;
-  constexpr int32_t kOut = Out == kCoding8Bit ? 1 : 2;
-  const Lanes in_flip = splat(in_mask);
-  const Lanes out_flip = splat(out_mask);
-  const Lanes factor = splat(static_cast<uint16_t>(volume));
   for (; i + 8 <= frames; i += 8) {
-    const uint8_t* at = in + i * 2 * kIn;
-    Lanes mono = mix8(flip(load8<In>(at), in_flip),
-                      flip(load8<In>(at + 8 * kIn), in_flip));
-    if (Volume) mono = scale(mono, factor);
-    store8<Out>(out + i * kOut, flip(mono, out_flip));
+    const uint8_t* at = in + i * 2 * kBytes<In>;
+    Lanes mono = mix8(flip(load8<In>(at), steps.in_flip),
+                      flip(load8<In>(at + 8 * kBytes<In>), steps.in_flip));
+    if (Volume) mono = scale(mono, steps.factor);
+    store8<Out>(out + i * kBytes<Out>, flip(mono, steps.out_flip));
   }
-#else
-  (void)in, (void)out, (void)frames, (void)in_mask, (void)out_mask,
-      (void)volume;
-#endif
   return i;
 }
 
@@ -167,27 +157,40 @@ template <int In, int Out, bool Volume>
 inline int32_t split_frames(const uint8_t* in, uint8_t* out, int32_t frames,
                             uint16_t in_mask, uint16_t out_mask,
                             int32_t volume) {
+  const Steps steps(in_mask, out_mask, volume);
   int32_t i = 0;
-#if defined(__SSE2__)
-  constexpr int32_t kIn = In == kCoding8Bit ? 1 : 2;
-  constexpr int32_t kOut = Out == kCoding8Bit ? 1 : 2;
-  const Lanes in_flip = splat(in_mask);
-  const Lanes out_flip = splat(out_mask);
-  const Lanes factor = splat(static_cast<uint16_t>(volume));
   for (; i + 8 <= frames; i += 8) {
-    Lanes mono = flip(load8<In>(in + i * kIn), in_flip);
-    if (Volume) mono = scale(mono, factor);
-    mono = flip(mono, out_flip);
-    uint8_t* at = out + i * 2 * kOut;
+    Lanes mono = flip(load8<In>(in + i * kBytes<In>), steps.in_flip);
+    if (Volume) mono = scale(mono, steps.factor);
+    mono = flip(mono, steps.out_flip);
+    uint8_t* at = out + i * 2 * kBytes<Out>;
     store8<Out>(at, twice_low(mono));
-    store8<Out>(at + 8 * kOut, twice_high(mono));
+    store8<Out>(at + 8 * kBytes<Out>, twice_high(mono));
   }
-#else
-  (void)in, (void)out, (void)frames, (void)in_mask, (void)out_mask,
-      (void)volume;
-#endif
   return i;
 }
+
+#else
+
+// Without SSE2 the loops convert nothing.
+template <int In, int Out, typename... Any>
+inline int32_t recode_samples(Any...) {
+  return 0;
+}
+template <int In, int Out, typename... Any>
+inline int32_t scale_samples(Any...) {
+  return 0;
+}
+template <int In, int Out, bool Volume, typename... Any>
+inline int32_t mix_frames(Any...) {
+  return 0;
+}
+template <int In, int Out, bool Volume, typename... Any>
+inline int32_t split_frames(Any...) {
+  return 0;
+}
+
+#endif
 
 }  // namespace vectors
 }  // namespace rpkt
