@@ -28,23 +28,27 @@ struct Wide<kCoding32Low> {
 template <>
 struct Wide<kCodingFloat32> {
   static constexpr int32_t kBytes = 4;
-  // Scaling by a power of two is exact, so clipping the scaled value before
-  // rounding gives what rounding first would. Adding and taking off 1.5 *
-  // 2^23 rounds a float of magnitude below 2^22 to an integer, ties to
-  // even, in the default rounding mode.
+  // Without a branch, so that the loop runs on vectors: a magnitude of 1 or
+  // more (infinity too) becomes 1 with its sign, NaN becomes 0, all by
+  // masks on the bits. The scaled value then lies within -32768..32768,
+  // and adding and taking off 1.5 * 2^23 rounds it to an integer, ties to
+  // even (the default rounding mode); only 32768 is left to clip.
   static uint16_t narrow(const uint8_t* at) {
-    const uint32_t bits =
+    uint32_t bits =
         static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
         static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+    const uint32_t magnitude = bits & 0x7FFFFFFFu;
+    const uint32_t full = 0u - static_cast<uint32_t>(magnitude >= 0x3F800000u);
+    const uint32_t nan = 0u - static_cast<uint32_t>(magnitude > 0x7F800000u);
+    const uint32_t unit = (bits & 0x80000000u) | 0x3F800000u;
+    bits = ((bits & ~full) | (unit & full)) & ~nan;
     float value;
     std::memcpy(&value, &bits, sizeof value);
-    value *= 32768.0f;
-    value = value == value ? value : 0.0f;  // NaN is silence
-    value = value < -32768.0f ? -32768.0f : value;
-    value = value > 32767.0f ? 32767.0f : value;
     constexpr float kRounder = 12582912.0f;
-    const float rounded = (value + kRounder) - kRounder;
-    return static_cast<uint16_t>(static_cast<int32_t>(rounded));
+    int32_t rounded =
+        static_cast<int32_t>((value * 32768.0f + kRounder) - kRounder);
+    rounded -= static_cast<int32_t>(rounded > 32767);
+    return static_cast<uint16_t>(rounded);
   }
 };
 
