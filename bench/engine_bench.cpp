@@ -1,10 +1,12 @@
 // Bytes of input per second through one 16 KiB chunk at a time, for every
 // coding pair, both channel directions, a volume and several rate pairs;
 // each case once through the reference engine and once through the
-// converter chosen for it.
+// converter chosen for it. The wide inputs (24-bit, 32-bit, float), which
+// only WAV files hold, are timed into the fixed family's 16-bit coding.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,21 +23,30 @@ using rpkt::ConvSettings;
 using rpkt_test::SettingsBuilder;
 using rpkt_test::SideFormat;
 
-const std::vector<uint8_t>& chunk() {
-  static const std::vector<uint8_t> bytes = [] {
+// Random bytes; for a float input, random floats within -1..1, as audio
+// holds (random bytes would be mostly NaN, huge or subnormal).
+const std::vector<uint8_t>& chunk(rpkt::SampleCoding coding) {
+  static const auto make = [](bool floats) {
     std::vector<uint8_t> b(rpkt::kChunkSize);
     std::mt19937 random(1);
     for (uint8_t& x : b) x = static_cast<uint8_t>(random());
+    std::uniform_real_distribution<float> level(-1.0f, 1.0f);
+    for (size_t at = 0; floats && at < b.size(); at += 4) {
+      const float value = level(random);
+      std::memcpy(&b[at], &value, sizeof value);
+    }
     return b;
-  }();
-  return bytes;
+  };
+  static const std::vector<uint8_t> bytes = make(false);
+  static const std::vector<uint8_t> float_bytes = make(true);
+  return coding == rpkt::kCodingFloat32 ? float_bytes : bytes;
 }
 
 void convert_chunks(benchmark::State& bench, ConvSettings settings,
                     rpkt::ChunkConverter convert) {
   std::vector<uint8_t> out(rpkt::output_buffer_size(settings));
   rpkt::EngineState state;
-  const std::vector<uint8_t>& in = chunk();
+  const std::vector<uint8_t>& in = chunk(settings.coding[rpkt::kInputSide]);
   for (auto _ : bench) {
     benchmark::DoNotOptimize(
         convert(settings, state, in.data(), rpkt::kChunkSize, out.data()));
@@ -57,9 +68,14 @@ void add(const std::string& name, const SideFormat& in, const SideFormat& out,
 }
 
 std::string coding_name(rpkt::SampleCoding c) {
-  return c == rpkt::kCoding8Bit    ? "8"
-         : c == rpkt::kCoding16Low ? "16le"
-                                   : "16be";
+  switch (c) {
+    case rpkt::kCoding8Bit: return "8";
+    case rpkt::kCoding16Low: return "16le";
+    case rpkt::kCoding24Low: return "24le";
+    case rpkt::kCoding32Low: return "32le";
+    case rpkt::kCodingFloat32: return "float";
+    default: return "16be";
+  }
 }
 
 void register_all() {
@@ -77,6 +93,10 @@ void register_all() {
     for (auto out : codings)
       add("format/" + coding_name(in) + ">" + coding_name(out), wav_side(in),
           wav_side(out));
+  // Wide WAV inputs to the fixed family.
+  for (auto in : {rpkt::kCoding24Low, rpkt::kCoding32Low, rpkt::kCodingFloat32})
+    add("format/" + coding_name(in) + ">16be", wav_side(in),
+        wav_side(rpkt::kCoding16High));
   const SideFormat s44 = stereo.with_coding(rpkt::kCoding16High);
   const SideFormat m44 = s44.with_channels(1);
   add("channels/mono>stereo", m44, s44);
