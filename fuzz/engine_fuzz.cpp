@@ -10,7 +10,9 @@
 // sequence's 16,384 bytes, must give the same bytes and leave the same state
 // as the stream in one call; each chunk lies in a heap block of exactly its
 // size and writes into one of exactly output_buffer_size bytes, so a read or
-// write past either is caught.
+// write past either is caught. The same cuts made anywhere, even inside a
+// frame, must give them too when the cut frames are carried
+// (convert_carried), each call writing within output_buffer_size bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +21,7 @@
 #include "check.h"
 #include "common/settings.h"
 #include "driver/buffer_size.h"
+#include "driver/frame_carry.h"
 #include "engine/engine.h"
 #include "engine_input.h"
 
@@ -56,8 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t frame =
       static_cast<size_t>(rpkt::sample_bytes(s.coding[0]) * s.channels[0]);
   std::vector<size_t> cuts(in.byte() % 8 + 1);
+  std::vector<size_t> raw_cuts;
   for (size_t& cut : cuts) {
     cut = in.u16() % (rpkt::kChunkSize + 1);
+    raw_cuts.push_back(cut);
     cut -= cut % frame;
   }
 
@@ -93,5 +98,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   FUZZ_CHECK(pieces == whole);
   FUZZ_CHECK(same_state(cut_state, whole_state));
+
+  // The same cuts inside frames, as the run cuts wide frames: the bytes of
+  // a cut frame carried into the next piece.
+  rpkt::EngineState carried_state;
+  rpkt::FrameCarry carry;
+  std::vector<uint8_t> carried;
+  std::vector<uint8_t> room(rpkt::output_buffer_size(s));
+  done = 0;
+  for (size_t i = 0; done < length; ++i) {
+    size_t cut = i < 64 * raw_cuts.size() ? raw_cuts[i % raw_cuts.size()]
+                                          : rpkt::kChunkSize;
+    if (cut > length - done) cut = length - done;
+    const int32_t produced = rpkt::convert_carried(
+        &rpkt::convert_chunk, s, carried_state, carry, stream.data() + done,
+        static_cast<int32_t>(cut), room.data());
+    FUZZ_CHECK(produced >= 0 && static_cast<size_t>(produced) <= room.size());
+    carried.insert(carried.end(), room.data(), room.data() + produced);
+    done += cut;
+  }
+  FUZZ_CHECK(carried == whole);
+  FUZZ_CHECK(same_state(carried_state, whole_state));
   return 0;
 }
