@@ -54,7 +54,7 @@ constexpr rpkt::Text kFailures[] = {
     rpkt::Text::kNoMemory,        rpkt::Text::kTooManyNames,
     rpkt::Text::kInputOpen,       rpkt::Text::kOutputOpen,
     rpkt::Text::kOutputExtension, rpkt::Text::kInputExtension,
-    rpkt::Text::kWavHeaderShort,  rpkt::Text::kWavRate,
+    rpkt::Text::kWavHeader,       rpkt::Text::kWavRate,
     rpkt::Text::kWavFormat,       rpkt::Text::kOutputWrite,
     rpkt::Text::kInputRead,       rpkt::Text::kSameFile,
 };

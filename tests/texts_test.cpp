@@ -26,7 +26,7 @@ const Expected kExpected[] = {
     {Text::kOutputOpen, "出力ファイルを開けません\n"},
     {Text::kOutputExtension, "出力ファイルの拡張子判別でエラーです\n"},
     {Text::kInputExtension, "入力ファイルの拡張子がないか、対応してません\n"},
-    {Text::kWavHeaderShort, "WAVふぁいるのヘッダー読み込み失敗\n"},
+    {Text::kWavHeader, "WAVふぁいるのヘッダー読み込み失敗\n"},
     {Text::kWavRate, "WAVのサンプリングレートが対応外です\n"},
     {Text::kWavFormat, "WAVのデータ形式が対応外です\n"},
     {Text::kOutputWrite, "出力ファイルに書き込めません\n"},

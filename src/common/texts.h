@@ -16,7 +16,7 @@ enum class Text {
   kOutputOpen,
   kOutputExtension,
   kInputExtension,
-  kWavHeaderShort,
+  kWavHeader,
   kWavRate,
   kWavFormat,
   kOutputWrite,

@@ -27,7 +27,7 @@ int64_t read_input(void* file, uint8_t* into, size_t count) {
 void resolve_wav_input(ConvSettings& settings) {
   const WavChunks chunks = walk_wav_chunks({&read_input, &settings.input});
   if (chunks.result == WavWalk::kReadError) fatal(Text::kInputRead);
-  if (chunks.result == WavWalk::kBadLayout) fatal(Text::kWavHeaderShort);
+  if (chunks.result == WavWalk::kBadLayout) fatal(Text::kWavHeader);
 
   // The encoding is checked before the rate.
   const WavStream stream = read_wav_format(chunks.format);
