@@ -24,12 +24,16 @@ Got skip(const WavSource& source, uint64_t count) {
   return Got::kAll;
 }
 
+// The walk ends without data: on a read error, or at the end of the file,
+// which leaves the layout bad.
 WavChunks ended(Got got) {
   WavChunks chunks;
   chunks.result =
       got == Got::kError ? WavWalk::kReadError : WavWalk::kBadLayout;
   return chunks;
 }
+
+WavChunks bad_layout() { return ended(Got::kShort); }
 
 uint64_t data_length(uint32_t size, bool have_ds64, uint64_t ds64_length) {
   uint64_t length = size;
@@ -45,7 +49,7 @@ WavChunks walk_wav_chunks(const WavSource& source) {
   if (got != Got::kAll) return ended(got);
   const bool wide_sizes = is_tag(head, "RF64") || is_tag(head, "BW64");
   if (!(is_tag(head, "RIFF") || wide_sizes) || !is_tag(head + 8, "WAVE"))
-    return ended(Got::kShort);
+    return bad_layout();
 
   WavChunks chunks;
   bool have_format = false;
@@ -56,20 +60,19 @@ WavChunks walk_wav_chunks(const WavSource& source) {
     if (got != Got::kAll) return ended(got);
     const uint32_t size = get_u32(head + 4);
     if (is_tag(head, "data")) {
-      if (!have_format) return ended(Got::kShort);
+      if (!have_format) return bad_layout();
       chunks.data_length = data_length(size, have_ds64, ds64_length);
       chunks.result = WavWalk::kFound;
       return chunks;
     }
     uint64_t rest = static_cast<uint64_t>(size) + (size & 1);
     if (is_tag(head, "fmt ")) {
-      if (size < 16) return ended(Got::kShort);
+      if (size < 16) return bad_layout();
       const size_t kept = size < kWavFormatKept ? size : kWavFormatKept;
       for (uint8_t& b : chunks.format) b = 0;
       got = read_exact(source, chunks.format, kept);
       if (got != Got::kAll) return ended(got);
-      if (get_u16(chunks.format) == 0xFFFE && size < 40)
-        return ended(Got::kShort);
+      if (get_u16(chunks.format) == 0xFFFE && size < 40) return bad_layout();
       have_format = true;
       rest -= kept;
     } else if (wide_sizes && is_tag(head, "ds64") && size >= 16) {
