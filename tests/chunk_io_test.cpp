@@ -296,7 +296,8 @@ TEST(ChunkLoop, OutputPastTheLimitStopsBeforeTheChunkThatPassesIt) {
   const Shape shape = shapes()[0];
   const std::string input = random_bytes(shape.input_size, 5);
   const Reference ref = convert_by_chunks(shape.settings, input, 44);
-  for (uint64_t limit : {uint64_t{0}, uint64_t{16383}, uint64_t{1} << 21}) {
+  for (uint64_t limit :
+       {uint64_t{0}, uint64_t{16383}, uint64_t{kReadBlock + 50000}}) {
     SCOPED_TRACE(limit);
     LoopRun run;
     run_loop(run, shape.settings, input, 44,

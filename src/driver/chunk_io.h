@@ -38,9 +38,9 @@
 
 namespace rpkt {
 
-constexpr size_t kReadBlock = size_t{1} << 20;
+constexpr size_t kReadBlock = size_t{1} << 18;
 // The output is written once this much waits.
-constexpr size_t kWriteBlock = size_t{1} << 20;
+constexpr size_t kWriteBlock = size_t{1} << 18;
 
 // The run's files and console, as the loop sees them.
 class ChunkHost {
