@@ -154,13 +154,14 @@ void run_loop(LoopRun& run, const ConvSettings& s, const std::string& input,
   run.host.out_at = run.host.output_start = output_start;
   ChunkJob job{select_chunk_converter(s),
                &s,
+               block_for_input(input.size()),
                output_buffer_size(s),
                output_start,
                UINT64_MAX,
                0};
   setup(run.host, job);
-  std::vector<uint8_t> in(input_buffer_bytes());
-  std::vector<uint8_t> out(output_area_bytes(job.chunk_output_max));
+  std::vector<uint8_t> in(job.block);
+  std::vector<uint8_t> out(output_area_bytes(job.block, job.chunk_output_max));
   run.result = run_chunks(run.host, job, in.data(), out.data());
 }
 
@@ -219,7 +220,7 @@ TEST(ChunkLoop, WritesWholeBlocksAndTheWaitingRestLast) {
     EXPECT_EQ(writes.front().at, shape.output_start);
     for (size_t i = 0; i + 1 < writes.size(); ++i) {
       EXPECT_EQ((writes[i].at + writes[i].size) % kChunkSize, 0u) << i;
-      EXPECT_GE(writes[i].size, kWriteBlock - kChunkSize) << i;
+      EXPECT_GE(writes[i].size, block_for_input(input.size())) << i;
     }
     EXPECT_EQ(writes.back().at + writes.back().size,
               shape.output_start + ref.output.size());
@@ -253,7 +254,7 @@ TEST(ChunkLoop, FailedWriteLeavesAPrefixAfterTheMarksBeforeIt) {
         convert_by_chunks(shape.settings, input, shape.output_start);
     const size_t end = shape.output_start + ref.output.size();
     for (size_t fail : {shape.output_start, size_t{16384}, size_t{16385},
-                        kWriteBlock + 1, end / 2, end - 1}) {
+                        kReadBlock + 1, end / 2, end - 1}) {
       if (fail >= end) continue;
       SCOPED_TRACE(std::string(shape.label) + " at " + std::to_string(fail));
       LoopRun run;

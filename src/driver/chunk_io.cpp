@@ -94,7 +94,7 @@ class Loop {
       : host_(host),
         job_(job),
         input_(input),
-        out_{output, output_area_bytes(job.chunk_output_max),
+        out_{output, output_area_bytes(job.block, job.chunk_output_max),
              job.output_start} {}
 
   LoopResult run() {
@@ -144,8 +144,8 @@ class Loop {
   // Reads one block and converts its chunks.
   LoopEnd next_block() {
     uint8_t* const block = input_;
-    Transfer t = host_.read(block, kReadBlock);
-    bool at_end = !t.failed && t.done < kReadBlock;
+    Transfer t = host_.read(block, job_.block);
+    bool at_end = !t.failed && t.done < job_.block;
     if (t.failed) {
       // Go on in one step to the end of the chunk that failed.
       const size_t rest = kChunk - t.done % kChunk;
@@ -220,10 +220,14 @@ class Loop {
 
 }  // namespace
 
-size_t input_buffer_bytes() { return kReadBlock; }
+size_t block_for_input(uint64_t input_bytes) {
+  // The chunks of the input and the empty or short one after them.
+  if (input_bytes >= kReadBlock) return kReadBlock;
+  return static_cast<size_t>(input_bytes / kChunk + 1) * kChunk;
+}
 
-size_t output_area_bytes(uint32_t chunk_output_max) {
-  return kWriteBlock + kChunk + chunk_output_max;
+size_t output_area_bytes(size_t block, uint32_t chunk_output_max) {
+  return block + kChunk + chunk_output_max;
 }
 
 LoopResult run_chunks(ChunkHost& host, const ChunkJob& job, uint8_t* input,

@@ -6,7 +6,8 @@
 // output bytes, the same marks, and after a failure the same marks before
 // it and a prefix of the full output in the file. Behind that:
 //
-// - The input is read kReadBlock bytes at a time and cut into chunks, each
+// - The input is read a block at a time (kReadBlock bytes, or less for a
+//   small input) and cut into chunks, each
 //   converted with the bytes of a frame that the chunk before it cut
 //   (convert_carried).
 // - Output waits in an area and is written in large blocks that end on the
@@ -38,9 +39,8 @@
 
 namespace rpkt {
 
+// The largest read; the output is written once a block's worth waits.
 constexpr size_t kReadBlock = size_t{1} << 18;
-// The output is written once this much waits.
-constexpr size_t kWriteBlock = size_t{1} << 18;
 
 // The run's files and console, as the loop sees them.
 class ChunkHost {
@@ -62,6 +62,7 @@ class ChunkHost {
 struct ChunkJob {
   ChunkConverter convert;
   const ConvSettings* settings;
+  size_t block;               // bytes a read asks for: whole chunks
   uint32_t chunk_output_max;  // the most one chunk can yield
   uint64_t output_start;      // file offset of the first sample byte
   uint64_t max_total;         // more sample bytes than this fail
@@ -81,10 +82,14 @@ struct LoopResult {
   uint64_t input_done;  // input sample bytes read and converted
 };
 
-// The buffer sizes the loop needs: the input buffer, and the output area for
-// chunks that yield at most `chunk_output_max` bytes.
-size_t input_buffer_bytes();
-size_t output_area_bytes(uint32_t chunk_output_max);
+// The block for an input of `input_bytes` sample bytes (UINT64_MAX, as
+// kSizeUnknown, when not known): kReadBlock, or the whole chunks that hold a
+// smaller input, so that a small run allocates little.
+size_t block_for_input(uint64_t input_bytes);
+
+// The output area the loop needs for `block` and chunks that yield at most
+// `chunk_output_max` bytes; the input buffer holds `block` bytes.
+size_t output_area_bytes(size_t block, uint32_t chunk_output_max);
 
 // Runs the whole loop. `input` and `output` have the sizes above.
 LoopResult run_chunks(ChunkHost& host, const ChunkJob& job, uint8_t* input,

@@ -89,19 +89,23 @@ uint64_t kernel_copy_chunks(const ConvSettings& settings, int64_t input_start,
 
 }  // namespace
 
-size_t loop_input_bytes() { return input_buffer_bytes(); }
-
-size_t loop_output_bytes(const ConvSettings& settings) {
-  return output_area_bytes(output_buffer_size(settings));
+size_t loop_block(const ConvSettings& settings) {
+  return block_for_input(input_total(settings));
 }
 
-uint64_t convert_files(ConvSettings& settings, FormatCode output_code) {
+size_t loop_output_bytes(const ConvSettings& settings, size_t block) {
+  return output_area_bytes(block, output_buffer_size(settings));
+}
+
+uint64_t convert_files(ConvSettings& settings, FormatCode output_code,
+                       size_t block) {
   const bool wav = output_code == kFormatWAV;
   const uint64_t output_start = wav ? kWavHeaderSize : 0;
   const int64_t input_start = file_position(settings.input);
   ChunkJob job;
   job.convert = select_chunk_converter(settings);
   job.settings = &settings;
+  job.block = block;
   job.chunk_output_max = output_buffer_size(settings);
   job.output_start = output_start;
   job.max_total = wav ? kWavMaxDataLength : UINT64_MAX;

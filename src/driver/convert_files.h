@@ -9,17 +9,20 @@
 #ifndef RPKT_DRIVER_CONVERT_FILES_H_
 #define RPKT_DRIVER_CONVERT_FILES_H_
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/settings.h"
 
 namespace rpkt {
 
-// The input and output buffers the loop needs, for the run's settings.
-size_t loop_input_bytes();
-size_t loop_output_bytes(const ConvSettings& settings);
+// The block the loop reads, for the input at its first sample byte; the
+// input buffer holds that many bytes, the output buffer loop_output_bytes.
+size_t loop_block(const ConvSettings& settings);
+size_t loop_output_bytes(const ConvSettings& settings, size_t block);
 
-uint64_t convert_files(ConvSettings& settings, FormatCode output_code);
+uint64_t convert_files(ConvSettings& settings, FormatCode output_code,
+                       size_t block);
 
 }  // namespace rpkt
 

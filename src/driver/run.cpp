@@ -85,10 +85,11 @@ void run(int argc, char** argv) {
   resolve_output_side(settings, output_code);
   print_report(settings, kOutputSide, g_output_name);
 
-  settings.input_buffer = allocate(loop_input_bytes());
-  settings.output_buffer = allocate(loop_output_bytes(settings));
+  const size_t block = loop_block(settings);
+  settings.input_buffer = allocate(block);
+  settings.output_buffer = allocate(loop_output_bytes(settings, block));
 
-  const uint64_t total = convert_files(settings, output_code);
+  const uint64_t total = convert_files(settings, output_code, block);
   if (output_code == kFormatWAV)
     finish_wav_output(settings, g_output_name.c_str(), total);
   // A close can be the first to report that data never reached the disk.
