@@ -368,8 +368,12 @@ int32_t convert_samples(const ConvSettings& settings, EngineState& state,
   } else if (In == Out && mask == 0) {
     std::memcpy(out, in, static_cast<size_t>(samples * kInBytes));
   } else {
-    for (int32_t i = vectors::recode_samples<In, Out>(in, out, samples, mask);
-         i < samples; ++i)
+    // The compiler's own vector code is the faster one for the other
+    // outputs (measured with the engine benchmark).
+    const int32_t done = Out == kCoding16Low ? vectors::recode_samples<In, Out>(
+                                                   in, out, samples, mask)
+                                             : 0;
+    for (int32_t i = done; i < samples; ++i)
       Sample<Out>::store(out + i * kOutBytes,
                          Sample<In>::load(in + i * kInBytes) ^ mask);
   }
