@@ -313,7 +313,7 @@ TEST(ChunkLoop, OutputPastTheLimitStopsBeforeTheChunkThatPassesIt) {
 
 // The kernel copy ends as the loop would: with the same bytes and marks
 // when it works, stops early or is refused at once, and with the same
-// failure when the disk fills during it.
+// failure when the disk fills during it or a WAV output reaches its limit.
 TEST(ChunkLoop, KernelCopyLooksLikeTheLoop) {
   const ConvSettings s =
       make_settings(kCoding16Low, 2, 4410, kCoding16Low, 2, 4410);
@@ -322,25 +322,41 @@ TEST(ChunkLoop, KernelCopyLooksLikeTheLoop) {
   struct Case {
     size_t copy_fails_at;
     size_t write_fails_at;
+    uint64_t max_total;
   };
+  constexpr uint64_t kAny = UINT64_MAX;
+  // clang-format off
   const Case cases[] = {
-      {kNever, kNever}, {0, kNever},         {5 * 16384 + 7, kNever},
-      {kNever, 44},     {kNever, 100000},    {kNever, 44 + input.size() - 1},
-      {200000, 300000}, {kReadBlock, kNever}};
+      {kNever, kNever, kAny},   {0, kNever, kAny},
+      {5 * 16384 + 7, kNever, kAny},
+      {kNever, 44, kAny},       {kNever, 100000, kAny},
+      {kNever, 44 + input.size() - 1, kAny},
+      {200000, 300000, kAny},   {kReadBlock, kNever, kAny},
+      // A WAV limit: the copy stops at the last whole chunk within it.
+      {kNever, kNever, 100000}, {kNever, kNever, 5 * 16384},
+      {kNever, 60000, 100000},
+  };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.copy_fails_at) + " " +
-                 std::to_string(c.write_fails_at));
+                 std::to_string(c.write_fails_at) + " " +
+                 std::to_string(c.max_total));
     LoopRun loop;
-    run_loop(loop, s, input, 44, [&](MemoryHost& host, ChunkJob&) {
+    run_loop(loop, s, input, 44, [&](MemoryHost& host, ChunkJob& job) {
       host.write_fails_at = c.write_fails_at;
+      job.max_total = c.max_total;
     });
     LoopRun copy;
     run_loop(copy, s, input, 44, [&](MemoryHost& host, ChunkJob& job) {
       host.write_fails_at = c.write_fails_at;
       host.copy_fails_at = c.copy_fails_at;
-      job.copy_chunks = chunks;
+      job.max_total = c.max_total;
+      job.copy_chunks = std::min<uint64_t>(chunks, c.max_total / kChunkSize);
     });
     EXPECT_EQ(copy.result.end, loop.result.end);
+    if (loop.result.end == LoopEnd::kDone) {
+      EXPECT_EQ(copy.result.total, loop.result.total);
+    }
     EXPECT_TRUE(copy.host.output == loop.host.output);
     EXPECT_EQ(copy.host.marks, loop.host.marks);
   }
