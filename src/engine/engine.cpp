@@ -1,6 +1,5 @@
 #include "engine/engine.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace rpkt {
@@ -28,11 +27,19 @@ int32_t from_float(const uint8_t* at) {
       static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
   float value;
   std::memcpy(&value, &bits, sizeof value);
-  if (std::isnan(value)) return 0;
-  const float scaled = std::nearbyint(value * 32768.0f);
-  if (scaled < -32768.0f) return -32768;
-  if (scaled > 32767.0f) return 32767;
-  return static_cast<int32_t>(scaled);
+  if (value != value) return 0;  // NaN
+  const float scaled = value * 32768.0f;
+  if (scaled <= -32768.0f) return -32768;
+  if (scaled >= 32767.0f) return 32767;
+  // Within the range a float holds the fraction exactly, so the tie test is
+  // exact; rounding by hand keeps the tool off the maths library.
+  const int32_t whole = static_cast<int32_t>(scaled);  // toward zero
+  const float fraction = scaled - static_cast<float>(whole);
+  if (fraction > 0.5f || (fraction == 0.5f && (whole & 1) != 0))
+    return whole + 1;
+  if (fraction < -0.5f || (fraction == -0.5f && (whole & 1) != 0))
+    return whole - 1;
+  return whole;
 }
 
 // Wide samples keep their top 16 bits.
