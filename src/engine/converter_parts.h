@@ -395,75 +395,69 @@ int32_t convert_samples(const ConvSettings& settings, EngineState& state,
 
 // The choice, one fixed property at a time: the output coding (any coding
 // but 8-bit and low-first is read as high-first, as the reference does),
-// the channel pair and the volume.
+// the channel pair and the volume. A family names its converter for each
+// combination.
 
-template <int In, int Out>
-ChunkConverter pick_equal(const ConverterShape& s) {
-  using namespace parts;
-  if (s.in_stereo == s.out_stereo) {
-    if (s.in_stereo)
-      return s.volume ? &convert_samples<In, Out, true, true>
-                      : &convert_samples<In, Out, true, false>;
-    return s.volume ? &convert_samples<In, Out, false, true>
-                    : &convert_samples<In, Out, false, false>;
+struct EqualRates {
+  template <int In, int Out, bool InStereo, bool OutStereo, bool Volume>
+  static ChunkConverter get() {
+    if constexpr (InStereo == OutStereo)
+      return &parts::convert_samples<In, Out, InStereo, Volume>;
+    else
+      return &parts::convert_frames<In, Out, InStereo, OutStereo, Volume,
+                                    false>;
   }
+};
+
+struct RateRise {
+  template <int In, int Out, bool InStereo, bool OutStereo, bool Volume>
+  static ChunkConverter get() {
+    return &parts::convert_rise<In, Out, InStereo, OutStereo, Volume>;
+  }
+};
+
+struct RateFall {
+  template <int In, int Out, bool InStereo, bool OutStereo, bool Volume>
+  static ChunkConverter get() {
+    return &parts::convert_frames<In, Out, InStereo, OutStereo, Volume, true>;
+  }
+};
+
+template <class Family, int In, int Out, bool InStereo, bool OutStereo>
+ChunkConverter by_volume(bool volume) {
+  return volume ? Family::template get<In, Out, InStereo, OutStereo, true>()
+                : Family::template get<In, Out, InStereo, OutStereo, false>();
+}
+
+template <class Family, int In, int Out>
+ChunkConverter by_channels(const ConverterShape& s) {
   if (s.in_stereo)
-    return s.volume ? &convert_frames<In, Out, true, false, true, false>
-                    : &convert_frames<In, Out, true, false, false, false>;
-  return s.volume ? &convert_frames<In, Out, false, true, true, false>
-                  : &convert_frames<In, Out, false, true, false, false>;
+    return s.out_stereo ? by_volume<Family, In, Out, true, true>(s.volume)
+                        : by_volume<Family, In, Out, true, false>(s.volume);
+  return s.out_stereo ? by_volume<Family, In, Out, false, true>(s.volume)
+                      : by_volume<Family, In, Out, false, false>(s.volume);
 }
 
-template <int In, int Out, bool InStereo, bool OutStereo>
-ChunkConverter pick_rise(bool volume) {
-  return volume ? &parts::convert_rise<In, Out, InStereo, OutStereo, true>
-                : &parts::convert_rise<In, Out, InStereo, OutStereo, false>;
-}
-
-template <int In, int Out>
-ChunkConverter pick_rise(const ConverterShape& s) {
-  if (s.in_stereo)
-    return s.out_stereo ? pick_rise<In, Out, true, true>(s.volume)
-                        : pick_rise<In, Out, true, false>(s.volume);
-  return s.out_stereo ? pick_rise<In, Out, false, true>(s.volume)
-                      : pick_rise<In, Out, false, false>(s.volume);
-}
-
-template <int In, int Out, bool InStereo, bool OutStereo>
-ChunkConverter pick_fall(bool volume) {
-  using parts::convert_frames;
-  return volume ? &convert_frames<In, Out, InStereo, OutStereo, true, true>
-                : &convert_frames<In, Out, InStereo, OutStereo, false, true>;
-}
-
-template <int In, int Out>
-ChunkConverter pick_fall(const ConverterShape& s) {
-  if (s.in_stereo)
-    return s.out_stereo ? pick_fall<In, Out, true, true>(s.volume)
-                        : pick_fall<In, Out, true, false>(s.volume);
-  return s.out_stereo ? pick_fall<In, Out, false, true>(s.volume)
-                      : pick_fall<In, Out, false, false>(s.volume);
+template <class Family, int In>
+ChunkConverter by_output(const ConverterShape& s) {
+  if (s.out == kCoding8Bit) return by_channels<Family, In, kCoding8Bit>(s);
+  if (s.out == kCoding16Low) return by_channels<Family, In, kCoding16Low>(s);
+  return by_channels<Family, In, kCoding16High>(s);
 }
 
 template <int In>
 ChunkConverter equal_rate_converter(const ConverterShape& shape) {
-  if (shape.out == kCoding8Bit) return pick_equal<In, kCoding8Bit>(shape);
-  if (shape.out == kCoding16Low) return pick_equal<In, kCoding16Low>(shape);
-  return pick_equal<In, kCoding16High>(shape);
+  return by_output<EqualRates, In>(shape);
 }
 
 template <int In>
 ChunkConverter rate_rise_converter(const ConverterShape& shape) {
-  if (shape.out == kCoding8Bit) return pick_rise<In, kCoding8Bit>(shape);
-  if (shape.out == kCoding16Low) return pick_rise<In, kCoding16Low>(shape);
-  return pick_rise<In, kCoding16High>(shape);
+  return by_output<RateRise, In>(shape);
 }
 
 template <int In>
 ChunkConverter rate_fall_converter(const ConverterShape& shape) {
-  if (shape.out == kCoding8Bit) return pick_fall<In, kCoding8Bit>(shape);
-  if (shape.out == kCoding16Low) return pick_fall<In, kCoding16Low>(shape);
-  return pick_fall<In, kCoding16High>(shape);
+  return by_output<RateFall, In>(shape);
 }
 
 }  // namespace rpkt
