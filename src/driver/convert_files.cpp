@@ -77,14 +77,15 @@ uint64_t input_total(const ConvSettings& settings) {
 // takes the kernel longer than reads and writes do). A WAV output's limit is
 // left to the loop, which fails at the chunk that passes it.
 uint64_t kernel_copy_chunks(const ConvSettings& settings, int64_t input_start,
-                            uint64_t output_start, uint64_t max_total) {
+                            uint64_t input_bytes, uint64_t output_start,
+                            uint64_t max_total) {
   constexpr uint64_t kPage = 4096;
   if (!converter_is_identity(settings) || input_start < 0 ||
       file_remaining(settings.input) < 0 ||
       file_regular_size(settings.output) < 0 ||
       static_cast<uint64_t>(input_start) % kPage != output_start % kPage)
     return 0;
-  return std::min(input_total(settings), max_total) / kChunkSize;
+  return std::min(input_bytes, max_total) / kChunkSize;
 }
 
 }  // namespace
@@ -102,6 +103,7 @@ uint64_t convert_files(ConvSettings& settings, FormatCode output_code,
   const bool wav = output_code == kFormatWAV;
   const uint64_t output_start = wav ? kWavHeaderSize : 0;
   const int64_t input_start = file_position(settings.input);
+  const uint64_t input_bytes = input_total(settings);
   ChunkJob job;
   job.convert = select_chunk_converter(settings);
   job.settings = &settings;
@@ -109,10 +111,10 @@ uint64_t convert_files(ConvSettings& settings, FormatCode output_code,
   job.chunk_output_max = output_buffer_size(settings);
   job.output_start = output_start;
   job.max_total = wav ? kWavMaxDataLength : UINT64_MAX;
-  job.copy_chunks =
-      kernel_copy_chunks(settings, input_start, output_start, job.max_total);
+  job.copy_chunks = kernel_copy_chunks(settings, input_start, input_bytes,
+                                       output_start, job.max_total);
 
-  progress_begin(input_total(settings));
+  progress_begin(input_bytes);
   FileHost host(settings, static_cast<uint64_t>(input_start), output_start);
   const LoopResult result =
       run_chunks(host, job, settings.input_buffer, settings.output_buffer);
