@@ -56,7 +56,7 @@ void finish_wav_output(ConvSettings& settings, const char* output_name,
   if (!file_close(settings.output)) fatal(Text::kOutputWrite);
   if (!file_open(settings.output, output_name, OpenMode::kUpdate))
     fatal(Text::kOutputOpen);
-  if (!file_seek_start(settings.output)) fatal(Text::kOutputWrite);
+  if (!file_seek(settings.output, 0)) fatal(Text::kOutputWrite);
   write_header(settings, data_length);
 }
 

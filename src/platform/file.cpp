@@ -87,8 +87,6 @@ bool file_seek(File& file, uint64_t offset) {
   return ::lseek(file.fd, to, SEEK_SET) == to;
 }
 
-bool file_seek_start(File& file) { return ::lseek(file.fd, 0, SEEK_SET) == 0; }
-
 int64_t file_remaining(const File& file) {
   struct stat st;
   if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;

@@ -36,7 +36,6 @@ inline bool file_is_open(const File& file) { return file.fd >= 0; }
 bool file_open(File& file, const char* name, OpenMode mode);
 int64_t file_read(File& file, void* buffer, size_t count);
 bool file_write_all(File& file, const void* buffer, size_t count);
-bool file_seek_start(File& file);
 // The bytes from the current position to the end of a regular file; -1 for
 // anything else (a pipe, a terminal, a folder), whose size is not known.
 int64_t file_remaining(const File& file);
