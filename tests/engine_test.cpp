@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame_count.h"
 #include "support/settings_builder.h"
 
 namespace rpkt {
@@ -126,24 +127,25 @@ TEST(EngineRate, UpFrom44100To48000) {
   EXPECT_EQ(total, 4999u * 4800 / 4410 + 1);
 }
 
-TEST(EngineRate, EveryRatePairKeepsTheAverage) {
+TEST(EngineRate, EveryRatePairEmitsTheCountedFrames) {
   const RateCode rates[] = {1600, 2205, 2400, 3200, 4410, 4800};
   for (RateCode in : rates) {
     for (RateCode out : rates) {
-      SCOPED_TRACE(std::to_string(in) + " -> " + std::to_string(out));
-      const int frames = 4410;
-      ConvSettings s = SettingsBuilder()
-                           .in(kMono16.with_rate(in))
-                           .out(kMono16.with_rate(out))
-                           .build();
-      EngineState state;
-      Bytes produced = convert(s, Bytes(frames * 2, 0), &state);
-      // The first frame is always emitted; after n frames the accumulator
-      // holds n * out - emitted * in, which stays in [out - in, out).
-      const int64_t expected = (int64_t{frames - 1} * out) / in + 1;
-      EXPECT_EQ(static_cast<int64_t>(produced.size() / 2), expected);
-      EXPECT_LT(state.accumulator, out);
-      EXPECT_GE(state.accumulator, out - in);
+      for (int frames : {0, 1, 2, 4410, 8193}) {
+        SCOPED_TRACE(std::to_string(in) + " -> " + std::to_string(out) + ", " +
+                     std::to_string(frames) + " frames");
+        ConvSettings s = SettingsBuilder()
+                             .in(kMono16.with_rate(in))
+                             .out(kMono16.with_rate(out))
+                             .build();
+        EngineState state;
+        Bytes produced = convert(s, Bytes(frames * 2, 0), &state);
+        // Known before converting: what a stream's header announces.
+        EXPECT_EQ(produced.size() / 2, output_frames_for(frames, in, out));
+        if (frames == 0) continue;
+        EXPECT_LT(state.accumulator, out);
+        EXPECT_GE(state.accumulator, out - in);
+      }
     }
   }
 }

@@ -1,0 +1,31 @@
+// How many frames the rate step emits for a whole stream, known before the
+// stream is converted.
+//
+// The accumulator starts at 0, grows by the output rate for every input
+// frame and drops by the input rate for every frame emitted, and after each
+// input frame it lies within output rate - input rate .. output rate - 1.
+// So after n input frames exactly floor((n - 1) * O / I) + 1 frames have been
+// emitted (none for n = 0), whatever the rates and however the stream is cut
+// into chunks.
+#ifndef RPKT_ENGINE_FRAME_COUNT_H_
+#define RPKT_ENGINE_FRAME_COUNT_H_
+
+#include <cstdint>
+
+#include "common/settings.h"
+
+namespace rpkt {
+
+// `input_frames` whole input frames at `in_rate`, emitted at `out_rate`
+// (both one of the six codes). Exact for any count below 2^51.
+inline uint64_t output_frames_for(uint64_t input_frames, RateCode in_rate,
+                                  RateCode out_rate) {
+  if (input_frames == 0) return 0;
+  return (input_frames - 1) * static_cast<uint64_t>(out_rate) /
+             static_cast<uint64_t>(in_rate) +
+         1;
+}
+
+}  // namespace rpkt
+
+#endif  // RPKT_ENGINE_FRAME_COUNT_H_
