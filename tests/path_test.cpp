@@ -39,6 +39,12 @@ const SplitCase kSplitCases[] = {
     {"\xB1\\X.S44", "", "\xB1\\", "X", ".S44"},
     // A lead byte at the very end has no second byte to swallow.
     {"X.S4\x95", "", "", "X", ".S4\x95"},
+    // Valid UTF-8 is split by its bytes: a lead byte never hides a dot.
+    {"テスト.S44", "", "", "テスト", ".S44"},
+    {"あ.M22", "", "", "あ", ".M22"},
+    {"日本語.WAV", "", "", "日本語", ".WAV"},
+    {"音楽/録音.d/テイク.P16", "", "音楽/録音.d/", "テイク", ".P16"},
+    {"/home/me/日本語/曲.S44", "", "/home/me/日本語/", "曲", ".S44"},
 };
 
 TEST(SplitPath, Parts) {
@@ -84,6 +90,9 @@ const ReplaceCase kReplaceCases[] = {
     {"SONG.wave", "M44", "SONG.M44"},
     {"\x95\x5C.PC8", "S44", "\x95\x5C.S44"},
     {"DIR\\\x95\x5C\\A.P16", "", "DIR\\\x95\x5C\\A"},
+    {"日本語.WAV", "WAV", "日本語.WAV"},
+    {"テスト.S44", "", "テスト"},
+    {"/home/me/音楽/テスト.S44", "M22", "/home/me/音楽/テスト.M22"},
 };
 
 TEST(ReplaceExtension, Rebuilds) {

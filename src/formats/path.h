@@ -2,9 +2,14 @@
 //
 // A path is: leading blanks (skipped), a drive (a letter and ':'), a
 // directory (up to the last '\' or '/', inclusive), a base name, and an
-// extension (the final component from its last '.'). A 0x5C byte that is the
-// second byte of a Shift-JIS double-byte character is part of that character,
-// not a separator. Components are kept whole, however long.
+// extension (the final component from its last '.'). Components are kept
+// whole, however long.
+//
+// A name that is valid UTF-8 (as names are on today's systems) is split by
+// its bytes: no byte of a multibyte UTF-8 character can be a separator or a
+// dot. Any other name is taken as Shift-JIS, as from an old disk: the second
+// byte of a double-byte character, a 0x5C or a '.' among them, is part of
+// that character, not a separator or a dot.
 #ifndef RPKT_FORMATS_PATH_H_
 #define RPKT_FORMATS_PATH_H_
 
