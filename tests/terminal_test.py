@@ -87,8 +87,10 @@ class Terminal(unittest.TestCase):
 
     def test_utf8_terminal_gets_utf8_texts(self):
         self.write("A.PHL", 4)
+        # A UTF-8 locale counts by its name, installed or not.
         for env in (UTF8_ENV, {"LC_ALL": "C.UTF-8"},
-                    {"LANG": "C", "LC_CTYPE": "C.UTF-8"}):
+                    {"LANG": "C", "LC_CTYPE": "C.UTF-8"},
+                    {"LANG": "xx_YY.UTF-8"}, {"LC_ALL": "ja_JP.utf8"}):
             out, status = on_terminal(["A.PHL", "B.P16"], self.cwd, env)
             self.assertEqual(status, 0, env)
             self.assertTrue(
@@ -100,10 +102,10 @@ class Terminal(unittest.TestCase):
 
     def test_other_terminals_get_shift_jis(self):
         self.write("A.PHL", 4)
-        # The C locale, a UTF-8 setting overridden by LC_ALL, and a locale
-        # that is not installed.
+        # The C locale, a UTF-8 setting overridden by LC_ALL, another
+        # codeset, and no locale at all.
         for env in ({"LC_ALL": "C"}, {"LANG": "C.UTF-8", "LC_ALL": "POSIX"},
-                    {"LANG": "xx_XX.UTF-8"}):
+                    {"LANG": "ja_JP.SJIS"}, {}):
             out, status = on_terminal(["A.PHL", "B.P16"], self.cwd, env)
             self.assertEqual(status, 0, env)
             self.assertTrue(

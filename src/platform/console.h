@@ -1,9 +1,13 @@
-// Standard output, where every report, progress mark and message goes, and
-// what kind of device it is.
+// The console: where every report, progress mark and message goes, and what
+// kind of device it is.
 //
-// Output is buffered; console_flush pushes it out (the progress marks are
-// flushed one by one so a user sees them appear). Texts are written as the
-// bytes they are: nothing here interprets a name or a message as a format.
+// Texts go to standard output, or to standard error once the run has chosen
+// it (when the converted samples themselves go to standard output). The
+// usage text always goes to standard output. Bytes wait in a buffer until
+// console_flush. The console never stops or changes a run: a write that
+// fails (a closed pipe, a full disk) is dropped, and every later console
+// write is skipped. Texts are written as the bytes they are: nothing here
+// interprets a name or a message as a format.
 #ifndef RPKT_PLATFORM_CONSOLE_H_
 #define RPKT_PLATFORM_CONSOLE_H_
 
@@ -11,16 +15,25 @@
 
 namespace rpkt {
 
+// From now on texts go to standard error.
+void console_use_standard_error();
+
 void console_write(std::string_view bytes);
+// Writes `bytes` to standard output, wherever the other texts go.
+void console_write_usage(std::string_view bytes);
 void console_flush();
 
-// True when standard output is a terminal.
+// True when the console (standard output, or standard error once chosen)
+// is a terminal.
 bool console_is_terminal();
 
-// True when the character set of the user's locale (as the environment
-// names it: LC_ALL, LC_CTYPE, LANG) is UTF-8. The process's own locale is
-// left as the C locale it starts in.
+// True when the locale the environment names is a UTF-8 one: the first
+// non-empty one of LC_ALL, LC_CTYPE and LANG has the codeset "UTF-8" or
+// "utf8", in any case. Whether that locale is installed does not matter.
 bool console_charset_is_utf8();
+
+// The same test on the value of such a variable ("ja_JP.UTF-8", "C").
+bool locale_name_is_utf8(const char* name);
 
 }  // namespace rpkt
 
