@@ -129,8 +129,11 @@ TEST(LargeFiles, HeaderlessInputPast4GiBConvertsWhole) {
 // 16-bit mono 16 kHz frames to a 16-bit stereo 48 kHz WAV: F input frames
 // give 3F - 2 output frames, 12F - 8 bytes. The largest length a RIFF
 // header holds is 4,294,967,259 bytes: F = 357,913,938 gives 4,294,967,248
-// and converts, one frame more gives 4,294,967,260 and must fail, after the
-// last mark and before that chunk is written.
+// and converts, one frame more gives 4,294,967,260 and must fail. The output
+// is the null device, a stream, so its one header holds the length known
+// from the input's size, and a length past the limit is refused before
+// anything is written. (A seekable output fails at the chunk that passes
+// the limit: the chunk loop's own test.)
 TEST(LargeFiles, WavOutputPastTheRiffLimitFails) {
   if (!kOptimised) GTEST_SKIP() << kWhySkipped;
   struct Case {
@@ -144,16 +147,18 @@ TEST(LargeFiles, WavOutputPastTheRiffLimitFails) {
     std::filesystem::create_symlink("/dev/null", dir.file("OUT.WAV"));
 
     RunResult r = run_rpkt({"BIG.M16", "-s", "-f0", "OUT.WAV"}, dir.path());
-    const std::string reports =
-        report(true, "BIG.M16", {16, false, 16000, false}) +
-        report(false, "OUT.WAV", {16, true, 48000, false});
+    const std::string input_report =
+        report(true, "BIG.M16", {16, false, 16000, false});
     const std::string marks(size / 16384 + 1, '*');
     if (c.fits) {
       EXPECT_EQ(r.status, 0) << c.frames;
-      EXPECT_EQ(r.out, reports + marks + "\n") << c.frames;
+      EXPECT_EQ(r.out, input_report +
+                           report(false, "OUT.WAV", {16, true, 48000, false}) +
+                           marks + "\n")
+          << c.frames;
     } else {
       EXPECT_EQ(r.status, 1) << c.frames;
-      EXPECT_EQ(r.out, reports + marks + sjis("出力ファイルに書き込めません\n"))
+      EXPECT_EQ(r.out, input_report + sjis("出力ファイルに書き込めません\n"))
           << c.frames;
     }
   }

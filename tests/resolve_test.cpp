@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/texts.h"
+#include "formats/extension_table.h"
 #include "support/settings_builder.h"
 
 namespace rpkt {
@@ -135,7 +136,8 @@ TEST(NameOutput, EveryInputClass) {
     s.channels[kInputSide] = c.input_channels;
     s.rate[kInputSide] = c.input_rate;
     std::string output = c.output;
-    EXPECT_EQ(name_output(output, c.input, s), c.expected_code);
+    EXPECT_EQ(name_output(output, classify_extension(c.input), s),
+              c.expected_code);
     EXPECT_EQ(output, c.expected_output);
   }
 }
@@ -159,7 +161,8 @@ TEST(NameOutput, DerivedNamesTakeTheChosenExtension) {
     s.channels[kInputSide] = c.input_channels;
     s.rate[kInputSide] = c.input_rate;
     std::string output = c.output;
-    EXPECT_EQ(name_output(output, c.input, s, true), c.expected_code);
+    EXPECT_EQ(name_output(output, classify_extension(c.input), s, true),
+              c.expected_code);
     EXPECT_EQ(output, c.expected_output);
   }
 }

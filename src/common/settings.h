@@ -74,6 +74,9 @@ inline bool is_open_format(FormatCode code) {
 // An input whose sample bytes run to the end of its file.
 constexpr uint64_t kToEndOfFile = UINT64_MAX;
 
+// A size that is not known before the end: the input is not a regular file.
+constexpr uint64_t kSizeUnknown = UINT64_MAX;
+
 // Volume in 256ths of the level; 256 leaves the level unchanged.
 constexpr int16_t kUnityVolume = 256;
 

@@ -6,8 +6,10 @@
 #include "driver/buffer_size.h"
 #include "driver/chunk_io.h"
 #include "driver/progress.h"
+#include "engine/frame_count.h"
 #include "engine/specialised.h"
 #include "formats/wav_header.h"
+#include "platform/process.h"
 
 namespace rpkt {
 namespace {
@@ -44,6 +46,7 @@ class FileHost : public ChunkHost {
            file_seek(settings_.output, output_start_ + offset);
   }
   void mark(uint64_t done) override { progress_chunk(done); }
+  bool stop_requested() override { return process_stop_requested(); }
 
  private:
   size_t within_data(size_t count) const {
@@ -61,16 +64,6 @@ class FileHost : public ChunkHost {
   uint64_t left_at_start_;
 };
 
-// The input sample bytes to come: the rest of the file, or a WAV's data
-// length when that ends first; kSizeUnknown when neither is known.
-uint64_t input_total(const ConvSettings& settings) {
-  const int64_t remaining = file_remaining(settings.input);
-  if (remaining < 0)
-    return settings.input_left == kToEndOfFile ? kSizeUnknown
-                                               : settings.input_left;
-  return std::min(settings.input_left, static_cast<uint64_t>(remaining));
-}
-
 // The whole chunks that can be copied inside the kernel: none unless the
 // samples pass unchanged between two regular files at the same place in a
 // page (a copy that shifts every byte across pages, behind a WAV header,
@@ -78,9 +71,9 @@ uint64_t input_total(const ConvSettings& settings) {
 // left to the loop, which fails at the chunk that passes it.
 uint64_t kernel_copy_chunks(const ConvSettings& settings, int64_t input_start,
                             uint64_t input_bytes, uint64_t output_start,
-                            uint64_t max_total) {
+                            uint64_t max_total, bool output_stream) {
   constexpr uint64_t kPage = 4096;
-  if (!converter_is_identity(settings) || input_start < 0 ||
+  if (!converter_is_identity(settings) || input_start < 0 || output_stream ||
       file_remaining(settings.input) < 0 ||
       file_regular_size(settings.output) < 0 ||
       static_cast<uint64_t>(input_start) % kPage != output_start % kPage)
@@ -90,8 +83,16 @@ uint64_t kernel_copy_chunks(const ConvSettings& settings, int64_t input_start,
 
 }  // namespace
 
+uint64_t input_sample_bytes(const ConvSettings& settings) {
+  const int64_t remaining = file_remaining(settings.input);
+  if (remaining < 0)
+    return settings.input_left == kToEndOfFile ? kSizeUnknown
+                                               : settings.input_left;
+  return std::min(settings.input_left, static_cast<uint64_t>(remaining));
+}
+
 size_t loop_block(const ConvSettings& settings) {
-  return block_for_input(input_total(settings));
+  return block_for_input(input_sample_bytes(settings));
 }
 
 size_t loop_output_bytes(const ConvSettings& settings, size_t block) {
@@ -99,11 +100,16 @@ size_t loop_output_bytes(const ConvSettings& settings, size_t block) {
 }
 
 uint64_t convert_files(ConvSettings& settings, FormatCode output_code,
-                       size_t block) {
+                       size_t block, const OutputStart& start) {
   const bool wav = output_code == kFormatWAV;
+  const bool announced =
+      wav && start.stream && start.input_bytes != kSizeUnknown;
+  // The header already sent was made of these bytes: a file that grew
+  // since gives no more.
+  if (announced) settings.input_left = start.input_bytes;
   const uint64_t output_start = wav ? kWavHeaderSize : 0;
   const int64_t input_start = file_position(settings.input);
-  const uint64_t input_bytes = input_total(settings);
+  const uint64_t input_bytes = input_sample_bytes(settings);
   ChunkJob job;
   job.convert = select_chunk_converter(settings);
   job.settings = &settings;
@@ -111,8 +117,9 @@ uint64_t convert_files(ConvSettings& settings, FormatCode output_code,
   job.chunk_output_max = output_buffer_size(settings);
   job.output_start = output_start;
   job.max_total = wav ? kWavMaxDataLength : UINT64_MAX;
-  job.copy_chunks = kernel_copy_chunks(settings, input_start, input_bytes,
-                                       output_start, job.max_total);
+  job.copy_chunks =
+      kernel_copy_chunks(settings, input_start, input_bytes, output_start,
+                         job.max_total, start.stream);
 
   progress_begin(input_bytes);
   FileHost host(settings, static_cast<uint64_t>(input_start), output_start);
@@ -120,6 +127,11 @@ uint64_t convert_files(ConvSettings& settings, FormatCode output_code,
       run_chunks(host, job, settings.input_buffer, settings.output_buffer);
   if (result.end == LoopEnd::kReadFailed) fatal(Text::kInputRead);
   if (result.end != LoopEnd::kDone) fatal(Text::kOutputWrite);
+  // An input shorter than its size said; after a stop the stream is meant
+  // to end short.
+  if (announced && !process_stop_requested() &&
+      result.total < output_bytes_for(settings, start.input_bytes))
+    fatal(Text::kInputRead);
   progress_end(result.input_done);
   return result.total;
 }

@@ -19,12 +19,12 @@
 #include <cstdint>
 #include <string>
 
+#include "common/settings.h"
+
 namespace rpkt {
 
-// The input's size is not known (it is not a regular file).
-constexpr uint64_t kSizeUnknown = UINT64_MAX;
-
-// `total` is the number of input sample bytes to come, or kSizeUnknown.
+// `total` is the number of input sample bytes to come, or kSizeUnknown
+// (common/settings.h).
 void progress_begin(uint64_t total);
 
 // One call per 16 KiB chunk of input; `done` is the number of input sample

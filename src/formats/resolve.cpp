@@ -29,19 +29,20 @@ void set_open_side(ConvSettings& settings, StreamSide side,
 
 }  // namespace
 
-void resolve_input_side(ConvSettings& settings, FormatCode input_code) {
+void resolve_input_side(ConvSettings& settings, FormatCode input_code,
+                        const uint8_t* read_ahead, size_t read_ahead_size) {
   if (is_fixed_family(input_code)) {
     set_side_from_table(settings, kInputSide, *find_format(input_code));
   } else if (is_open_format(input_code)) {
     set_open_side(settings, kInputSide, *find_format(input_code), 2, 4410);
   } else if (input_code == kFormatWAV) {
-    resolve_wav_input(settings);
+    resolve_wav_input(settings, read_ahead, read_ahead_size);
   } else {
     fatal(Text::kInputExtension);
   }
 }
 
-FormatCode name_output(std::string& output_name, const std::string& input_name,
+FormatCode name_output(std::string& output_name, FormatCode input_code,
                        const ConvSettings& settings, bool derived) {
   // A derived name is the input name less its extension: what is left of
   // it ("take.m22" of "take.m22.S44") is part of the name, not a choice.
@@ -58,7 +59,6 @@ FormatCode name_output(std::string& output_name, const std::string& input_name,
       replace_extension(output_name, extension);
     }
   };
-  FormatCode input_code = classify_extension(input_name);
   if (is_fixed_family(input_code)) {
     set_extension("WAV");
     return kFormatWAV;
@@ -72,14 +72,15 @@ FormatCode name_output(std::string& output_name, const std::string& input_name,
   return kNoFormat;
 }
 
-void resolve_output_side(ConvSettings& settings, FormatCode output_code) {
+void resolve_output_side(ConvSettings& settings, FormatCode output_code,
+                         const OutputStart& start) {
   if (is_fixed_family(output_code)) {
     set_side_from_table(settings, kOutputSide, *find_format(output_code));
   } else if (is_open_format(output_code)) {
     set_open_side(settings, kOutputSide, *find_format(output_code),
                   settings.channels[kInputSide], settings.rate[kInputSide]);
   } else if (output_code == kFormatWAV) {
-    resolve_wav_output(settings);
+    resolve_wav_output(settings, start);
   } else {
     fatal(Text::kOutputExtension);
   }

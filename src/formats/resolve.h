@@ -8,30 +8,39 @@
 #ifndef RPKT_FORMATS_RESOLVE_H_
 #define RPKT_FORMATS_RESOLVE_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "common/settings.h"
+#include "formats/wav_side.h"
 
 namespace rpkt {
 
-// The input file must be open: a WAV input's header is read from it.
-void resolve_input_side(ConvSettings& settings, FormatCode input_code);
+// The input file must be open: a WAV input's header is read from it, after
+// the `read_ahead_size` bytes at `read_ahead` that were read from it already.
+void resolve_input_side(ConvSettings& settings, FormatCode input_code,
+                        const uint8_t* read_ahead = nullptr,
+                        size_t read_ahead_size = 0);
 
 // Returns the output code. When the output name classifies as no format, its
-// extension is rewritten from the input: a fixed-family input gives ".WAV",
-// any other known input the fixed-family member of its channels and rate. An
-// unknown input leaves the code at kNoFormat.
+// extension is rewritten from the input (of code `input_code`, as its name
+// or its first bytes told): a fixed-family input gives ".WAV", any other
+// known input the fixed-family member of its channels and rate. An unknown
+// input leaves the code at kNoFormat.
 //
 // A `derived` name (made from the input name by dropping its extension)
 // always gets the extension chosen from the input, added rather than
 // replaced: "take.1.S44" and "take.2.S44" become "take.1.WAV" and
 // "take.2.WAV", never one "take.WAV", and "take.m22.S44" becomes
 // "take.m22.WAV", never a mono 22.05 kHz "take.m22".
-FormatCode name_output(std::string& output_name, const std::string& input_name,
+FormatCode name_output(std::string& output_name, FormatCode input_code,
                        const ConvSettings& settings, bool derived = false);
 
-// The output file must be open: a WAV output's header is written to it.
-void resolve_output_side(ConvSettings& settings, FormatCode output_code);
+// The output file must be open: a WAV output's first header is written to
+// it, as `start` says.
+void resolve_output_side(ConvSettings& settings, FormatCode output_code,
+                         const OutputStart& start = OutputStart());
 
 }  // namespace rpkt
 

@@ -34,7 +34,8 @@ void build_wav_header(WavHeader& header, const ConvSettings& settings,
   const uint32_t block_align = channels * bytes_per_sample;
 
   put_tag(h + 0, "RIFF");
-  put_u32(h + 4, data_length + 36);
+  put_u32(h + 4, data_length == kWavStreamingLength ? kWavStreamingLength
+                                                    : data_length + 36);
   put_tag(h + 8, "WAVE");
   put_tag(h + 12, "fmt ");
   put_u32(h + 16, 16);

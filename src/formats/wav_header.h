@@ -16,11 +16,17 @@ constexpr size_t kWavHeaderSize = 44;
 // The most sample bytes whose RIFF length (data + 36) fits in 32 bits.
 constexpr uint64_t kWavMaxDataLength = 0xFFFFFFFFull - 36;
 
+// The data length of a stream whose length is not known when its header is
+// sent: it stands in both the RIFF and the data size, as streaming writers
+// leave them, and readers then read to the end.
+constexpr uint32_t kWavStreamingLength = 0xFFFFFFFFu;
+
 struct WavHeader {
   uint8_t bytes[kWavHeaderSize];
 };
 
-// Fills all 44 bytes from the output side of `settings`.
+// Fills all 44 bytes from the output side of `settings`; `data_length` is at
+// most kWavMaxDataLength, or kWavStreamingLength.
 void build_wav_header(WavHeader& header, const ConvSettings& settings,
                       uint32_t data_length);
 

@@ -1,6 +1,9 @@
 #include "formats/wav_side.h"
 
+#include <cstring>
+
 #include "common/fatal.h"
+#include "engine/frame_count.h"
 #include "formats/wav_chunks.h"
 #include "formats/wav_format.h"
 #include "formats/wav_header.h"
@@ -8,24 +11,40 @@
 namespace rpkt {
 namespace {
 
-void write_header(ConvSettings& settings, uint64_t data_length) {
-  // A longer stream cannot be described in 32 bits; a wrapped length would
-  // tell readers the file is short, so it is refused instead.
-  if (data_length > kWavMaxDataLength) fatal(Text::kOutputWrite);
+// A length past what 32 bits describe would tell readers the file is
+// short, so it is refused instead.
+WavHeader header_for(const ConvSettings& settings, uint64_t data_length) {
+  if (data_length > kWavMaxDataLength && data_length != kWavStreamingLength)
+    fatal(Text::kOutputWrite);
   WavHeader header;
   build_wav_header(header, settings, static_cast<uint32_t>(data_length));
-  if (!file_write_all(settings.output, header.bytes, kWavHeaderSize))
-    fatal(Text::kOutputWrite);
+  return header;
 }
 
-int64_t read_input(void* file, uint8_t* into, size_t count) {
-  return file_read(*static_cast<File*>(file), into, count);
+// The input as the walk reads it: the bytes read ahead, then the file.
+struct InputBytes {
+  File* file;
+  const uint8_t* ahead;
+  size_t ahead_left;
+};
+
+int64_t read_input(void* context, uint8_t* into, size_t count) {
+  InputBytes& input = *static_cast<InputBytes*>(context);
+  const size_t replayed = count < input.ahead_left ? count : input.ahead_left;
+  if (replayed > 0) std::memcpy(into, input.ahead, replayed);
+  input.ahead += replayed;
+  input.ahead_left -= replayed;
+  if (replayed == count) return static_cast<int64_t>(count);
+  const int64_t got = file_read(*input.file, into + replayed, count - replayed);
+  return got < 0 ? -1 : static_cast<int64_t>(replayed) + got;
 }
 
 }  // namespace
 
-void resolve_wav_input(ConvSettings& settings) {
-  const WavChunks chunks = walk_wav_chunks({&read_input, &settings.input});
+void resolve_wav_input(ConvSettings& settings, const uint8_t* read_ahead,
+                       size_t read_ahead_size) {
+  InputBytes input{&settings.input, read_ahead, read_ahead_size};
+  const WavChunks chunks = walk_wav_chunks({&read_input, &input});
   if (chunks.result == WavWalk::kReadError) fatal(Text::kInputRead);
   if (chunks.result == WavWalk::kBadLayout) fatal(Text::kWavHeader);
 
@@ -40,7 +59,7 @@ void resolve_wav_input(ConvSettings& settings) {
   settings.input_left = chunks.data_length;
 }
 
-void resolve_wav_output(ConvSettings& settings) {
+void resolve_wav_output(ConvSettings& settings, const OutputStart& start) {
   const bool eight_bit = settings.coding[kInputSide] == kCoding8Bit;
   settings.coding[kOutputSide] = eight_bit ? kCoding8Bit : kCoding16Low;
   if (settings.channels[kOutputSide] == 0)
@@ -48,16 +67,21 @@ void resolve_wav_output(ConvSettings& settings) {
   if (settings.rate[kOutputSide] == 0)
     settings.rate[kOutputSide] = settings.rate[kInputSide];
   settings.sign[kOutputSide] = eight_bit ? kUnsigned : kSigned;
-  write_header(settings, 0);
+
+  uint64_t length = 0;
+  if (start.stream)
+    length = start.input_bytes == kSizeUnknown
+                 ? kWavStreamingLength
+                 : output_bytes_for(settings, start.input_bytes);
+  const WavHeader header = header_for(settings, length);
+  if (!file_write_all(settings.output, header.bytes, kWavHeaderSize))
+    fatal(Text::kOutputWrite);
 }
 
-void finish_wav_output(ConvSettings& settings, const char* output_name,
-                       uint64_t data_length) {
-  if (!file_close(settings.output)) fatal(Text::kOutputWrite);
-  if (!file_open(settings.output, output_name, OpenMode::kUpdate))
-    fatal(Text::kOutputOpen);
-  if (!file_seek(settings.output, 0)) fatal(Text::kOutputWrite);
-  write_header(settings, data_length);
+void finish_wav_output(ConvSettings& settings, uint64_t data_length) {
+  const WavHeader header = header_for(settings, data_length);
+  if (!file_write_at(settings.output, header.bytes, kWavHeaderSize, 0))
+    fatal(Text::kOutputWrite);
 }
 
 }  // namespace rpkt

@@ -1,9 +1,10 @@
-// The WAV side of a run: the input read from its header, the output given a
-// provisional header when it is created and its final one when all sample
-// bytes are out. Every failure ends the run through fatal.
+// The WAV side of a run: the input read from its header, the output given
+// its first header when it is created and, where it can seek, its final one
+// when all sample bytes are out. Every failure ends the run through fatal.
 #ifndef RPKT_FORMATS_WAV_SIDE_H_
 #define RPKT_FORMATS_WAV_SIDE_H_
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/settings.h"
@@ -12,20 +13,33 @@ namespace rpkt {
 
 // Walks the chunks of the freshly opened input up to its sample data, which
 // it is left at, and fills the input side and the input's data length;
-// options given for the input are overwritten. A bad layout, an encoding
-// that is not read and a rate that is none of the six end the run, in that
-// order of checking.
-void resolve_wav_input(ConvSettings& settings);
+// options given for the input are overwritten. `read_ahead` holds the
+// `read_ahead_size` bytes of the file already read (standard input is told
+// apart by its first bytes), which the walk takes before the file's own. A
+// bad layout, an encoding that is not read and a rate that is none of the
+// six end the run, in that order of checking.
+void resolve_wav_input(ConvSettings& settings, const uint8_t* read_ahead,
+                       size_t read_ahead_size);
+
+// How the output takes its header: a file that can seek gets a provisional
+// one with data length 0 and its final one at the end; a stream gets one
+// header, before the first sample, that is never rewritten. It holds the
+// exact length when the input's sample bytes are known before converting
+// (`input_bytes`), and the streaming sizes when they are kSizeUnknown.
+struct OutputStart {
+  bool stream = false;
+  uint64_t input_bytes = kSizeUnknown;
+};
 
 // Fills the output side (width and sign from the input, channels and rate
-// from the output options or else the input) and writes a header with data
-// length 0 to the freshly created output.
-void resolve_wav_output(ConvSettings& settings);
+// from the output options or else the input) and writes the first header
+// to the freshly created output. A length past what the header can hold
+// ends the run before anything is written.
+void resolve_wav_output(ConvSettings& settings, const OutputStart& start);
 
-// Closes the output, reopens it by name without truncation and rewrites the
-// header with `data_length` sample bytes. The reopened file is left open.
-void finish_wav_output(ConvSettings& settings, const char* output_name,
-                       uint64_t data_length);
+// Rewrites the header of an output that can seek with `data_length` sample
+// bytes, in place at its start through the open file.
+void finish_wav_output(ConvSettings& settings, uint64_t data_length);
 
 }  // namespace rpkt
 

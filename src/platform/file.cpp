@@ -7,12 +7,13 @@
 
 #include <climits>
 
+#include "platform/process.h"
+
 namespace rpkt {
 
 bool file_open(File& file, const char* name, OpenMode mode) {
   int flags = O_RDONLY;
   if (mode == OpenMode::kWriteTruncate) flags = O_WRONLY | O_CREAT | O_TRUNC;
-  if (mode == OpenMode::kUpdate) flags = O_RDWR;
   int fd;
   do {
     fd = ::open(name, flags | O_CLOEXEC, 0666);
@@ -21,12 +22,27 @@ bool file_open(File& file, const char* name, OpenMode mode) {
   return fd >= 0;
 }
 
+void file_standard_input(File& file) { file.fd = STDIN_FILENO; }
+
+void file_standard_output(File& file) { file.fd = STDOUT_FILENO; }
+
+bool file_is_terminal(const File& file) { return ::isatty(file.fd) == 1; }
+
+bool file_is_stream(const File& file) {
+  struct stat st;
+  if (::fstat(file.fd, &st) != 0) return false;
+  return S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISSOCK(st.st_mode);
+}
+
 Transfer file_read_into(File& file, void* buffer, size_t count) {
   char* at = static_cast<char*>(buffer);
   size_t got = 0;
   while (got < count) {
     ssize_t n = ::read(file.fd, at + got, count - got);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      if (process_stop_requested()) return {got, false, true};
+      continue;
+    }
     if (n < 0) return {got, true};
     if (n == 0) break;
     got += static_cast<size_t>(n);
@@ -62,7 +78,10 @@ Transfer file_copy(File& from, File& to, size_t count) {
     const size_t want =
         count - done < (size_t{1} << 30) ? count - done : size_t{1} << 30;
     ssize_t n = ::copy_file_range(from.fd, nullptr, to.fd, nullptr, want, 0);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      if (process_stop_requested()) return {done, false, true};
+      continue;
+    }
     if (n < 0) return {done, true};
     if (n == 0) break;
     done += static_cast<size_t>(n);
@@ -85,6 +104,21 @@ bool file_seek(File& file, uint64_t offset) {
   if (offset > static_cast<uint64_t>(LLONG_MAX)) return false;
   const off_t to = static_cast<off_t>(offset);
   return ::lseek(file.fd, to, SEEK_SET) == to;
+}
+
+bool file_write_at(File& file, const void* buffer, size_t count,
+                   uint64_t offset) {
+  const char* at = static_cast<const char*>(buffer);
+  size_t done = 0;
+  while (done < count) {
+    if (offset + done > static_cast<uint64_t>(LLONG_MAX)) return false;
+    const ssize_t n = ::pwrite(file.fd, at + done, count - done,
+                               static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
 }
 
 int64_t file_remaining(const File& file) {
@@ -110,6 +144,14 @@ bool file_same_as(const File& open_file, const char* name) {
   if (::stat(name, &name_stat) != 0) return false;
   return open_stat.st_dev == name_stat.st_dev &&
          open_stat.st_ino == name_stat.st_ino;
+}
+
+bool file_same_file(const File& a, const File& b) {
+  struct stat a_stat;
+  struct stat b_stat;
+  if (::fstat(a.fd, &a_stat) != 0 || ::fstat(b.fd, &b_stat) != 0) return false;
+  return S_ISREG(a_stat.st_mode) && S_ISREG(b_stat.st_mode) &&
+         a_stat.st_dev == b_stat.st_dev && a_stat.st_ino == b_stat.st_ino;
 }
 
 }  // namespace rpkt

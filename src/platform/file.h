@@ -1,11 +1,12 @@
-// Files by name, in the three modes the converter needs, on the host's own
-// descriptors.
+// Files by name, in the two modes the converter needs, and standard input
+// and output, on the host's own descriptors.
 //
 // file_read behaves like a buffered read: it returns fewer bytes than asked
 // only at the end of the file, and -1 on a read error. file_write_all writes
 // every byte or reports failure. The Transfer forms say in addition how far
-// a transfer got before it failed. Nothing here prints or ends the process;
-// callers decide what a failure means.
+// a transfer got before it failed, or that a read was cut short because the
+// process was asked to stop (process_stop_requested). Nothing here prints or
+// ends the process; callers decide what a failure means.
 #ifndef RPKT_PLATFORM_FILE_H_
 #define RPKT_PLATFORM_FILE_H_
 
@@ -21,19 +22,25 @@ struct File {
 enum class OpenMode {
   kRead,           // binary reading ("rb")
   kWriteTruncate,  // binary writing, created or truncated ("wb")
-  kUpdate,         // reading and writing, not truncated ("r+b")
 };
 
 // How a transfer ended: `done` bytes moved, and `failed` when it stopped on
-// an error rather than because the request or the input ran out.
+// an error rather than because the request or the input ran out. `stopped`
+// when a read was interrupted by a request to stop; it is no failure.
 struct Transfer {
   size_t done;
   bool failed;
+  bool stopped = false;
 };
 
-inline bool file_is_open(const File& file) { return file.fd >= 0; }
-
 bool file_open(File& file, const char* name, OpenMode mode);
+// Standard input and output as files; closing them closes the descriptor.
+void file_standard_input(File& file);
+void file_standard_output(File& file);
+bool file_is_terminal(const File& file);
+// A pipe, a FIFO, a character device or a socket: written strictly in
+// order, never at an offset.
+bool file_is_stream(const File& file);
 int64_t file_read(File& file, void* buffer, size_t count);
 bool file_write_all(File& file, const void* buffer, size_t count);
 // The bytes from the current position to the end of a regular file; -1 for
@@ -52,11 +59,16 @@ int64_t file_regular_size(const File& file);
 // The position of the next read or write, or -1 where there is none.
 int64_t file_position(const File& file);
 bool file_seek(File& file, uint64_t offset);
+// Writes every byte at `offset` without moving the file's position.
+bool file_write_at(File& file, const void* buffer, size_t count,
+                   uint64_t offset);
 // Closes the file if it is open; false when the close reported an error.
 bool file_close(File& file);
 // True when `name` already exists and is the very file `open_file` is
 // (same device and inode), however it is spelled or linked.
 bool file_same_as(const File& open_file, const char* name);
+// True when two open files are the very same regular file.
+bool file_same_file(const File& a, const File& b);
 
 }  // namespace rpkt
 
