@@ -137,7 +137,8 @@ TEST(ReadOptionRun, RunsForBothSides) {
 }
 
 // An argument that starts with '/' is a name once it holds a further '/' or
-// a '.', so absolute paths are names; '-' always starts an option run.
+// a '.', so absolute paths are names; '-' starts an option run, except "-"
+// alone, which names standard input or output.
 TEST(IsOptionRun, OptionRunsAndAbsolutePaths) {
   const struct {
     const char* arg;
@@ -145,7 +146,7 @@ TEST(IsOptionRun, OptionRunsAndAbsolutePaths) {
   } cases[] = {
       {"/s", true},        {"/F4", true},     {"/v128", true},
       {"/?", true},        {"/", true},       {"-s/m", true},
-      {"-", true},         {"-x.S44", true},  {"/home/me/t.S44", false},
+      {"-", false},        {"-x.S44", true},  {"/home/me/t.S44", false},
       {"/music/x", false}, {"/x.S44", false}, {"/s/m", false},
       {"/.", false},       {"//", false},     {"take.S44", false},
       {"./take", false},   {"s", false},      {"", false},

@@ -32,6 +32,7 @@ const Expected kExpected[] = {
     {Text::kOutputWrite, "出力ファイルに書き込めません\n"},
     {Text::kInputRead, "入力ファイルを読み込めません\n"},
     {Text::kSameFile, "入力と出力が同じファイルです\n"},
+    {Text::kInterrupted, "変換を中断しました\n"},
     {Text::kInputReportTitle, "入力ＰＣＭ"},
     {Text::kOutputReportTitle, "出力ＰＣＭ"},
     {Text::kSignPrefix, "符号"},

@@ -1,4 +1,4 @@
-// Names for every Japanese text the tool prints on standard output.
+// Names for every Japanese text the tool prints on its console.
 //
 // Each text is kept in one table in the driver (driver/texts.cpp) as
 // Shift-JIS bytes and as UTF-8 text. text_bytes returns the NUL-terminated
@@ -22,6 +22,7 @@ enum class Text {
   kOutputWrite,
   kInputRead,
   kSameFile,
+  kInterrupted,
   kInputReportTitle,
   kOutputReportTitle,
   kSignPrefix,

@@ -121,7 +121,7 @@ class Loop {
   // Copies whole chunks inside the kernel. False when the files cannot be
   // set back to go on from where a copy stopped.
   bool copy_in_kernel() {
-    while (chunks_ < job_.copy_chunks) {
+    while (chunks_ < job_.copy_chunks && !host_.stop_requested()) {
       uint64_t step = job_.copy_chunks - chunks_;
       if (step > kCopyStepChunks) step = kCopyStepChunks;
       const Transfer t = host_.copy(static_cast<size_t>(step * kChunk));
@@ -144,14 +144,15 @@ class Loop {
   // Reads one block and converts its chunks.
   LoopEnd next_block() {
     uint8_t* const block = input_;
-    Transfer t = host_.read(block, job_.block);
-    bool at_end = !t.failed && t.done < job_.block;
+    Transfer t{0, false};
+    if (!host_.stop_requested()) t = host_.read(block, job_.block);
+    bool at_end = !t.failed && (t.done < job_.block || t.stopped);
     if (t.failed) {
       // Go on in one step to the end of the chunk that failed.
       const size_t rest = kChunk - t.done % kChunk;
       const Transfer again = host_.read(block + t.done, rest);
       t = {t.done + again.done, again.failed};
-      at_end = !again.failed && again.done < rest;
+      at_end = !again.failed && (again.done < rest || again.stopped);
     }
     const size_t whole = t.done / kChunk;
     for (size_t i = 0; i < whole; ++i) {

@@ -26,6 +26,10 @@
 //   byte, the first `copy_chunks` chunks are copied so; if the copy stops
 //   early, the files are set back to the last chunk the copy completed and
 //   the loop goes on from there, repeating whatever error stopped it.
+// - When the host says the run is to stop, the loop ends after the chunk at
+//   hand as if the input ended there: a read cut short by the request gives
+//   the last chunk, and no further block is read or copied. Every whole
+//   frame converted is written.
 #ifndef RPKT_DRIVER_CHUNK_IO_H_
 #define RPKT_DRIVER_CHUNK_IO_H_
 
@@ -57,6 +61,8 @@ class ChunkHost {
   // The progress mark printed before the chunk that starts `done` bytes
   // into the input's samples.
   virtual void mark(uint64_t done) = 0;
+  // True once the run has been asked to stop.
+  virtual bool stop_requested() { return false; }
 };
 
 struct ChunkJob {

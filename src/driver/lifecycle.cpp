@@ -18,6 +18,16 @@ void release(uint8_t*& buffer) {
   buffer = nullptr;
 }
 
+// Closes and frees what the attached run holds, each only if present.
+void release_all() {
+  if (g_run == nullptr) return;
+  file_close(g_run->input);
+  file_close(g_run->output);
+  release(g_run->input_buffer);
+  release(g_run->output_buffer);
+  release(g_run->staging);
+}
+
 }  // namespace
 
 void attach_run(ConvSettings* settings) { g_run = settings; }
@@ -25,7 +35,7 @@ void attach_run(ConvSettings* settings) { g_run = settings; }
 const char* usage_text() { return kUsageText; }
 
 void print_usage() {
-  console_write(usage_text());
+  console_write_usage(usage_text());
   shutdown(0);
 }
 
@@ -36,14 +46,13 @@ void fatal(Text message) {
 }
 
 void shutdown(int status) {
-  if (g_run != nullptr) {
-    file_close(g_run->input);
-    file_close(g_run->output);
-    release(g_run->input_buffer);
-    release(g_run->output_buffer);
-    release(g_run->staging);
-  }
+  release_all();
   process_exit(status);
+}
+
+void end_interrupted() {
+  release_all();
+  process_end_by_signal();
 }
 
 }  // namespace rpkt

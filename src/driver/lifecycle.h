@@ -1,5 +1,6 @@
-// The three ways a run ends: the usage text (status 0), a failure message
-// (status 1, through fatal in common/fatal.h) and shutdown.
+// The ways a run ends: the usage text (status 0), a failure message
+// (status 1, through fatal in common/fatal.h), shutdown, and the end of a
+// run that a signal stopped.
 //
 // shutdown releases what the attached run holds, each only if present, in a
 // fixed order (input file, output file, input buffer, output buffer, staging
@@ -19,6 +20,9 @@ const char* usage_text();
 
 [[noreturn]] void print_usage();
 [[noreturn]] void shutdown(int status);
+// Releases as shutdown does, then ends the process by the signal that asked
+// the run to stop (platform/process.h).
+[[noreturn]] void end_interrupted();
 
 }  // namespace rpkt
 

@@ -1,13 +1,60 @@
 #include "platform/process.h"
 
-#include <cstdio>
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
+#include "platform/console.h"
+
 namespace rpkt {
+namespace {
+
+volatile sig_atomic_t g_stop_signal = 0;
+
+void on_interrupt(int signal) { g_stop_signal = signal; }
+
+}  // namespace
+
+void process_prepare() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is this one, since the ones below are open.
+    if (::open("/dev/null", O_RDWR) != fd) std::exit(1);
+  }
+  ::signal(SIGPIPE, SIG_IGN);
+}
+
+void process_catch_interrupts() {
+  struct sigaction action = {};
+  action.sa_handler = &on_interrupt;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a blocked read returns EINTR and the loop sees the stop.
+  // SA_RESETHAND: a second signal is not caught.
+  action.sa_flags = SA_RESETHAND;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP})
+    ::sigaction(signal, &action, nullptr);
+}
+
+bool process_stop_requested() { return g_stop_signal != 0; }
 
 void process_exit(int status) {
-  std::fflush(stdout);
+  console_flush();
   std::exit(status);
+}
+
+void process_end_by_signal() {
+  console_flush();
+  const int signal = g_stop_signal;
+  ::signal(signal, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(signal);
+  std::_Exit(128 + signal);
 }
 
 }  // namespace rpkt
