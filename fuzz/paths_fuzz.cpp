@@ -2,9 +2,12 @@
 //
 // The first byte picks the extension to put on the name and whether the rest
 // is repeated into a name of thousands of bytes; the rest is the name. The
-// parts of a split must read back as the name without its leading blanks; a
-// new extension must leave the drive, directory and base as they were and be
-// what the name then classifies as.
+// parts of a split must read back as the name without its leading blanks; in
+// a valid UTF-8 name every separator and dot counts; a new extension must
+// leave the drive, directory and base as they were and be what the name
+// then classifies as, unless it changes the name's kind (a name that was not
+// valid UTF-8 only for bytes of its old extension is split as UTF-8 once
+// they are gone, and may split otherwise).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,6 +44,31 @@ bool is_ascii(std::string_view text) {
   return true;
 }
 
+// Valid UTF-8, decoded the plain way: shortest forms, no surrogates, at
+// most U+10FFFF.
+bool is_utf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t n = c < 0x80       ? 1
+               : c >> 5 == 6  ? 2
+               : c >> 4 == 14 ? 3
+               : c >> 3 == 30 ? 4
+                              : 0;
+    if (n == 0 || i + n > text.size()) return false;
+    uint32_t code = n == 1 ? c : c & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) {
+      const unsigned char t = static_cast<unsigned char>(text[i + k]);
+      if (t >> 6 != 2) return false;
+      code = code << 6 | (t & 0x3F);
+    }
+    const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[n] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
+      return false;
+    i += n;
+  }
+  return true;
+}
+
 bool inside(std::string_view part, std::string_view whole) {
   return part.empty() ||
          (part.data() >= whole.data() &&
@@ -69,7 +97,7 @@ void check_split(std::string_view path, const rpkt::PathParts& parts) {
   FUZZ_CHECK(parts.directory.empty() || parts.directory.back() == '\\' ||
              parts.directory.back() == '/');
   FUZZ_CHECK(parts.extension.empty() || parts.extension.front() == '.');
-  if (!is_ascii(path)) return;
+  if (!is_ascii(path) && !is_utf8(path)) return;
   // Without double-byte characters every separator and dot counts.
   const std::string_view file = path.substr(path.find_last_of("\\/") + 1);
   FUZZ_CHECK(parts.base.find_first_of("\\/") == std::string_view::npos);
@@ -95,9 +123,12 @@ void check_replace(const std::string& path, const rpkt::PathParts& before,
                               std::string(before.base));
     return;
   }
+  if (is_utf8(path) != is_utf8(rebuilt)) return;
   // A base that ends in a lone lead byte takes the new dot as its second
   // byte; that name had no extension to begin with and cannot keep one.
-  if (!before.base.empty() && is_lead_range(before.base.back())) return;
+  if (!is_utf8(path) && !before.base.empty() &&
+      is_lead_range(before.base.back()))
+    return;
   FUZZ_CHECK(after.drive == before.drive);
   FUZZ_CHECK(after.directory == before.directory);
   FUZZ_CHECK(after.base == before.base);

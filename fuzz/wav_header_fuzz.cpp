@@ -164,7 +164,9 @@ void check_build(const uint8_t* choice) {
 
   FUZZ_CHECK(is(h, "RIFF") && is(h + 8, "WAVE"));
   FUZZ_CHECK(is(h + 12, "fmt ") && is(h + 36, "data"));
-  FUZZ_CHECK(get_u32(h + 4) == length + 36u);
+  // The streaming length stands in both sizes.
+  FUZZ_CHECK(get_u32(h + 4) ==
+             (length == 0xFFFFFFFFu ? 0xFFFFFFFFu : length + 36u));
   FUZZ_CHECK(get_u32(h + 16) == 16 && get_u16(h + 20) == 1);
   FUZZ_CHECK(get_u16(h + 22) == channels && get_u32(h + 24) == hz);
   FUZZ_CHECK(get_u32(h + 28) == hz * channels * width);
