@@ -71,10 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(settings.channels[other] == before.channels[other]);
   FUZZ_CHECK(settings.rate[other] == before.rate[other]);
-  FUZZ_CHECK(settings.input.fd == before.input.fd);
-  FUZZ_CHECK(settings.output.fd == before.output.fd);
-  FUZZ_CHECK(settings.staging == nullptr && settings.input_buffer == nullptr &&
-             settings.output_buffer == nullptr);
 
   const int channels = settings.channels[side];
   if (channels != before.channels[side]) {

@@ -23,13 +23,16 @@ constexpr size_t kNever = SIZE_MAX;
 
 // Files and console in memory. Reads and writes fail for good once they
 // reach `read_fails_at` or `write_fails_at` (file offsets); the kernel
-// copy stops failed at `copy_fails_at` (an input offset).
+// copy stops failed at `copy_fails_at` (an input offset); setting the
+// input or the output back after a copy fails when `seek_fails` says so
+// (the output is cut first).
 struct MemoryHost : ChunkHost {
   std::string input;
   size_t input_start = 0;
   size_t read_fails_at = kNever;
   size_t write_fails_at = kNever;
   size_t copy_fails_at = kNever;
+  SeekEnd seek_fails = SeekEnd::kDone;
 
   std::string output;
   size_t in_at = 0;
@@ -69,10 +72,12 @@ struct MemoryHost : ChunkHost {
     return {done, failed};
   }
 
-  bool seek_samples(uint64_t offset) override {
+  SeekEnd seek_samples(uint64_t offset) override {
+    output.resize(std::min(output.size(), output_start + offset));
+    if (seek_fails != SeekEnd::kDone) return seek_fails;
     in_at = input_start + static_cast<size_t>(offset);
     out_at = output_start + static_cast<size_t>(offset);
-    return true;
+    return SeekEnd::kDone;
   }
 
   void mark(uint64_t done) override { marks.push_back(done); }
@@ -359,6 +364,127 @@ TEST(ChunkLoop, KernelCopyLooksLikeTheLoop) {
     }
     EXPECT_TRUE(copy.host.output == loop.host.output);
     EXPECT_EQ(copy.host.marks, loop.host.marks);
+  }
+}
+
+// The one-chunk loop with every fault at once: mark m, read chunk m (a
+// read fails when it meets `read_fails_at`), convert it, stop before a chunk
+// that passes `max_total`, and write each 16 KiB block of the file as soon
+// as a chunk completes it, the rest at the end or before a failure's end.
+struct Model {
+  std::string file;
+  std::vector<uint64_t> marks;
+  LoopEnd end = LoopEnd::kDone;
+};
+
+Model model_loop(const ConvSettings& s, const std::string& input,
+                 size_t output_start, size_t read_fails_at,
+                 size_t write_fails_at, uint64_t max_total) {
+  Model m;
+  m.file = std::string(output_start, 'H');
+  std::string pending;
+  uint64_t total = 0;
+  // Writes `pending` up to file offset `upto`; false when the disk fails.
+  auto write_upto = [&](size_t upto) {
+    const size_t count = upto - m.file.size();
+    const size_t room =
+        write_fails_at > m.file.size() ? write_fails_at - m.file.size() : 0;
+    m.file += pending.substr(0, std::min(count, room));
+    pending.erase(0, count);
+    if (room >= count) return true;
+    m.end = LoopEnd::kWriteFailed;
+    return false;
+  };
+  auto write_rest = [&] { return write_upto(m.file.size() + pending.size()); };
+  EngineState state;
+  std::vector<uint8_t> out(output_buffer_size(s));
+  for (size_t at = 0;; at += kChunkSize) {
+    m.marks.push_back(at);
+    const size_t count = std::min<size_t>(kChunkSize, input.size() - at);
+    if (read_fails_at >= at && read_fails_at < at + kChunkSize &&
+        read_fails_at <= input.size()) {
+      if (write_rest()) m.end = LoopEnd::kReadFailed;
+      return m;
+    }
+    const int32_t produced = convert_chunk(
+        s, state, reinterpret_cast<const uint8_t*>(input.data() + at),
+        static_cast<int32_t>(count), out.data());
+    if (total + static_cast<uint64_t>(produced) > max_total) {
+      if (write_rest()) m.end = LoopEnd::kTooLong;
+      return m;
+    }
+    total += static_cast<uint64_t>(produced);
+    pending.append(reinterpret_cast<const char*>(out.data()),
+                   static_cast<size_t>(produced));
+    const size_t end = m.file.size() + pending.size();
+    if (!write_upto(end - end % kChunkSize)) return m;
+    if (count < static_cast<size_t>(kChunkSize)) {
+      write_rest();
+      return m;
+    }
+  }
+}
+
+// Every fault the loop can meet, alone and together, with and without the
+// kernel copy: the file, the marks and the verdict are the one-chunk
+// loop's. A copy stopped by an input error leaves nothing past the last
+// chunk it completed, and a failed setting back counts as a read or a
+// write failure, as it is the input's or the output's.
+TEST(ChunkLoop, EveryFaultEndsAsTheOneChunkLoop) {
+  const ConvSettings identity =
+      make_settings(kCoding16Low, 2, 4410, kCoding16Low, 2, 4410);
+  const ConvSettings swap = shapes()[0].settings;
+  const std::string input = random_bytes(3 * kReadBlock + 999, 7);
+  const uint64_t chunks = input.size() / kChunkSize;
+  constexpr size_t kCut = 5 * 16384 + 7;  // inside chunk 5
+  constexpr uint64_t kAny = UINT64_MAX;
+  struct Row {
+    const char* label;
+    bool copy;
+    size_t read_fails_at;
+    size_t write_fails_at;
+    size_t copy_fails_at;
+    SeekEnd seek_fails;
+    uint64_t max_total;
+    // What the one-chunk loop meets instead of a failed setting back.
+    size_t model_read_fails_at;
+    size_t model_write_fails_at;
+  };
+  // clang-format off
+  const Row rows[] = {
+      {"read then write", false, 300000, 200000, kNever, SeekEnd::kDone, kAny, 300000, 200000},
+      {"write then read", false, 200000, 300000, kNever, SeekEnd::kDone, kAny, 200000, 300000},
+      {"read and limit", false, 300000, kNever, kNever, SeekEnd::kDone, 250000, 300000, kNever},
+      {"write and limit", false, kNever, 100044, kNever, SeekEnd::kDone, 200000, kNever, 100044},
+      {"read in the tail write", false, 3 * kReadBlock + 100, 3 * kReadBlock + 50, kNever, SeekEnd::kDone, kAny, 3 * kReadBlock + 100, 3 * kReadBlock + 50},
+      {"copy stopped by the input", true, kCut, kNever, kCut, SeekEnd::kDone, kAny, kCut, kNever},
+      {"copy stopped, then disk full", true, kNever, 200000, kCut, SeekEnd::kDone, kAny, kNever, 200000},
+      {"copy stopped by both", true, kCut, 44 + kCut, kCut, SeekEnd::kDone, kAny, kCut, 44 + kCut},
+      {"input not set back", true, kNever, kNever, kCut, SeekEnd::kInputFailed, kAny, 5 * 16384, kNever},
+      {"output not set back", true, kNever, kNever, kCut, SeekEnd::kOutputFailed, kAny, kNever, 44 + 5 * 16384},
+      {"copy to the limit, then read", true, 150000, kNever, kNever, SeekEnd::kDone, 100000, 150000, kNever},
+  };
+  // clang-format on
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    const ConvSettings& s = row.copy ? identity : swap;
+    const Model want = model_loop(s, input, 44, row.model_read_fails_at,
+                                  row.model_write_fails_at, row.max_total);
+    LoopRun run;
+    run_loop(run, s, input, 44, [&](MemoryHost& host, ChunkJob& job) {
+      host.read_fails_at = row.read_fails_at;
+      host.write_fails_at = row.write_fails_at;
+      host.copy_fails_at = row.copy_fails_at;
+      host.seek_fails = row.seek_fails;
+      job.max_total = row.max_total;
+      if (row.copy)
+        job.copy_chunks =
+            std::min<uint64_t>(chunks, row.max_total / kChunkSize);
+    });
+    EXPECT_EQ(run.result.end, want.end);
+    EXPECT_TRUE(run.host.output == want.file)
+        << run.host.output.size() << " bytes, want " << want.file.size();
+    EXPECT_EQ(run.host.marks, want.marks);
   }
 }
 

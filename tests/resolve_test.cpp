@@ -15,6 +15,9 @@
 namespace rpkt {
 namespace {
 
+// Headerless sides never touch their file.
+File unused_file;
+
 using rpkt_test::side_of;
 using rpkt_test::SideFormat;
 
@@ -53,7 +56,7 @@ TEST(ResolveInputSide, FixedAndOpenCodes) {
     SCOPED_TRACE(c.code);
     ConvSettings s = with_options(kInputSide, c.option_channels, c.option_rate);
     s.sign[kInputSide] = kUnsigned;  // never kept: these formats are signed
-    resolve_input_side(s, c.code);
+    resolve_input_side(s, c.code, unused_file);
     EXPECT_EQ(side_of(s, kInputSide), c.expected);
     EXPECT_EQ(side_of(s, kOutputSide),
               (SideFormat{kCodingUnset, 0, 0, kSignUnset}));
@@ -85,7 +88,7 @@ TEST(ResolveOutputSide, FixedAndOpenCodes) {
     s.channels[kInputSide] = 2;
     s.rate[kInputSide] = 4410;
     s.sign[kInputSide] = kSigned;
-    resolve_output_side(s, c.code);
+    resolve_output_side(s, c.code, unused_file);
     EXPECT_EQ(side_of(s, kOutputSide), c.expected);
     EXPECT_EQ(side_of(s, kInputSide),
               (SideFormat{kCoding8Bit, 2, 4410, kSigned}));
@@ -94,8 +97,8 @@ TEST(ResolveOutputSide, FixedAndOpenCodes) {
 
 TEST(ResolveOutputSide, OpenOutputTakesAMonoInputsValues) {
   ConvSettings s;
-  resolve_input_side(s, 8);  // mono 16 kHz
-  resolve_output_side(s, kFormatP16);
+  resolve_input_side(s, 8, unused_file);  // mono 16 kHz
+  resolve_output_side(s, kFormatP16, unused_file);
   EXPECT_EQ(side_of(s, kOutputSide),
             (SideFormat{kCoding16Low, 1, 1600, kSigned}));
 }
@@ -182,7 +185,7 @@ TEST(ResolveDeathTest, UnsupportedInputCode) {
     EXPECT_EXIT(
         {
           to_stderr();
-          resolve_input_side(s, code);
+          resolve_input_side(s, code, unused_file);
         },
         testing::ExitedWithCode(1), testing::Eq(message));
   }
@@ -193,11 +196,11 @@ TEST(ResolveDeathTest, UnsupportedOutputCode) {
   for (FormatCode code : {-1, 12, 19, 31, 33}) {
     SCOPED_TRACE(code);
     ConvSettings s;
-    resolve_input_side(s, kFormatPC8);
+    resolve_input_side(s, kFormatPC8, unused_file);
     EXPECT_EXIT(
         {
           to_stderr();
-          resolve_output_side(s, code);
+          resolve_output_side(s, code, unused_file);
         },
         testing::ExitedWithCode(1), testing::Eq(message));
   }

@@ -1,16 +1,17 @@
-// The run's one settings record and the small integer codes it is made of.
+// The run's format and the small integer codes it is made of.
 //
-// The option reader and the format resolution write the record; the engine
-// and the WAV header builder only read it. Per-side values are two-element
-// arrays indexed by StreamSide, because options address a side by the number
-// of file names seen so far. The record also holds the run's files and
-// buffers, which only the run sequence acquires and only shutdown releases.
+// ConvSettings holds what a run converts from and to: both sides' coding,
+// channels, rate and sign, and the volume. The option reader and the format
+// resolution fill it; from then on it is read only, by the plan, the engine
+// and the WAV header builder. Per-side values are two-element arrays indexed
+// by StreamSide, because options address a side by the number of file names
+// seen so far. The run's files and buffers are kept apart from it
+// (driver/run_resources.h), as is what is left to read of the input (the
+// chunk loop's file host).
 #ifndef RPKT_COMMON_SETTINGS_H_
 #define RPKT_COMMON_SETTINGS_H_
 
 #include <cstdint>
-
-#include "platform/file.h"
 
 namespace rpkt {
 
@@ -39,6 +40,12 @@ inline int32_t sample_bytes(SampleCoding coding) {
     case kCodingFloat32: return 4;
     default: return 2;
   }
+}
+
+// Bytes of one frame: a sample of `coding` for each of `channels` (2 is
+// stereo, anything else mono).
+inline int32_t frame_bytes(SampleCoding coding, int channels) {
+  return sample_bytes(coding) * (channels == 2 ? 2 : 1);
 }
 
 // The largest input frame: two samples of four bytes.
@@ -86,15 +93,6 @@ struct ConvSettings {
   RateCode rate[2] = {0, 0};
   SignMode sign[2] = {kSignUnset, kSignUnset};
   int16_t volume = kUnityVolume;
-  // Sample bytes the input still holds from where it is read next: a WAV's
-  // data length, set when its header is read; the read path counts it down.
-  uint64_t input_left = kToEndOfFile;
-
-  File input;
-  File output;
-  uint8_t* staging = nullptr;
-  uint8_t* input_buffer = nullptr;
-  uint8_t* output_buffer = nullptr;
 };
 
 }  // namespace rpkt

@@ -16,41 +16,6 @@ inline uint64_t block_floor(uint64_t offset) {
   return offset - offset % kChunk;
 }
 
-// The marks of the chunks converted so far, handed to the host once the
-// blocks that come before them in the one-chunk loop are written. Mark m
-// precedes chunk m's read; it follows the writes of every block completed
-// by chunks 0 .. m - 1.
-class Marks {
- public:
-  static constexpr size_t kPending = 2048;
-
-  bool full() const { return pending_ == kPending; }
-
-  // Chunk `chunks_` is converted; its output ends at file offset `end`.
-  void converted(uint64_t end) {
-    ends_[(first_ + pending_) % kPending] = end;
-    ++pending_;
-  }
-
-  // Hands over every mark whose blocks before it end at or below
-  // `written`, but never more than `limit` marks in all.
-  void release(ChunkHost& host, uint64_t written, uint64_t limit) {
-    while (pending_ > 0 && block_floor(ends_[first_ % kPending]) <= written) {
-      ++first_;
-      --pending_;
-    }
-    uint64_t due = first_ + 1;
-    if (due > limit) due = limit;
-    for (; printed_ < due; ++printed_) host.mark(printed_ * kChunk);
-  }
-
- private:
-  uint64_t ends_[kPending];
-  uint64_t first_ = 0;  // chunks whose blocks are all written
-  size_t pending_ = 0;  // converted chunks after those
-  uint64_t printed_ = 0;
-};
-
 // Output bytes not yet written: area[0, fill) goes at file offset `start`.
 struct OutputArea {
   uint8_t* area;
@@ -98,7 +63,10 @@ class Loop {
              job.output_start} {}
 
   LoopResult run() {
-    if (job_.copy_chunks > 0 && !copy_in_kernel()) return fail_write();
+    if (job_.copy_chunks > 0) {
+      const LoopEnd end = copy_in_kernel();
+      if (end != LoopEnd::kDone) return {end, total_, input_done_};
+    }
     while (!ended_) {
       const LoopEnd end = next_block();
       if (end != LoopEnd::kDone) return {end, total_, input_done_};
@@ -118,9 +86,9 @@ class Loop {
     return {LoopEnd::kWriteFailed, total_, input_done_};
   }
 
-  // Copies whole chunks inside the kernel. False when the files cannot be
-  // set back to go on from where a copy stopped.
-  bool copy_in_kernel() {
+  // Copies whole chunks inside the kernel; the files are then at the last
+  // chunk it completed, unless setting them back there failed.
+  LoopEnd copy_in_kernel() {
     while (chunks_ < job_.copy_chunks && !host_.stop_requested()) {
       uint64_t step = job_.copy_chunks - chunks_;
       if (step > kCopyStepChunks) step = kCopyStepChunks;
@@ -133,12 +101,20 @@ class Loop {
       total_ = input_done_ = chunks_ * kChunk;
       out_.start = job_.output_start + total_;
       marks_.release(host_, out_.start, mark_limit());
-      if (t.done < step * kChunk) {
-        failed_at_ = out_.start;
-        return host_.seek_samples(total_);
-      }
+      if (t.done < step * kChunk) return set_back();
     }
-    return true;
+    return LoopEnd::kDone;
+  }
+
+  // Sets the files back to the last chunk the kernel copy completed.
+  LoopEnd set_back() {
+    const SeekEnd end = host_.seek_samples(total_);
+    if (end == SeekEnd::kInputFailed) return fail_read_at_start();
+    if (end == SeekEnd::kOutputFailed) {
+      failed_at_ = out_.start;
+      return fail_write().end;
+    }
+    return LoopEnd::kDone;
   }
 
   // Reads one block and converts its chunks.
@@ -189,10 +165,13 @@ class Loop {
   // The chunk after the last converted one failed to read: what came
   // before it is written as far as it goes.
   LoopEnd fail_read() {
-    if (!out_.write_blocks(host_, failed_at_)) return fail_write().end;
-    host_.write(out_.area, out_.fill);
-    out_.start += out_.fill;
-    out_.fill = 0;
+    if (!out_.write_rest(host_, failed_at_)) return fail_write().end;
+    return fail_read_at_start();
+  }
+
+  // The read of the chunk after the last converted one fails, with nothing
+  // waiting to be written.
+  LoopEnd fail_read_at_start() {
     marks_.release(host_, out_.start, mark_limit());
     return LoopEnd::kReadFailed;
   }

@@ -15,17 +15,21 @@
 //   samples; only the last, incomplete block waits until the end. The page
 //   cache then takes every write as whole pages.
 // - A mark is handed to the host once every 16 KiB block of output that the
-//   one-chunk loop would have written before it is written. A failed write
-//   at byte K is thus preceded by the marks up to the chunk that completed
-//   K's block, as in the one-chunk loop.
+//   one-chunk loop would have written before it is written (driver/marks.h).
+//   A failed write at byte K is thus preceded by the marks up to the chunk
+//   that completed K's block, as in the one-chunk loop.
 // - A read that fails part way goes on in one 16 KiB step to find the
 //   chunk that fails; the output of the chunks before it is written (the
 //   complete blocks as usual, the rest as far as the disk takes it) and the
-//   marks up to the failing chunk's are handed over.
+//   marks up to the failing chunk's are handed over. Should that write fail,
+//   the failure is the write's, as the one-chunk loop would have met it
+//   first.
 // - Where the host can copy inside the kernel and the converter changes no
 //   byte, the first `copy_chunks` chunks are copied so; if the copy stops
-//   early, the files are set back to the last chunk the copy completed and
-//   the loop goes on from there, repeating whatever error stopped it.
+//   early, the files are set back to the last chunk the copy completed, the
+//   output is cut there, and the loop goes on from there, repeating whatever
+//   error stopped it. Setting the input back can fail only as a read does,
+//   and the output only as a write does.
 // - When the host says the run is to stop, the loop ends after the chunk at
 //   hand as if the input ended there: a read cut short by the request gives
 //   the last chunk, and no further block is read or copied. Every whole
@@ -37,6 +41,7 @@
 #include <cstdint>
 
 #include "common/settings.h"
+#include "driver/marks.h"
 #include "engine/engine.h"
 #include "engine/specialised.h"
 #include "platform/file.h"
@@ -45,6 +50,8 @@ namespace rpkt {
 
 // The largest read; the output is written once a block's worth waits.
 constexpr size_t kReadBlock = size_t{1} << 18;
+
+enum class SeekEnd { kDone, kInputFailed, kOutputFailed };
 
 // The run's files and console, as the loop sees them.
 class ChunkHost {
@@ -56,11 +63,14 @@ class ChunkHost {
   virtual Transfer write(const uint8_t* from, size_t count) = 0;
   // Copies input to output inside the kernel (see file_copy).
   virtual Transfer copy(size_t count) = 0;
-  // Sets both files to `offset` bytes after the first sample byte.
-  virtual bool seek_samples(uint64_t offset) = 0;
+  // Cuts the output `offset` bytes after its first sample byte, then sets
+  // both files there.
+  virtual SeekEnd seek_samples(uint64_t offset) = 0;
   // The progress mark printed before the chunk that starts `done` bytes
   // into the input's samples.
   virtual void mark(uint64_t done) = 0;
+  // The marks handed over since the last call are one burst: show them.
+  virtual void marks_released() {}
   // True once the run has been asked to stop.
   virtual bool stop_requested() { return false; }
 };

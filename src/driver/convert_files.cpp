@@ -1,136 +1,91 @@
 #include "driver/convert_files.h"
 
-#include <algorithm>
-
 #include "common/fatal.h"
-#include "driver/buffer_size.h"
 #include "driver/chunk_io.h"
 #include "driver/progress.h"
-#include "engine/frame_count.h"
 #include "engine/specialised.h"
-#include "formats/wav_header.h"
 #include "platform/process.h"
 
 namespace rpkt {
 namespace {
 
-// The run's files. Reads stop at the end of the input's sample bytes: the
-// end of the file, or of the input_left bytes a WAV's data chunk holds.
+// The run's files. Reads stop at the end of the input's extent: the end of
+// the file as measured, or of the bytes a WAV's data chunk holds.
 class FileHost : public ChunkHost {
  public:
-  FileHost(ConvSettings& settings, uint64_t input_start, uint64_t output_start)
-      : settings_(settings),
-        input_start_(input_start),
-        output_start_(output_start),
-        left_at_start_(settings.input_left) {}
+  FileHost(RunResources& resources, const RunPlan& plan)
+      : input_(resources.input),
+        output_(resources.output),
+        input_start_(static_cast<uint64_t>(plan.input.start)),
+        output_start_(plan.output_start),
+        extent_(plan.input.bytes),
+        left_(plan.input.bytes) {}
 
   Transfer read(uint8_t* into, size_t count) override {
-    const Transfer t =
-        file_read_into(settings_.input, into, within_data(count));
+    const Transfer t = file_read_into(input_, into, within_extent(count));
     used(t.done);
     return t;
   }
   Transfer write(const uint8_t* from, size_t count) override {
-    return file_write_from(settings_.output, from, count);
+    return file_write_from(output_, from, count);
   }
   Transfer copy(size_t count) override {
-    const Transfer t =
-        file_copy(settings_.input, settings_.output, within_data(count));
+    const Transfer t = file_copy(input_, output_, within_extent(count));
     used(t.done);
     return t;
   }
-  bool seek_samples(uint64_t offset) override {
-    if (left_at_start_ != kToEndOfFile)
-      settings_.input_left = left_at_start_ - offset;
-    return file_seek(settings_.input, input_start_ + offset) &&
-           file_seek(settings_.output, output_start_ + offset);
+  SeekEnd seek_samples(uint64_t offset) override {
+    if (extent_ != kSizeUnknown) left_ = extent_ - offset;
+    if (!file_truncate(output_, output_start_ + offset))
+      return SeekEnd::kOutputFailed;
+    if (!file_seek(input_, input_start_ + offset)) return SeekEnd::kInputFailed;
+    if (!file_seek(output_, output_start_ + offset))
+      return SeekEnd::kOutputFailed;
+    return SeekEnd::kDone;
   }
   void mark(uint64_t done) override { progress_chunk(done); }
+  void marks_released() override { progress_flush(); }
   bool stop_requested() override { return process_stop_requested(); }
 
  private:
-  size_t within_data(size_t count) const {
-    return settings_.input_left < count
-               ? static_cast<size_t>(settings_.input_left)
-               : count;
+  size_t within_extent(size_t count) const {
+    return left_ < count ? static_cast<size_t>(left_) : count;
   }
   void used(size_t count) {
-    if (settings_.input_left != kToEndOfFile) settings_.input_left -= count;
+    if (left_ != kSizeUnknown) left_ -= count;
   }
 
-  ConvSettings& settings_;
+  File& input_;
+  File& output_;
   uint64_t input_start_;
   uint64_t output_start_;
-  uint64_t left_at_start_;
+  uint64_t extent_;
+  uint64_t left_;
 };
-
-// The whole chunks that can be copied inside the kernel: none unless the
-// samples pass unchanged between two regular files at the same place in a
-// page (a copy that shifts every byte across pages, behind a WAV header,
-// takes the kernel longer than reads and writes do). A WAV output's limit is
-// left to the loop, which fails at the chunk that passes it.
-uint64_t kernel_copy_chunks(const ConvSettings& settings, int64_t input_start,
-                            uint64_t input_bytes, uint64_t output_start,
-                            uint64_t max_total, bool output_stream) {
-  constexpr uint64_t kPage = 4096;
-  if (!converter_is_identity(settings) || input_start < 0 || output_stream ||
-      file_remaining(settings.input) < 0 ||
-      file_regular_size(settings.output) < 0 ||
-      static_cast<uint64_t>(input_start) % kPage != output_start % kPage)
-    return 0;
-  return std::min(input_bytes, max_total) / kChunkSize;
-}
 
 }  // namespace
 
-uint64_t input_sample_bytes(const ConvSettings& settings) {
-  const int64_t remaining = file_remaining(settings.input);
-  if (remaining < 0)
-    return settings.input_left == kToEndOfFile ? kSizeUnknown
-                                               : settings.input_left;
-  return std::min(settings.input_left, static_cast<uint64_t>(remaining));
-}
-
-size_t loop_block(const ConvSettings& settings) {
-  return block_for_input(input_sample_bytes(settings));
-}
-
-size_t loop_output_bytes(const ConvSettings& settings, size_t block) {
-  return output_area_bytes(block, output_buffer_size(settings));
-}
-
-uint64_t convert_files(ConvSettings& settings, FormatCode output_code,
-                       size_t block, const OutputStart& start) {
-  const bool wav = output_code == kFormatWAV;
-  const bool announced =
-      wav && start.stream && start.input_bytes != kSizeUnknown;
-  // The header already sent was made of these bytes: a file that grew
-  // since gives no more.
-  if (announced) settings.input_left = start.input_bytes;
-  const uint64_t output_start = wav ? kWavHeaderSize : 0;
-  const int64_t input_start = file_position(settings.input);
-  const uint64_t input_bytes = input_sample_bytes(settings);
+uint64_t convert_files(const ConvSettings& settings, RunResources& resources,
+                       const RunPlan& plan) {
   ChunkJob job;
   job.convert = select_chunk_converter(settings);
   job.settings = &settings;
-  job.block = block;
-  job.chunk_output_max = output_buffer_size(settings);
-  job.output_start = output_start;
-  job.max_total = wav ? kWavMaxDataLength : UINT64_MAX;
-  job.copy_chunks =
-      kernel_copy_chunks(settings, input_start, input_bytes, output_start,
-                         job.max_total, start.stream);
+  job.block = plan.block;
+  job.chunk_output_max = plan.chunk_output_max;
+  job.output_start = plan.output_start;
+  job.max_total = plan.max_total;
+  job.copy_chunks = plan.copy_chunks;
 
-  progress_begin(input_bytes);
-  FileHost host(settings, static_cast<uint64_t>(input_start), output_start);
+  progress_begin(plan.input.bytes);
+  FileHost host(resources, plan);
   const LoopResult result =
-      run_chunks(host, job, settings.input_buffer, settings.output_buffer);
+      run_chunks(host, job, resources.input_buffer, resources.output_buffer);
   if (result.end == LoopEnd::kReadFailed) fatal(Text::kInputRead);
   if (result.end != LoopEnd::kDone) fatal(Text::kOutputWrite);
   // An input shorter than its size said; after a stop the stream is meant
   // to end short.
-  if (announced && !process_stop_requested() &&
-      result.total < output_bytes_for(settings, start.input_bytes))
+  if (plan.announced && !process_stop_requested() &&
+      result.total < plan.announced_total)
     fatal(Text::kInputRead);
   progress_end(result.input_done);
   return result.total;

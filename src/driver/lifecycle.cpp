@@ -1,7 +1,5 @@
 #include "driver/lifecycle.h"
 
-#include <cstdlib>
-
 #include "common/fatal.h"
 #include "driver/progress.h"
 #include "driver/usage_text.h"
@@ -11,26 +9,16 @@
 namespace rpkt {
 namespace {
 
-ConvSettings* g_run = nullptr;
-
-void release(uint8_t*& buffer) {
-  std::free(buffer);
-  buffer = nullptr;
-}
+RunResources* g_run = nullptr;
 
 // Closes and frees what the attached run holds, each only if present.
 void release_all() {
-  if (g_run == nullptr) return;
-  file_close(g_run->input);
-  file_close(g_run->output);
-  release(g_run->input_buffer);
-  release(g_run->output_buffer);
-  release(g_run->staging);
+  if (g_run != nullptr) release_run_resources(*g_run);
 }
 
 }  // namespace
 
-void attach_run(ConvSettings* settings) { g_run = settings; }
+void attach_run(RunResources* resources) { g_run = resources; }
 
 const char* usage_text() { return kUsageText; }
 

@@ -2,18 +2,17 @@
 // (status 1, through fatal in common/fatal.h), shutdown, and the end of a
 // run that a signal stopped.
 //
-// shutdown releases what the attached run holds, each only if present, in a
-// fixed order (input file, output file, input buffer, output buffer, staging
-// buffer), then ends the process with the status.
+// shutdown releases what the attached run holds (release_run_resources),
+// then ends the process with the status.
 #ifndef RPKT_DRIVER_LIFECYCLE_H_
 #define RPKT_DRIVER_LIFECYCLE_H_
 
-#include "common/settings.h"
+#include "driver/run_resources.h"
 
 namespace rpkt {
 
-// The settings whose files and buffers shutdown releases.
-void attach_run(ConvSettings* settings);
+// The resources that shutdown releases.
+void attach_run(RunResources* resources);
 
 // The usage text, exactly as print_usage writes it.
 const char* usage_text();

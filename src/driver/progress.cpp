@@ -73,11 +73,14 @@ void progress_begin(uint64_t total) {
 void progress_chunk(uint64_t done) {
   if (!g_line.on_terminal) {
     console_write("*");
-    console_flush();
     return;
   }
   const Clock::time_point now = Clock::now();
   if (now - g_line.last_draw >= kRedrawInterval) draw(done, now, false);
+}
+
+void progress_flush() {
+  if (!g_line.on_terminal) console_flush();
 }
 
 void progress_end(uint64_t done) {

@@ -4,9 +4,10 @@
 // input (the last, short or empty one included), and ends the progress
 // after the last one.
 //
-// Off a terminal each chunk prints one '*' and flushes, so D sample bytes
-// give floor(D / 16384) + 1 marks (the last, short or empty chunk included),
-// and the end prints the newline.
+// Off a terminal each chunk prints one '*', so D sample bytes give
+// floor(D / 16384) + 1 marks (the last, short or empty chunk included), and
+// the end prints the newline. Marks reported together are shown by
+// progress_flush in one console write.
 //
 // On a terminal the marks become one line redrawn in place after a carriage
 // return, at most about ten times a second: a bar, the percent of the input
@@ -31,6 +32,9 @@ void progress_begin(uint64_t total);
 // bytes read before that chunk. A caller that reads one chunk at a time
 // calls it just before each read, so that a read failure follows its mark.
 void progress_chunk(uint64_t done);
+
+// Shows the marks reported since the last flush.
+void progress_flush();
 
 // After the last chunk; `done` is every input sample byte read.
 void progress_end(uint64_t done);

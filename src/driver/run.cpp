@@ -1,16 +1,15 @@
 #include "driver/run.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "common/fatal.h"
-#include "driver/buffer_size.h"
 #include "driver/convert_files.h"
 #include "driver/lifecycle.h"
 #include "driver/options.h"
-#include "driver/progress.h"
 #include "driver/report.h"
+#include "driver/run_plan.h"
+#include "driver/run_resources.h"
 #include "formats/extension_table.h"
 #include "formats/path.h"
 #include "formats/resolve.h"
@@ -25,6 +24,7 @@ namespace {
 // Static so that shutdown, which may end the process from anywhere, finds
 // them alive.
 ConvSettings g_settings;
+RunResources g_resources;
 std::string g_input_name;
 std::string g_output_name;
 
@@ -32,16 +32,6 @@ std::string g_output_name;
 constexpr const char* kStandardName = "-";
 
 bool is_standard(const std::string& name) { return name == kStandardName; }
-
-// Buffers start on a page, so that the kernel copies between the page
-// cache and them run on aligned addresses: whole runs measured 10 to 20%
-// faster than with malloc's 16-byte alignment.
-uint8_t* allocate(size_t size) {
-  constexpr size_t kPage = 4096;
-  void* block = std::aligned_alloc(kPage, (size + kPage - 1) / kPage * kPage);
-  if (block == nullptr) fatal(Text::kNoMemory);
-  return static_cast<uint8_t*>(block);
-}
 
 // True when the samples go to standard output: the second name is "-", or
 // "-" is the only name. Looked at before anything is printed, since every
@@ -86,21 +76,23 @@ FormatCode sniff_standard_input(File& input, uint8_t (&head)[4]) {
   fatal(Text::kWavHeader);
 }
 
-// Returns the input's format code, as its name or its first bytes tell.
-FormatCode open_and_resolve_input(ConvSettings& settings) {
+struct OpenedInput {
+  FormatCode code;       // as the name or the first bytes tell
+  uint64_t data_length;  // as resolution returned it
+};
+
+OpenedInput open_and_resolve_input(ConvSettings& settings, File& input) {
   if (!is_standard(g_input_name)) {
-    if (!file_open(settings.input, g_input_name.c_str(), OpenMode::kRead))
+    if (!file_open(input, g_input_name.c_str(), OpenMode::kRead))
       fatal(Text::kInputOpen);
     const FormatCode code = classify_extension(g_input_name);
-    resolve_input_side(settings, code);
-    return code;
+    return {code, resolve_input_side(settings, code, input)};
   }
-  file_standard_input(settings.input);
-  if (file_is_terminal(settings.input)) fatal(Text::kInputOpen);
+  file_standard_input(input);
+  if (file_is_terminal(input)) fatal(Text::kInputOpen);
   uint8_t head[4];
-  const FormatCode code = sniff_standard_input(settings.input, head);
-  resolve_input_side(settings, code, head, sizeof head);
-  return code;
+  const FormatCode code = sniff_standard_input(input, head);
+  return {code, resolve_input_side(settings, code, input, head, sizeof head)};
 }
 
 // The output's format code. Standard output is named "-" in the report and
@@ -113,17 +105,15 @@ FormatCode name_the_output(const ConvSettings& settings, FormatCode input_code,
   return name_output(scratch, input_code, settings, false);
 }
 
-void open_output(ConvSettings& settings) {
+void open_output(const File& input, File& output) {
   if (is_standard(g_output_name)) {
-    file_standard_output(settings.output);
-    if (file_same_file(settings.input, settings.output)) fatal(Text::kSameFile);
+    file_standard_output(output);
+    if (file_same_file(input, output)) fatal(Text::kSameFile);
     return;
   }
   // Creating the output truncates it: never do that to the input itself.
-  if (file_same_as(settings.input, g_output_name.c_str()))
-    fatal(Text::kSameFile);
-  if (!file_open(settings.output, g_output_name.c_str(),
-                 OpenMode::kWriteTruncate))
+  if (file_same_as(input, g_output_name.c_str())) fatal(Text::kSameFile);
+  if (!file_open(output, g_output_name.c_str(), OpenMode::kWriteTruncate))
     fatal(Text::kOutputOpen);
 }
 
@@ -132,7 +122,8 @@ void open_output(ConvSettings& settings) {
 void run(int argc, char** argv) {
   process_prepare();
   ConvSettings& settings = g_settings;
-  attach_run(&settings);
+  RunResources& resources = g_resources;
+  attach_run(&resources);
   if (output_is_standard(argc, argv)) console_use_standard_error();
   // A terminal that reads UTF-8 gets readable Japanese; everything else
   // gets the Shift-JIS bytes.
@@ -140,7 +131,6 @@ void run(int argc, char** argv) {
     set_text_encoding(TextEncoding::kUtf8);
   if (argc <= 1) print_usage();
 
-  settings.staging = allocate(kChunkSize);
   const int names_seen = read_arguments(argc, argv, settings);
   if (names_seen == 0) print_usage();
   if (names_seen == 1) {
@@ -154,31 +144,31 @@ void run(int argc, char** argv) {
     if (file_is_terminal(standard_output)) fatal(Text::kOutputOpen);
   }
 
-  const FormatCode input_code = open_and_resolve_input(settings);
+  const OpenedInput input = open_and_resolve_input(settings, resources.input);
+  const InputExtent extent = measure_input(resources.input, input.data_length);
   print_report(settings, kInputSide, g_input_name);
 
   const FormatCode output_code =
-      name_the_output(settings, input_code, names_seen == 1);
-  open_output(settings);
+      name_the_output(settings, input.code, names_seen == 1);
+  open_output(resources.input, resources.output);
   // Standard output is written strictly in order even when it is a regular
   // file, so that an appending or shared descriptor never sees a write at
   // offset 0.
   OutputStart start;
-  start.stream = is_standard(g_output_name) || file_is_stream(settings.output);
-  if (start.stream) start.input_bytes = input_sample_bytes(settings);
-  resolve_output_side(settings, output_code, start);
+  start.stream = is_standard(g_output_name) || file_is_stream(resources.output);
+  if (start.stream) start.input_bytes = extent.bytes;
+  resolve_output_side(settings, output_code, resources.output, start);
   print_report(settings, kOutputSide, g_output_name);
 
-  const size_t block = loop_block(settings);
-  settings.input_buffer = allocate(block);
-  settings.output_buffer = allocate(loop_output_bytes(settings, block));
-
+  const RunPlan plan =
+      plan_run(settings, extent, resources.output, output_code, start);
+  allocate_buffers(plan, resources);
   process_catch_interrupts();
-  const uint64_t total = convert_files(settings, output_code, block, start);
+  const uint64_t total = convert_files(settings, resources, plan);
   if (output_code == kFormatWAV && !start.stream)
-    finish_wav_output(settings, total);
+    finish_wav_output(settings, resources.output, total);
   // A close can be the first to report that data never reached the disk.
-  if (!file_close(settings.output)) fatal(Text::kOutputWrite);
+  if (!file_close(resources.output)) fatal(Text::kOutputWrite);
   if (process_stop_requested()) {
     console_write(text_bytes(Text::kInterrupted));
     end_interrupted();

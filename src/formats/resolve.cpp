@@ -29,17 +29,19 @@ void set_open_side(ConvSettings& settings, StreamSide side,
 
 }  // namespace
 
-void resolve_input_side(ConvSettings& settings, FormatCode input_code,
-                        const uint8_t* read_ahead, size_t read_ahead_size) {
+uint64_t resolve_input_side(ConvSettings& settings, FormatCode input_code,
+                            File& input, const uint8_t* read_ahead,
+                            size_t read_ahead_size) {
   if (is_fixed_family(input_code)) {
     set_side_from_table(settings, kInputSide, *find_format(input_code));
   } else if (is_open_format(input_code)) {
     set_open_side(settings, kInputSide, *find_format(input_code), 2, 4410);
   } else if (input_code == kFormatWAV) {
-    resolve_wav_input(settings, read_ahead, read_ahead_size);
+    return resolve_wav_input(settings, input, read_ahead, read_ahead_size);
   } else {
     fatal(Text::kInputExtension);
   }
+  return kToEndOfFile;
 }
 
 FormatCode name_output(std::string& output_name, FormatCode input_code,
@@ -73,14 +75,14 @@ FormatCode name_output(std::string& output_name, FormatCode input_code,
 }
 
 void resolve_output_side(ConvSettings& settings, FormatCode output_code,
-                         const OutputStart& start) {
+                         File& output, const OutputStart& start) {
   if (is_fixed_family(output_code)) {
     set_side_from_table(settings, kOutputSide, *find_format(output_code));
   } else if (is_open_format(output_code)) {
     set_open_side(settings, kOutputSide, *find_format(output_code),
                   settings.channels[kInputSide], settings.rate[kInputSide]);
   } else if (output_code == kFormatWAV) {
-    resolve_wav_output(settings, start);
+    resolve_wav_output(settings, output, start);
   } else {
     fatal(Text::kOutputExtension);
   }

@@ -19,9 +19,10 @@ namespace rpkt {
 
 // The input file must be open: a WAV input's header is read from it, after
 // the `read_ahead_size` bytes at `read_ahead` that were read from it already.
-void resolve_input_side(ConvSettings& settings, FormatCode input_code,
-                        const uint8_t* read_ahead = nullptr,
-                        size_t read_ahead_size = 0);
+// Returns the input's data length: a WAV's, or kToEndOfFile.
+uint64_t resolve_input_side(ConvSettings& settings, FormatCode input_code,
+                            File& input, const uint8_t* read_ahead = nullptr,
+                            size_t read_ahead_size = 0);
 
 // Returns the output code. When the output name classifies as no format, its
 // extension is rewritten from the input (of code `input_code`, as its name
@@ -40,6 +41,7 @@ FormatCode name_output(std::string& output_name, FormatCode input_code,
 // The output file must be open: a WAV output's first header is written to
 // it, as `start` says.
 void resolve_output_side(ConvSettings& settings, FormatCode output_code,
+                         File& output,
                          const OutputStart& start = OutputStart());
 
 }  // namespace rpkt

@@ -41,10 +41,10 @@ int64_t read_input(void* context, uint8_t* into, size_t count) {
 
 }  // namespace
 
-void resolve_wav_input(ConvSettings& settings, const uint8_t* read_ahead,
-                       size_t read_ahead_size) {
-  InputBytes input{&settings.input, read_ahead, read_ahead_size};
-  const WavChunks chunks = walk_wav_chunks({&read_input, &input});
+uint64_t resolve_wav_input(ConvSettings& settings, File& input,
+                           const uint8_t* read_ahead, size_t read_ahead_size) {
+  InputBytes bytes{&input, read_ahead, read_ahead_size};
+  const WavChunks chunks = walk_wav_chunks({&read_input, &bytes});
   if (chunks.result == WavWalk::kReadError) fatal(Text::kInputRead);
   if (chunks.result == WavWalk::kBadLayout) fatal(Text::kWavHeader);
 
@@ -56,10 +56,11 @@ void resolve_wav_input(ConvSettings& settings, const uint8_t* read_ahead,
   settings.channels[kInputSide] = stream.channels;
   settings.rate[kInputSide] = stream.rate;
   settings.sign[kInputSide] = stream.sign;
-  settings.input_left = chunks.data_length;
+  return chunks.data_length;
 }
 
-void resolve_wav_output(ConvSettings& settings, const OutputStart& start) {
+void resolve_wav_output(ConvSettings& settings, File& output,
+                        const OutputStart& start) {
   const bool eight_bit = settings.coding[kInputSide] == kCoding8Bit;
   settings.coding[kOutputSide] = eight_bit ? kCoding8Bit : kCoding16Low;
   if (settings.channels[kOutputSide] == 0)
@@ -74,13 +75,14 @@ void resolve_wav_output(ConvSettings& settings, const OutputStart& start) {
                  ? kWavStreamingLength
                  : output_bytes_for(settings, start.input_bytes);
   const WavHeader header = header_for(settings, length);
-  if (!file_write_all(settings.output, header.bytes, kWavHeaderSize))
+  if (!file_write_all(output, header.bytes, kWavHeaderSize))
     fatal(Text::kOutputWrite);
 }
 
-void finish_wav_output(ConvSettings& settings, uint64_t data_length) {
+void finish_wav_output(const ConvSettings& settings, File& output,
+                       uint64_t data_length) {
   const WavHeader header = header_for(settings, data_length);
-  if (!file_write_at(settings.output, header.bytes, kWavHeaderSize, 0))
+  if (!file_write_at(output, header.bytes, kWavHeaderSize, 0))
     fatal(Text::kOutputWrite);
 }
 

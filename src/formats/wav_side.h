@@ -8,18 +8,20 @@
 #include <cstdint>
 
 #include "common/settings.h"
+#include "platform/file.h"
 
 namespace rpkt {
 
 // Walks the chunks of the freshly opened input up to its sample data, which
-// it is left at, and fills the input side and the input's data length;
-// options given for the input are overwritten. `read_ahead` holds the
+// it is left at, fills the input side and returns the data length
+// (kToEndOfFile when the header leaves it open); options given for the
+// input are overwritten. `read_ahead` holds the
 // `read_ahead_size` bytes of the file already read (standard input is told
 // apart by its first bytes), which the walk takes before the file's own. A
 // bad layout, an encoding that is not read and a rate that is none of the
 // six end the run, in that order of checking.
-void resolve_wav_input(ConvSettings& settings, const uint8_t* read_ahead,
-                       size_t read_ahead_size);
+uint64_t resolve_wav_input(ConvSettings& settings, File& input,
+                           const uint8_t* read_ahead, size_t read_ahead_size);
 
 // How the output takes its header: a file that can seek gets a provisional
 // one with data length 0 and its final one at the end; a stream gets one
@@ -35,11 +37,13 @@ struct OutputStart {
 // from the output options or else the input) and writes the first header
 // to the freshly created output. A length past what the header can hold
 // ends the run before anything is written.
-void resolve_wav_output(ConvSettings& settings, const OutputStart& start);
+void resolve_wav_output(ConvSettings& settings, File& output,
+                        const OutputStart& start);
 
 // Rewrites the header of an output that can seek with `data_length` sample
 // bytes, in place at its start through the open file.
-void finish_wav_output(ConvSettings& settings, uint64_t data_length);
+void finish_wav_output(const ConvSettings& settings, File& output,
+                       uint64_t data_length);
 
 }  // namespace rpkt
 

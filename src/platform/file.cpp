@@ -7,6 +7,9 @@
 
 #include <climits>
 
+// Inputs past 2 GiB on 32-bit hosts need 64-bit file offsets.
+static_assert(sizeof(off_t) == 8, "build with _FILE_OFFSET_BITS=64");
+
 #include "platform/process.h"
 
 namespace rpkt {
@@ -104,6 +107,15 @@ bool file_seek(File& file, uint64_t offset) {
   if (offset > static_cast<uint64_t>(LLONG_MAX)) return false;
   const off_t to = static_cast<off_t>(offset);
   return ::lseek(file.fd, to, SEEK_SET) == to;
+}
+
+bool file_truncate(File& file, uint64_t size) {
+  if (size > static_cast<uint64_t>(LLONG_MAX)) return false;
+  int rc;
+  do {
+    rc = ::ftruncate(file.fd, static_cast<off_t>(size));
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0;
 }
 
 bool file_write_at(File& file, const void* buffer, size_t count,

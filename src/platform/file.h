@@ -59,6 +59,8 @@ int64_t file_regular_size(const File& file);
 // The position of the next read or write, or -1 where there is none.
 int64_t file_position(const File& file);
 bool file_seek(File& file, uint64_t offset);
+// Cuts the file to `size` bytes.
+bool file_truncate(File& file, uint64_t size);
 // Writes every byte at `offset` without moving the file's position.
 bool file_write_at(File& file, const void* buffer, size_t count,
                    uint64_t offset);

@@ -7,8 +7,7 @@
 // SideFormat is also an aggregate, so a table row may list the four values in
 // that order.
 //
-// SettingsBuilder puts two sides and a volume into a ConvSettings record;
-// the record's files and buffers stay empty:
+// SettingsBuilder puts two sides and a volume into a ConvSettings record:
 //   SettingsBuilder().in(kMono16).out(kStereo8).volume(128).build()
 #ifndef RPKT_TESTS_SUPPORT_SETTINGS_BUILDER_H_
 #define RPKT_TESTS_SUPPORT_SETTINGS_BUILDER_H_

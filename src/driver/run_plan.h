@@ -1,0 +1,57 @@
+// One plan per run: everything the chunk loop needs to know about the two
+// files and the buffers, decided in one place once both sides are resolved.
+//
+// measure_input takes the input's size and position once, right after its
+// header is read: the extent the file host then reads within. plan_run
+// derives from it and the resolved format the block the loop reads, the
+// output area, the chunks copied inside the kernel and the output's limit;
+// allocate_buffers acquires the two buffers it sizes, on pages of the host.
+#ifndef RPKT_DRIVER_RUN_PLAN_H_
+#define RPKT_DRIVER_RUN_PLAN_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/settings.h"
+#include "driver/run_resources.h"
+#include "formats/wav_side.h"
+#include "platform/file.h"
+
+namespace rpkt {
+
+struct InputExtent {
+  // File offset of the first sample byte; -1 where the input has none.
+  int64_t start = -1;
+  // Sample bytes to come: the rest of a regular file, or its data length
+  // when that ends first; the data length, or kSizeUnknown, for a stream.
+  uint64_t bytes = kSizeUnknown;
+  bool regular = false;
+};
+
+// `data_length` is what resolution returned: a WAV's, or kToEndOfFile.
+InputExtent measure_input(const File& input, uint64_t data_length);
+
+struct RunPlan {
+  InputExtent input;
+  size_t block = 0;               // bytes a read asks for: whole chunks
+  uint32_t chunk_output_max = 0;  // the most one chunk can yield
+  size_t output_area = 0;         // bytes of the output buffer
+  uint64_t output_start = 0;      // file offset of the first sample byte
+  uint64_t max_total = 0;         // more sample bytes than this fail
+  uint64_t copy_chunks = 0;       // chunks to copy inside the kernel
+  // A stream header already holds the exact length: the input must yield
+  // this many sample bytes of output, unless the run is stopped.
+  bool announced = false;
+  uint64_t announced_total = 0;
+};
+
+RunPlan plan_run(const ConvSettings& settings, const InputExtent& input,
+                 const File& output, FormatCode output_code,
+                 const OutputStart& start);
+
+// Ends the run through fatal when there is no memory.
+void allocate_buffers(const RunPlan& plan, RunResources& resources);
+
+}  // namespace rpkt
+
+#endif  // RPKT_DRIVER_RUN_PLAN_H_

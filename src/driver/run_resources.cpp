@@ -1,0 +1,16 @@
+#include "driver/run_resources.h"
+
+#include "platform/memory.h"
+
+namespace rpkt {
+
+void release_run_resources(RunResources& resources) {
+  file_close(resources.input);
+  file_close(resources.output);
+  memory_free(resources.input_buffer);
+  resources.input_buffer = nullptr;
+  memory_free(resources.output_buffer);
+  resources.output_buffer = nullptr;
+}
+
+}  // namespace rpkt

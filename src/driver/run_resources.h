@@ -1,0 +1,28 @@
+// What a run holds that must be given back: its two files and the chunk
+// loop's two buffers.
+//
+// The run sequence acquires them in a fixed order (input, output, input
+// buffer, output buffer); release_run_resources gives back each one that is
+// present, in that order, and may be called at any point of the run, from
+// any ending path.
+#ifndef RPKT_DRIVER_RUN_RESOURCES_H_
+#define RPKT_DRIVER_RUN_RESOURCES_H_
+
+#include <cstdint>
+
+#include "platform/file.h"
+
+namespace rpkt {
+
+struct RunResources {
+  File input;
+  File output;
+  uint8_t* input_buffer = nullptr;
+  uint8_t* output_buffer = nullptr;
+};
+
+void release_run_resources(RunResources& resources);
+
+}  // namespace rpkt
+
+#endif  // RPKT_DRIVER_RUN_RESOURCES_H_
