@@ -73,7 +73,7 @@ struct MemoryHost : ChunkHost {
   }
 
   SeekEnd seek_samples(uint64_t offset) override {
-    output.resize(std::min(output.size(), output_start + offset));
+    output.resize(std::min<size_t>(output.size(), output_start + offset));
     if (seek_fails != SeekEnd::kDone) return seek_fails;
     in_at = input_start + static_cast<size_t>(offset);
     out_at = output_start + static_cast<size_t>(offset);

@@ -94,7 +94,7 @@ TEST(LargeFiles, HeaderlessInputPast4GiBConvertsWhole) {
   const uint64_t frames = size / 4;
   const uint64_t tail_start = frames - tail_bytes / 4;
   const uint64_t out_size = static_cast<uint64_t>(
-      expected_frames(static_cast<long>(frames), 4410, 1600));
+      expected_frames(static_cast<int64_t>(frames), 4410, 1600));
   if (free_bytes(dir.path()) < out_size + (256u << 20))
     GTEST_SKIP() << "needs " << (out_size >> 20) << " MiB free beside "
                  << dir.path() << " for the output";

@@ -176,7 +176,7 @@ inline std::string report(bool input, const std::string& name, Side s) {
 // Everything a successful run prints for `data_bytes` bytes of input data.
 inline std::string run_output(const std::string& in_name, Side in,
                               const std::string& out_name, Side out,
-                              size_t data_bytes) {
+                              uint64_t data_bytes) {
   return report(true, in_name, in) + report(false, out_name, out) +
          std::string(data_bytes / 16384 + 1, '*') + "\n";
 }
@@ -184,7 +184,7 @@ inline std::string run_output(const std::string& in_name, Side in,
 // Output frames for n input frames at rate codes in -> out. The accumulator
 // gains `out` per input frame and pays `in` per output frame, and ends each
 // frame within [out - in, out), which leaves exactly one count possible.
-inline long expected_frames(long n, long in, long out) {
+inline int64_t expected_frames(int64_t n, int64_t in, int64_t out) {
   return n == 0 ? 0 : (n - 1) * out / in + 1;
 }
 
