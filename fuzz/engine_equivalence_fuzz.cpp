@@ -10,7 +10,8 @@
 // inside a frame), and then the sample bytes, cut in turn.
 //
 // Both engines get every chunk in a heap block of exactly its size, so a
-// read past it is caught, and must write the same bytes and leave the same
+// read past it is caught, and write into a block of exactly the most its
+// whole frames can yield; they must write the same bytes and leave the same
 // state.
 #include <cstdint>
 #include <cstdlib>
@@ -48,13 +49,20 @@ std::vector<uint8_t> convert_with(rpkt::ChunkConverter convert,
                                   const uint8_t* chunk, size_t count) {
   uint8_t* block = static_cast<uint8_t*>(std::malloc(count ? count : 1));
   if (count) std::memcpy(block, chunk, count);
-  std::vector<uint8_t> out(rpkt::output_buffer_size(s));
+  // At most three output frames per input frame (16 to 48 kHz), and one
+  // more for a midpoint that the starting accumulator may owe.
+  const size_t frames = count / static_cast<size_t>(rpkt::frame_bytes(
+                                    s.coding[0], s.channels[0]));
+  const size_t room = (3 * frames + 1) * static_cast<size_t>(rpkt::frame_bytes(
+                                             s.coding[1], s.channels[1]));
+  uint8_t* out = static_cast<uint8_t*>(std::malloc(room ? room : 1));
   const int32_t produced =
-      convert(s, state, block, static_cast<int32_t>(count), out.data());
+      convert(s, state, block, static_cast<int32_t>(count), out);
   std::free(block);
-  FUZZ_CHECK(produced >= 0 && static_cast<size_t>(produced) <= out.size());
-  out.resize(static_cast<size_t>(produced));
-  return out;
+  FUZZ_CHECK(produced >= 0 && static_cast<size_t>(produced) <= room);
+  std::vector<uint8_t> bytes(out, out + produced);
+  std::free(out);
+  return bytes;
 }
 
 }  // namespace
