@@ -12,14 +12,17 @@
 
 #include "common/settings.h"
 
-#if defined(__SSE2__)
+// GCC and Clang say __SSE2__; MSVC says so by its target alone.
+#if defined(__SSE2__) || defined(_M_X64) || \
+    (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#define RPKT_HAVE_SSE2 1
 #include <emmintrin.h>
 #endif
 
 namespace rpkt {
 namespace vectors {
 
-#if defined(__SSE2__)
+#if defined(RPKT_HAVE_SSE2)
 
 using Lanes = __m128i;
 
