@@ -65,15 +65,6 @@ Transfer file_write_from(File& file, const void* buffer, size_t count) {
   return {done, false};
 }
 
-int64_t file_read(File& file, void* buffer, size_t count) {
-  const Transfer t = file_read_into(file, buffer, count);
-  return t.failed ? -1 : static_cast<int64_t>(t.done);
-}
-
-bool file_write_all(File& file, const void* buffer, size_t count) {
-  return !file_write_from(file, buffer, count).failed;
-}
-
 Transfer file_copy(File& from, File& to, size_t count) {
   size_t done = 0;
   while (done < count) {
