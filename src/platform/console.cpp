@@ -4,28 +4,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <string>
+
+#include "platform/console_stream.h"
 
 namespace rpkt {
 namespace {
 
-struct Console {
-  int fd = STDOUT_FILENO;
-  bool broken = false;  // a write failed: later ones are skipped
-  std::string pending;
-};
-
-Console g_console;
-
-// Writes every byte, or gives up on the first failure.
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
+int fd_of(ConsoleStream stream) {
+  return stream == ConsoleStream::kOutput ? STDOUT_FILENO : STDERR_FILENO;
 }
 
 char lower(char c) {
@@ -41,30 +27,20 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-void console_use_standard_error() {
-  console_flush();
-  g_console.fd = STDERR_FILENO;
-}
-
-void console_write(std::string_view bytes) {
-  if (!g_console.broken) g_console.pending.append(bytes);
-}
-
-void console_write_usage(std::string_view bytes) {
-  if (g_console.fd == STDOUT_FILENO) {
-    console_write(bytes);
-    return;
+bool console_stream_write(ConsoleStream stream, std::string_view bytes) {
+  const int fd = fd_of(stream);
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
   }
-  write_all(STDOUT_FILENO, bytes);
+  return true;
 }
 
-void console_flush() {
-  if (g_console.pending.empty()) return;
-  if (!write_all(g_console.fd, g_console.pending)) g_console.broken = true;
-  g_console.pending.clear();
+bool console_stream_is_terminal(ConsoleStream stream) {
+  return ::isatty(fd_of(stream)) == 1;
 }
-
-bool console_is_terminal() { return ::isatty(g_console.fd) == 1; }
 
 bool locale_name_is_utf8(const char* name) {
   // language_territory.codeset@modifier
