@@ -1,0 +1,88 @@
+// The process on Windows. process_prepare gives standard input, output and
+// error that the process was started without the null device (NUL), as
+// handles and as C runtime descriptors 0 to 2, and sets all three to binary
+// mode (no carriage return added or taken, no Ctrl-Z taken for an end).
+//
+// process_catch_interrupts turns Ctrl-C and Ctrl-Break into a request to
+// stop, the counterpart of SIGINT: the first one sets the flag and cancels
+// a read the run is blocked in (CancelSynchronousIo, so the read ends as a
+// stopped transfer); a second one goes to the default handler, which ends
+// the process. The handler runs on a thread of its own, hence the atomics.
+// Closing the console window, logging off and shutting down are always
+// left to the default handler. process_end_by_signal ends the process with
+// the status Windows gives a program that Ctrl-C ended (0xC000013A).
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cstdlib>
+
+#include "platform/console.h"
+
+namespace rpkt {
+namespace {
+
+std::atomic<bool> g_stop{false};
+std::atomic<HANDLE> g_run_thread{nullptr};
+
+BOOL WINAPI on_control(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  if (g_stop.exchange(true)) return FALSE;
+  const HANDLE thread = g_run_thread.load();
+  if (thread != nullptr) ::CancelSynchronousIo(thread);
+  return TRUE;
+}
+
+bool is_missing(HANDLE handle) {
+  return handle == nullptr || handle == INVALID_HANDLE_VALUE;
+}
+
+// Descriptor `fd` and the handle `which` on NUL, when the process has none.
+void give_null(int fd, DWORD which) {
+  const intptr_t crt = ::_get_osfhandle(fd);
+  if (!is_missing(::GetStdHandle(which)) && crt != -1 && crt != -2) return;
+  const int null_fd = ::_open("NUL", _O_RDWR | _O_BINARY);
+  if (null_fd < 0) std::exit(1);
+  if (null_fd != fd) {
+    if (::_dup2(null_fd, fd) != 0) std::exit(1);
+    ::_close(null_fd);
+  }
+  ::SetStdHandle(which, reinterpret_cast<HANDLE>(::_get_osfhandle(fd)));
+}
+
+}  // namespace
+
+void process_prepare() {
+  const DWORD handles[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE,
+                            STD_ERROR_HANDLE};
+  for (int fd = 0; fd <= 2; ++fd) {
+    give_null(fd, handles[fd]);
+    ::_setmode(fd, _O_BINARY);
+  }
+}
+
+void process_catch_interrupts() {
+  HANDLE thread = nullptr;
+  if (::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(),
+                        ::GetCurrentProcess(), &thread, 0, FALSE,
+                        DUPLICATE_SAME_ACCESS))
+    g_run_thread.store(thread);
+  ::SetConsoleCtrlHandler(on_control, TRUE);
+}
+
+bool process_stop_requested() { return g_stop.load(); }
+
+void process_exit(int status) {
+  console_flush();
+  std::exit(status);
+}
+
+void process_end_by_signal() {
+  console_flush();
+  std::exit(static_cast<int>(STATUS_CONTROL_C_EXIT));
+}
+
+}  // namespace rpkt
