@@ -11,14 +11,17 @@ Exits 0 when all hold, 1 otherwise, 77 (skipped) without a UTF-8 locale.
 
 import locale
 import os
-import pty
 import subprocess
 import sys
 import tempfile
 import threading
 import time
-import tty
 import unittest
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "support"))
+import pseudo_terminal  # noqa: E402
 
 SKIP = 77
 RPKT = None
@@ -36,23 +39,7 @@ def environment(extra):
 
 def on_terminal(args, cwd, env):
     """Runs rpkt with standard output on a raw pseudo-terminal."""
-    master, slave = pty.openpty()
-    tty.setraw(slave)
-    proc = subprocess.Popen([RPKT] + args, cwd=cwd, env=environment(env),
-                            stdin=subprocess.DEVNULL, stdout=slave,
-                            stderr=subprocess.DEVNULL)
-    os.close(slave)
-    out = b""
-    while True:
-        try:
-            piece = os.read(master, 65536)
-        except OSError:  # EIO: every writer has gone
-            break
-        if not piece:
-            break
-        out += piece
-    os.close(master)
-    return out, proc.wait()
+    return pseudo_terminal.on_terminal([RPKT] + args, cwd, environment(env))
 
 
 def through_pipe(args, cwd, env):
