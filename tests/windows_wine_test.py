@@ -1,0 +1,516 @@
+#!/usr/bin/env python3
+r"""rpkt.exe under Wine, case by case beside the Linux build.
+
+usage: windows_wine_test.py RPKT RPKT_EXE
+
+RPKT is the Linux build's binary; RPKT_EXE the Windows one, whose build
+folder also holds the helpers of tests/wine/.
+
+Every whole run of the fuzz seed table (fuzz/make_seeds.py) is made in a
+fresh folder by the Linux rpkt and, in a second folder, by rpkt.exe under
+wine: standard output byte for byte, the exit status, and every file the
+folder holds afterwards must be the same. A seed's file size limit is set
+on both processes as a resource limit, so a write fails part way as on a
+full disk. Seeds with arguments that are no UTF-8 are left out: a Windows
+command line is UTF-16 text, which such bytes cannot reach.
+
+Then tables of cases the seeds do not hold: standard input and output as
+"-" (standard error too, and standard output as a regular file), against
+the Linux run; names with a drive letter, backslashes, the \\?\ form, past
+MAX_PATH or in Japanese, each against the Linux run of the same case spelt
+with '/'; runs that Windows alone refuses (a read-only output, a file that
+another process holds without sharing, the input's name in other
+letters); and the names that the file layer hands to CreateFileW for long
+names (Wine opens a long name in any form, so only the names show that
+the \\?\ form is used). Last, Ctrl-C in the middle of a conversion (Wine
+turns SIGINT into one), and rpkt.exe on a console (Wine's, on a
+pseudo-terminal), which gets UTF-8 texts and the redrawn progress line.
+
+Exits 0 when all hold, 1 otherwise, 77 (skipped) when wine is missing or
+cannot run rpkt.exe.
+"""
+
+import os
+import re
+import resource
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+# The pseudo-terminal runner, and the seed table of the fuzz targets.
+sys.dont_write_bytecode = True
+sys.path[:0] = [os.path.join(HERE, "support"), os.path.join(HERE, "..", "fuzz")]
+import make_seeds as SEEDS  # noqa: E402
+import pseudo_terminal  # noqa: E402
+
+SKIP = 77
+RPKT = RPKT_EXE = HELPERS = None
+CHUNK = 16384
+# Wine reads the command line and file names in the locale's character set;
+# WINEPREFIX is set to the test's own prefix in main.
+WINE_ENV = dict(os.environ, WINEDEBUG="-all", LC_ALL="C.UTF-8")
+# Every Wine process starts through this. Root writes to read-only files,
+# as Windows lets no one: run as root, Wine loses that power, so that its
+# files behave as a user's do.
+WINE = ["wine"]
+
+
+def parse_run_seed(data):
+    """A whole-run seed as fuzz/whole_run_fuzz.cpp reads it."""
+    count, limit = data[0] % 7, data[1]
+    args, at = [], 2
+    for _ in range(count):
+        if at > len(data):
+            break
+        end = data.find(b"\0", at)
+        end = len(data) if end < 0 else end
+        args.append(data[at:end])
+        at = end + 1
+    file_limit = 0
+    if limit:
+        file_limit = limit * 8 if limit < 128 else (limit - 128) * 1024
+    return args, data[at:], file_limit
+
+
+def is_name(arg):
+    if arg.startswith(b"-"):
+        return False
+    return not (arg.startswith(b"/") and b"/" not in arg[1:]
+                and b"." not in arg[1:])
+
+
+def limited(file_limit):
+    """A pre-exec hook: writes past `file_limit` bytes fail (EFBIG)."""
+    if not file_limit:
+        return None
+
+    def apply():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (file_limit, file_limit))
+    return apply
+
+
+def run(command, cwd, file_limit=0):
+    proc = subprocess.run(command, cwd=cwd, env=WINE_ENV,
+                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL, timeout=120,
+                          preexec_fn=limited(file_limit))
+    return proc.stdout, proc.returncode
+
+
+def linux(args, cwd, file_limit=0):
+    return run([RPKT] + args, cwd, file_limit)
+
+
+def wine(args, cwd, file_limit=0):
+    return run(WINE + [RPKT_EXE] + args, cwd, file_limit)
+
+
+def snapshot(folder):
+    """Every entry below `folder`: files by their bytes, links by target."""
+    entries = {}
+    for root, dirs, files in os.walk(folder):
+        for name in dirs + files:
+            path = os.path.join(root, name)
+            key = os.path.relpath(path, folder)
+            if os.path.islink(path):
+                entries[key] = ("link", os.readlink(path))
+            elif os.path.isdir(path):
+                entries[key] = ("folder",)
+            else:
+                with open(path, "rb") as f:
+                    entries[key] = ("file", f.read())
+    return entries
+
+
+def sjis(text):
+    return text.encode("shift_jis")
+
+
+def report(encode, title, name, stereo=True, hz=44100):
+    return encode("%s[%s]\n    16Bit\n    %s\n    %d Hz\n    符号付き\n"
+                  % (title, name, "stereo" if stereo else "monaural", hz))
+
+
+class Folders(unittest.TestCase):
+    """A fresh folder for the Linux run and one for the Windows run."""
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory(prefix="rpkt-wine-")
+        self.linux_dir = os.path.join(self.tmp.name, "l")
+        self.wine_dir = os.path.join(self.tmp.name, "w")
+
+    def tearDown(self):
+        for root, dirs, files in os.walk(self.tmp.name):
+            for name in dirs + files:
+                path = os.path.join(root, name)
+                if not os.path.islink(path):
+                    os.chmod(path, 0o755)
+        self.tmp.cleanup()
+
+    def fresh(self, prepare):
+        for folder in (self.linux_dir, self.wine_dir):
+            shutil.rmtree(folder, ignore_errors=True)
+            os.makedirs(folder)
+            prepare(folder)
+
+
+class SeedRuns(Folders):
+    def test_every_seed_runs_as_on_linux(self):
+        compared = 0
+        for label, data in SEEDS.whole_run_seeds().items():
+            args, input_bytes, file_limit = parse_run_seed(data)
+            try:
+                texts = [a.decode("utf-8") for a in args]
+            except UnicodeDecodeError:
+                continue
+            with self.subTest(seed=label):
+                self.fresh(lambda folder: self.neighbours(folder, args,
+                                                          input_bytes))
+                want = linux(texts, self.linux_dir, file_limit)
+                got = wine(texts, self.wine_dir, file_limit)
+                self.assertEqual(got, want)
+                self.assertEqual(snapshot(self.wine_dir),
+                                 snapshot(self.linux_dir))
+                compared += 1
+        self.assertGreater(compared, 20)
+
+    @staticmethod
+    def neighbours(folder, args, input_bytes):
+        """The folder whole_run_fuzz.cpp makes for a run."""
+        for name in ("d.PHL", "D.WAV", "sub"):
+            os.mkdir(os.path.join(folder, name))
+        os.symlink("in.P16", os.path.join(folder, "same.P16"))
+        names = [a for a in args if is_name(a)]
+        if not names:
+            return
+        path = os.path.join(folder.encode(), names[0])
+        try:
+            with open(path, "xb") as f:
+                f.write(input_bytes)
+        except OSError:
+            return
+        os.link(path, os.path.join(folder, "hard.P16"))
+
+
+# Windows names, each beside the Linux spelling of the same case. In the
+# templates {d} is the run's folder, {x} the same in the \\?\ form, {s} the
+# separator: each system spells them its own way. LONG is three folders of
+# 100 letters. Each case gives the input file (a relative template),
+# the arguments, and the names the two reports show.
+LONG = "{s}".join(c * 100 for c in "abc")
+NAME_CASES = [
+    ("drive letter", "in.S44",
+     ["{d}{s}in.S44", "{d}{s}out.WAV"], ["{d}{s}in.S44", "{d}{s}out.WAV"]),
+    ("backslashes, derived output", "sub{s}in.S44",
+     ["sub{s}in.S44"], ["sub{s}in.S44", "sub{s}in.WAV"]),
+    ("\\\\?\\ form", "in.S44",
+     ["{x}{s}in.S44", "{x}{s}o.P16"], ["{x}{s}in.S44", "{x}{s}o.P16"]),
+    ("\\\\?\\ form, derived output", "in.S44",
+     ["{x}{s}in.S44"], ["{x}{s}in.S44", "{x}{s}in.WAV"]),
+    ("Japanese name", "音声.S44",
+     ["-v128", "音声.S44"], ["音声.S44", "音声.WAV"]),
+    ("long relative name", LONG + "{s}take.S44",
+     [LONG + "{s}take.S44"], [LONG + "{s}take.S44", LONG + "{s}take.WAV"]),
+    ("long names with a drive letter", LONG + "{s}take.S44",
+     ["{d}{s}" + LONG + "{s}take.S44", "{d}{s}" + LONG + "{s}o.M22"],
+     ["{d}{s}" + LONG + "{s}take.S44", "{d}{s}" + LONG + "{s}o.M22"]),
+]
+
+
+def spellings(folder):
+    """The template fields as Linux and as Windows spell them for `folder`."""
+    windows = "Z:" + folder.replace("/", "\\")
+    return ({"d": folder, "x": folder, "s": "/"},
+            {"d": windows, "x": "\\\\?\\" + windows, "s": "\\"})
+
+
+def expand(template, fields):
+    return template.format(**fields)
+
+
+class WindowsNames(Folders):
+    def test_windows_names_run_as_their_linux_spelling(self):
+        samples = SEEDS.tone(10000, 2)
+        for label, input_name, args, shown in NAME_CASES:
+            with self.subTest(case=label):
+                def prepare(folder):
+                    path = os.path.join(folder, expand(input_name, {"s": "/"}))
+                    os.makedirs(os.path.dirname(path), exist_ok=True)
+                    with open(path, "wb") as f:
+                        f.write(samples)
+                self.fresh(prepare)
+                on_linux, _ = spellings(self.linux_dir)
+                _, on_windows = spellings(self.wine_dir)
+                out, status = linux([expand(a, on_linux) for a in args],
+                                    self.linux_dir)
+                self.assertEqual(status, 0, out)
+                for name in shown:
+                    out = out.replace(b"[%s]" % expand(name, on_linux).encode(),
+                                      b"[%s]" % expand(name, on_windows).encode())
+                got = wine([expand(a, on_windows) for a in args],
+                           self.wine_dir)
+                self.assertEqual(got, (out, status))
+                self.assertEqual(snapshot(self.wine_dir),
+                                 snapshot(self.linux_dir))
+
+
+# Standard input and output as "-": the case, the arguments, what standard
+# input holds (a WAV file, other bytes, or nothing), and whether standard
+# output is a pipe or a regular file.
+STANDARD_CASES = [
+    ("WAV from a pipe", ["-", "o.M22"], "wav", "pipe"),
+    ("samples to a pipe", ["in.S44", "-"], None, "pipe"),
+    ("samples to a file", ["-v128", "in.S44", "-"], None, "file"),
+    ("pipe to pipe", ["-", "-s", "-"], "wav", "pipe"),
+    ("no WAV from a pipe", ["-", "o.WAV"], "other", "pipe"),
+]
+
+
+def run_standard(command, cwd, stdin_data, to_file):
+    """Runs with `stdin_data` piped in; returns standard output (read back
+    from a file in the folder when `to_file`), standard error, status."""
+    out_path = os.path.join(cwd, "..", os.path.basename(cwd) + ".out")
+    with open(out_path, "w+b") as out_file:
+        proc = subprocess.run(
+            command, cwd=cwd, env=WINE_ENV, input=stdin_data,
+            stdout=out_file if to_file else subprocess.PIPE,
+            stderr=subprocess.PIPE, timeout=120)
+        out_file.seek(0)
+        out = out_file.read() if to_file else proc.stdout
+    return out, proc.stderr, proc.returncode
+
+
+class StandardStreams(Folders):
+    def test_standard_streams_as_on_linux(self):
+        samples = SEEDS.tone(20000, 2)
+        wav = SEEDS.wav_header(1, 22050, 16, len(samples)) + samples
+        inputs = {"wav": wav, "other": samples, None: b""}
+        for label, args, stdin_kind, to in STANDARD_CASES:
+            with self.subTest(case=label):
+                def prepare(folder):
+                    with open(os.path.join(folder, "in.S44"), "wb") as f:
+                        f.write(samples)
+                self.fresh(prepare)
+                data = inputs[stdin_kind]
+                want = run_standard([RPKT] + args, self.linux_dir, data,
+                                    to == "file")
+                got = run_standard(WINE + [RPKT_EXE] + args, self.wine_dir,
+                                   data, to == "file")
+                self.assertEqual(got, want)
+                self.assertEqual(snapshot(self.wine_dir),
+                                 snapshot(self.linux_dir))
+
+
+class Interrupts(Folders):
+    """Ctrl-C, as Wine makes it of SIGINT, in the middle of a conversion:
+    the run ends after the chunk at hand, with every converted frame
+    written, its message, and the status of a program that Ctrl-C ended,
+    0xC000013A (of which a Linux parent sees the low byte), where the
+    Linux run ends by the signal itself."""
+
+    SIZE = 4 << 30  # a sparse file, far more than is read before the stop
+
+    def interrupted(self, command, cwd):
+        proc = subprocess.Popen(command, cwd=cwd, env=WINE_ENV,
+                                stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL)
+        # The reports, then the first mark: the loop is running.
+        out = b""
+        while not out.endswith(b"*"):
+            piece = proc.stdout.read(1)
+            if not piece:
+                break
+            out += piece
+        proc.send_signal(signal.SIGINT)
+        try:
+            rest, _ = proc.communicate(timeout=60)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            raise
+        return out + rest, proc.returncode
+
+    def test_ctrl_c_stops_the_run_between_chunks(self):
+        def prepare(folder):
+            with open(os.path.join(folder, "big.S44"), "wb") as f:
+                f.truncate(self.SIZE)
+        self.fresh(prepare)
+        message = b"\n" + sjis("変換を中断しました\n")
+        for command, cwd, status in (
+                ([RPKT], self.linux_dir, -signal.SIGINT),
+                (WINE + [RPKT_EXE], self.wine_dir, 0x3A)):
+            with self.subTest(program=command[-1]):
+                out, got = self.interrupted(command + ["big.S44", "o.P16"],
+                                            cwd)
+                self.assertEqual(got, status)
+                self.assertTrue(out.endswith(message), out[-80:])
+                marks = out[:-len(message)].split(b"\n")[-1]
+                self.assertRegex(marks, rb"^\*+$")
+                # Whole chunks, far fewer than the input holds.
+                written = os.path.getsize(os.path.join(cwd, "o.P16"))
+                self.assertEqual(written % CHUNK, 0)
+                self.assertLess(written, self.SIZE // 4)
+
+
+class WindowsRefusals(Folders):
+    """Runs that fail on Windows alone, each with its message."""
+
+    def setUp(self):
+        super().setUp()
+        os.makedirs(self.wine_dir)
+        self.samples = SEEDS.tone(5000, 2)
+        self.write("in.S44", self.samples)
+
+    def write(self, name, data):
+        with open(os.path.join(self.wine_dir, name), "wb") as f:
+            f.write(data)
+
+    def assert_refused(self, args, message, with_report):
+        before = snapshot(self.wine_dir)
+        out, status = wine(args, self.wine_dir)
+        head = report(sjis, "入力ＰＣＭ", args[0]) if with_report else b""
+        self.assertEqual((out, status), (head + sjis(message), 1))
+        self.assertEqual(snapshot(self.wine_dir), before)
+
+    def test_read_only_output(self):
+        self.write("out.WAV", b"kept")
+        os.chmod(os.path.join(self.wine_dir, "out.WAV"), 0o444)
+        self.assert_refused(["in.S44", "out.WAV"], "出力ファイルを開けません\n",
+                            True)
+
+    def test_input_name_in_other_letters(self):
+        self.assert_refused(["in.S44", "IN.S44"], "入力と出力が同じファイルです\n",
+                            True)
+
+    def test_files_held_without_sharing(self):
+        self.write("held.S44", self.samples)
+        self.write("held.P16", b"kept")
+        cases = [(["held.S44", "o.WAV"], "held.S44", "入力ファイルを開けません\n",
+                  False),
+                 (["in.S44", "held.P16"], "held.P16", "出力ファイルを開けません\n",
+                  True)]
+        for args, held, message, with_report in cases:
+            with self.subTest(held=held):
+                holder = subprocess.Popen(
+                    WINE + [os.path.join(HELPERS, "hold_file.exe"), held],
+                    cwd=self.wine_dir,
+                    env=WINE_ENV, stdin=subprocess.PIPE,
+                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+                try:
+                    self.assertEqual(holder.stdout.readline(), b"held\n")
+                    self.assert_refused(args, message, with_report)
+                finally:
+                    holder.stdin.close()
+                    holder.wait(timeout=60)
+                    holder.stdout.close()
+
+
+class LongNames(Folders):
+    """The names handed to CreateFileW: a name of MAX_PATH characters or
+    more, made absolute, in the \\?\ form; every other name as given."""
+
+    def test_long_names_take_the_extended_form(self):
+        os.makedirs(self.wine_dir)
+        here = "Z:" + self.wine_dir.replace("/", "\\")
+        ext = "\\\\?\\"  # \\?\
+        long = "\\".join(c * 100 for c in "abc")
+        japanese = "\\".join(["音声" * 60] * 3) + "\\x.S44"
+        cases = [
+            ("in.S44", "in.S44"),
+            ("sub/in.S44", "sub/in.S44"),
+            (here + "\\in.S44", here + "\\in.S44"),
+            (long.replace("\\", "/"), ext + here + "\\" + long),
+            ("x/../" + long, ext + here + "\\" + long),
+            (here + "\\" + long, ext + here + "\\" + long),
+            (r"\\srv\share" "\\" + long, ext + r"UNC\srv\share" "\\" + long),
+            (ext + here + "\\a/b", ext + here + "\\a/b"),
+            (r"\\.\NUL", r"\\.\NUL"),
+            (japanese, ext + here + "\\" + japanese),
+        ]
+        check = os.path.join(HELPERS, "wide_names_check.exe")
+        out, status = run(WINE + [check] + [name for name, _ in cases],
+                          self.wine_dir)
+        self.assertEqual(status, 0)
+        self.assertEqual(out.decode("utf-8").split("\n")[:-1],
+                         [opened for _, opened in cases])
+
+
+def on_console(args, cwd):
+    """rpkt.exe with Wine's console on a pseudo-terminal, and the bytes the
+    program wrote: Wine's cursor sequences are dropped and its CR LF line
+    ends made LF again."""
+    out, status = pseudo_terminal.on_terminal(WINE + [RPKT_EXE] + args, cwd,
+                                              WINE_ENV, timeout=120)
+    out = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", out)
+    return out.replace(b"\r\n", b"\n"), status
+
+
+class Console(Folders):
+    def test_console_gets_utf8_texts_and_one_progress_line(self):
+        os.makedirs(self.wine_dir)
+        with open(os.path.join(self.wine_dir, "in.S44"), "wb") as f:
+            f.write(bytes(3 * CHUNK))
+        out, status = on_console(["in.S44", "o.WAV"], self.wine_dir)
+        self.assertEqual(status, 0)
+        utf8 = lambda text: text.encode("utf-8")
+        head = (report(utf8, "入力ＰＣＭ", "in.S44")
+                + report(utf8, "出力ＰＣＭ", "o.WAV"))
+        self.assertTrue(out.startswith(head + b"["), out)
+        progress = out[len(head):]
+        self.assertNotIn(b"*", progress)
+        self.assertRegex(progress, rb"\r\[#{20}\] 100% 0\.0 / 0\.0 MiB +"
+                                   rb"[\d.]+ MiB/s\n$")
+        out, status = on_console(["none.S44"], self.wine_dir)
+        self.assertEqual((out, status), (utf8("入力ファイルを開けません\n"), 1))
+
+
+def wine_runs():
+    """Why rpkt.exe cannot be tested here, or None when it can."""
+    if shutil.which("wine") is None or shutil.which("wineserver") is None:
+        return "wine is not installed"
+    if os.geteuid() == 0:
+        if shutil.which("setpriv") is None:
+            return "run as root without setpriv, Wine would write read-only files"
+        WINE[:0] = ["setpriv", "--bounding-set",
+                    "-dac_override,-dac_read_search"]
+    # A server that stays up between the runs, started without their limits.
+    subprocess.run(WINE[:-1] + ["wineserver", "-p", "60"], env=WINE_ENV)
+    try:
+        # The first run also fills the new prefix.
+        out, status = run(WINE + [RPKT_EXE], tempfile.gettempdir())
+    except subprocess.TimeoutExpired:
+        return "wine did not finish a run of rpkt.exe"
+    if status != 0 or b"Ripplekit" not in out:
+        return "wine cannot run rpkt.exe (status %d)" % status
+    return None
+
+
+def main():
+    global RPKT, RPKT_EXE, HELPERS
+    if len(sys.argv) != 3:
+        sys.exit("usage: windows_wine_test.py RPKT RPKT_EXE")
+    RPKT, RPKT_EXE = (os.path.abspath(a) for a in sys.argv[1:])
+    HELPERS = os.path.join(os.path.dirname(RPKT_EXE), "tests", "wine")
+    with tempfile.TemporaryDirectory(prefix="rpkt-wineprefix-") as prefix:
+        # A prefix and a server of the test's own, gone when it ends.
+        WINE_ENV["WINEPREFIX"] = prefix
+        try:
+            why = wine_runs()
+            if why:
+                print("windows_wine_test: %s; skipped" % why, file=sys.stderr)
+                return SKIP
+            program = unittest.main(argv=sys.argv[:1], exit=False,
+                                    verbosity=2)
+            return 0 if program.result.wasSuccessful() else 1
+        finally:
+            if shutil.which("wineserver"):
+                subprocess.run(["wineserver", "-k"], env=WINE_ENV)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
