@@ -41,11 +41,10 @@ Transfer file_read_into(File& file, void* buffer, size_t count) {
   char* at = static_cast<char*>(buffer);
   size_t got = 0;
   while (got < count) {
+    // A signal that came between two reads would find no read to cut short.
+    if (process_stop_requested()) return {got, false, true};
     ssize_t n = ::read(file.fd, at + got, count - got);
-    if (n < 0 && errno == EINTR) {
-      if (process_stop_requested()) return {got, false, true};
-      continue;
-    }
+    if (n < 0 && errno == EINTR) continue;
     if (n < 0) return {got, true};
     if (n == 0) break;
     got += static_cast<size_t>(n);
