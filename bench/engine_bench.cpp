@@ -1,8 +1,8 @@
 // Bytes of input per second through one 16 KiB chunk at a time, for every
 // coding pair, both channel directions, a volume and several rate pairs;
 // each case once through the reference engine and once through the
-// converter chosen for it. The wide inputs (24-bit, 32-bit, float), which
-// only WAV files hold, are timed into the fixed family's 16-bit coding.
+// converter chosen for it. The inputs only WAV files hold (24-bit, 32-bit,
+// float, double, mu-law), are timed into the fixed family's 16-bit coding.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -23,23 +23,29 @@ using rpkt::ConvSettings;
 using rpkt_test::SettingsBuilder;
 using rpkt_test::SideFormat;
 
-// Random bytes; for a float input, random floats within -1..1, as audio
-// holds (random bytes would be mostly NaN, huge or subnormal).
+// Random bytes; for a float or double input, random values within -1..1,
+// as audio holds (random bytes would be mostly NaN, huge or subnormal).
 const std::vector<uint8_t>& chunk(rpkt::SampleCoding coding) {
-  static const auto make = [](bool floats) {
+  static const auto make = [](size_t width) {
     std::vector<uint8_t> b(rpkt::kChunkSize);
     std::mt19937 random(1);
     for (uint8_t& x : b) x = static_cast<uint8_t>(random());
-    std::uniform_real_distribution<float> level(-1.0f, 1.0f);
-    for (size_t at = 0; floats && at < b.size(); at += 4) {
-      const float value = level(random);
+    std::uniform_real_distribution<double> level(-1.0, 1.0);
+    for (size_t at = 0; width == 4 && at < b.size(); at += 4) {
+      const float value = static_cast<float>(level(random));
+      std::memcpy(&b[at], &value, sizeof value);
+    }
+    for (size_t at = 0; width == 8 && at < b.size(); at += 8) {
+      const double value = level(random);
       std::memcpy(&b[at], &value, sizeof value);
     }
     return b;
   };
-  static const std::vector<uint8_t> bytes = make(false);
-  static const std::vector<uint8_t> float_bytes = make(true);
-  return coding == rpkt::kCodingFloat32 ? float_bytes : bytes;
+  static const std::vector<uint8_t> bytes = make(0);
+  static const std::vector<uint8_t> float_bytes = make(4);
+  static const std::vector<uint8_t> double_bytes = make(8);
+  if (coding == rpkt::kCodingFloat32) return float_bytes;
+  return coding == rpkt::kCodingFloat64 ? double_bytes : bytes;
 }
 
 void convert_chunks(benchmark::State& bench, ConvSettings settings,
@@ -74,6 +80,9 @@ std::string coding_name(rpkt::SampleCoding c) {
     case rpkt::kCoding24Low: return "24le";
     case rpkt::kCoding32Low: return "32le";
     case rpkt::kCodingFloat32: return "float";
+    case rpkt::kCoding24High: return "24be";
+    case rpkt::kCodingFloat64: return "double";
+    case rpkt::kCodingMuLaw: return "mu-law";
     default: return "16be";
   }
 }
@@ -94,7 +103,9 @@ void register_all() {
       add("format/" + coding_name(in) + ">" + coding_name(out), wav_side(in),
           wav_side(out));
   // Wide WAV inputs to the fixed family.
-  for (auto in : {rpkt::kCoding24Low, rpkt::kCoding32Low, rpkt::kCodingFloat32})
+  for (auto in :
+       {rpkt::kCoding24Low, rpkt::kCoding32Low, rpkt::kCodingFloat32,
+        rpkt::kCoding24High, rpkt::kCodingFloat64, rpkt::kCodingMuLaw})
     add("format/" + coding_name(in) + ">16be", wav_side(in),
         wav_side(rpkt::kCoding16High));
   const SideFormat s44 = stereo.with_coding(rpkt::kCoding16High);

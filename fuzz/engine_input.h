@@ -1,8 +1,8 @@
 // How the engine fuzz targets read their settings from fuzz bytes: in
-// coding (the wide ones too), out coding, flags (bit 0 input unsigned, bit 1
-// output unsigned, bit 2 input stereo, bit 3 output stereo), input and output
-// rate selectors, and the volume (two bytes, low first). Past the end every
-// byte reads 0.
+// coding (every one a WAV input can have), out coding, flags (bit 0 input
+// unsigned, bit 1 output unsigned, bit 2 input stereo, bit 3 output
+// stereo), input and output rate selectors, and the volume (two bytes, low
+// first). Past the end every byte reads 0.
 #ifndef RPKT_FUZZ_ENGINE_INPUT_H_
 #define RPKT_FUZZ_ENGINE_INPUT_H_
 
@@ -15,6 +15,9 @@
 namespace fuzz_input {
 
 constexpr rpkt::RateCode kRates[] = {1600, 2205, 2400, 3200, 4410, 4800};
+
+// Input coding selectors: value % kInCodings + 1, kCoding8Bit to kCodingALaw.
+constexpr int kInCodings = rpkt::kCodingALaw;
 
 struct Reader {
   const uint8_t* data;
@@ -29,7 +32,7 @@ struct Reader {
 
 inline rpkt::ConvSettings settings_from(Reader& in) {
   rpkt::ConvSettings s;
-  s.coding[0] = static_cast<rpkt::SampleCoding>(in.byte() % 6 + 1);
+  s.coding[0] = static_cast<rpkt::SampleCoding>(in.byte() % kInCodings + 1);
   s.coding[1] = static_cast<rpkt::SampleCoding>(in.byte() % 3 + 1);
   const uint8_t flags = in.byte();
   s.sign[0] = flags & 1 ? rpkt::kUnsigned : rpkt::kSigned;

@@ -126,6 +126,12 @@ def engine_seeds():
     seeds["wide_24"] = engine_seed(3, 1, 0b1100, 4, 5, 256, 20000, [16380, 6], ramp)
     seeds["wide_32"] = engine_seed(4, 2, 0b0100, 1, 0, 300, 9000, [4096], ramp)
     seeds["wide_float"] = engine_seed(5, 0, 0b0010, 5, 3, 256, 8000, [400], ramp)
+    # 6 to 12: 24-bit, 32-bit and float high byte first, double low and
+    # high byte first, mu-law and A-law.
+    for coding in range(6, 13):
+        seeds["coded_%d" % coding] = engine_seed(
+            coding, coding % 3, 0b1100 | coding & 1, coding % 6, 4, 256,
+            12000, [16384, 15, 1], ramp)
     return seeds
 
 
@@ -152,7 +158,7 @@ def engine_equivalence_seeds():
                                               (9000, 0x1234, 0xfedc), [5, 77], ramp)
     seeds["odd_cuts"] = equivalence_seed(2, 0, 0b0111, 1, 1, -256,
                                          (0, 0, 0), [1, 3, 97], ramp)
-    for coding in (3, 4, 5):
+    for coding in range(3, 13):
         seeds["wide_%d" % coding] = equivalence_seed(
             coding, coding % 3, 0b1100 | coding & 1, 4, 5, 256, (0, 0, 0),
             [100, 41, 3], ramp)

@@ -33,6 +33,8 @@ TEST(OutputBufferSize, Cases) {
       {{kCoding16High, 1, 4410}, {kCoding8Bit, 1, 4410}, 9216},
       {{kCoding16Low, 2, 4410}, {kCoding16High, 2, 4410}, 17408},
       {{kCoding16Low, 1, 2205}, {kCoding16High, 2, 4410}, 66560},
+      // A G.711 byte becomes two: as for 8-bit samples.
+      {{kCodingALaw, 1, 2205}, {kCoding16High, 1, 2205}, 33792},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
@@ -54,11 +56,12 @@ TEST(OutputBufferSize, HoldsEveryFullChunk) {
   std::vector<uint8_t> out(4 * 197632);
 
   for (SampleCoding in_coding :
-       {kCoding8Bit, kCoding16High, kCoding24Low, kCodingFloat32}) {
-    const int32_t count =
-        kChunkSize + (is_wide(in_coding) ? kMaxFrameBytes - 1 : 0);
+       {kCoding8Bit, kCoding16High, kCoding24Low, kCodingFloat32,
+        kCodingFloat64, kCodingMuLaw}) {
     for (SampleCoding out_coding : {kCoding8Bit, kCoding16Low}) {
       for (int in_channels : {1, 2}) {
+        const int32_t frame = sample_bytes(in_coding) * in_channels;
+        const int32_t count = kChunkSize + (is_wide(in_coding) ? frame - 1 : 0);
         for (int out_channels : {1, 2}) {
           for (RateCode in_rate : rates) {
             for (RateCode out_rate : rates) {

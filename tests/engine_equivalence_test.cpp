@@ -32,21 +32,35 @@ std::string describe(const ConvSettings& s) {
   return text + " volume " + std::to_string(s.volume);
 }
 
-// Random bytes; for a float input, floats that are mostly within -1..1 and
-// on every half step of 1/32768, so that many are ties.
+// Random bytes; for a float input, floats or doubles that are mostly within
+// -1..1 and on every half step of 1/32768, so that many are ties, stored in
+// the coding's byte order.
 void fill_input(std::vector<uint8_t>& in, SampleCoding coding,
                 std::mt19937& random) {
   std::uniform_int_distribution<int> byte(0, 255);
   for (uint8_t& b : in) b = static_cast<uint8_t>(byte(random));
-  if (coding != kCodingFloat32) return;
+  const bool single = coding == kCodingFloat32 || coding == kCodingFloat32High;
+  const bool twice = coding == kCodingFloat64 || coding == kCodingFloat64High;
+  if (!single && !twice) return;
+  const bool high_first =
+      coding == kCodingFloat32High || coding == kCodingFloat64High;
+  const size_t width = single ? 4 : 8;
   std::uniform_int_distribution<int32_t> step(-70000, 70000);
-  for (size_t at = 0; at + 4 <= in.size(); at += 4) {
+  for (size_t at = 0; at + width <= in.size(); at += width) {
     if (byte(random) < 16) continue;  // some stay random: NaN, huge, tiny
-    const float value = static_cast<float>(step(random)) / 65536.0f;
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    for (int i = 0; i < 4; ++i)
-      in[at + i] = static_cast<uint8_t>(bits >> 8 * i);
+    const double value = static_cast<double>(step(random)) / 65536.0;
+    uint64_t bits;
+    if (single) {
+      const float narrow = static_cast<float>(value);
+      uint32_t single_bits;
+      std::memcpy(&single_bits, &narrow, sizeof single_bits);
+      bits = single_bits;
+    } else {
+      std::memcpy(&bits, &value, sizeof bits);
+    }
+    for (size_t i = 0; i < width; ++i)
+      in[at + (high_first ? width - 1 - i : i)] =
+          static_cast<uint8_t>(bits >> 8 * i);
   }
 }
 
@@ -95,9 +109,11 @@ TEST(EngineEquivalence, EveryShapeOfRunMatchesTheReference) {
   std::uniform_int_distribution<int> coin(0, 1);
   std::uniform_int_distribution<size_t> pick_volume(0, std::size(kVolumes) - 1);
   const SampleCoding codings[] = {kCoding8Bit, kCoding16Low, kCoding16High};
-  const SampleCoding in_codings[] = {kCoding8Bit,   kCoding16Low,
-                                     kCoding16High, kCoding24Low,
-                                     kCoding32Low,  kCodingFloat32};
+  const SampleCoding in_codings[] = {
+      kCoding8Bit,        kCoding16Low,   kCoding16High,      kCoding24Low,
+      kCoding32Low,       kCodingFloat32, kCoding24High,      kCoding32High,
+      kCodingFloat32High, kCodingFloat64, kCodingFloat64High, kCodingMuLaw,
+      kCodingALaw};
   for (SampleCoding in_coding : in_codings)
     for (SampleCoding out_coding : codings)
       for (int in_channels = 1; in_channels <= 2; ++in_channels)

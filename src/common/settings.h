@@ -18,26 +18,40 @@ namespace rpkt {
 // 0 is the input side, 1 the output side.
 enum StreamSide : int { kInputSide = 0, kOutputSide = 1 };
 
-// How one sample is laid out in bytes. 0 means not yet set. The wide
-// codings are read from WAV inputs only, and become 16-bit working values
-// as they are decoded.
+// How one sample is laid out in bytes. 0 means not yet set. The codings
+// from kCoding24Low on are read from WAV inputs only, and become 16-bit
+// working values as they are decoded.
 enum SampleCoding : int {
   kCodingUnset = 0,
-  kCoding8Bit = 1,     // one byte
-  kCoding16Low = 2,    // two bytes, low byte first
-  kCoding16High = 3,   // two bytes, high byte first
-  kCoding24Low = 4,    // three bytes, low byte first
-  kCoding32Low = 5,    // four bytes, low byte first
-  kCodingFloat32 = 6,  // an IEEE single, four bytes, low byte first
+  kCoding8Bit = 1,          // one byte
+  kCoding16Low = 2,         // two bytes, low byte first
+  kCoding16High = 3,        // two bytes, high byte first
+  kCoding24Low = 4,         // three bytes, low byte first
+  kCoding32Low = 5,         // four bytes, low byte first
+  kCodingFloat32 = 6,       // an IEEE single, four bytes, low byte first
+  kCoding24High = 7,        // three bytes, high byte first
+  kCoding32High = 8,        // four bytes, high byte first
+  kCodingFloat32High = 9,   // an IEEE single, high byte first
+  kCodingFloat64 = 10,      // an IEEE double, eight bytes, low byte first
+  kCodingFloat64High = 11,  // an IEEE double, high byte first
+  kCodingMuLaw = 12,        // one G.711 mu-law byte
+  kCodingALaw = 13,         // one G.711 A-law byte
 };
 
 // Bytes that one sample of `coding` takes.
 inline int32_t sample_bytes(SampleCoding coding) {
   switch (coding) {
-    case kCoding8Bit: return 1;
-    case kCoding24Low: return 3;
+    case kCoding8Bit:
+    case kCodingMuLaw:
+    case kCodingALaw: return 1;
+    case kCoding24Low:
+    case kCoding24High: return 3;
     case kCoding32Low:
-    case kCodingFloat32: return 4;
+    case kCodingFloat32:
+    case kCoding32High:
+    case kCodingFloat32High: return 4;
+    case kCodingFloat64:
+    case kCodingFloat64High: return 8;
     default: return 2;
   }
 }
@@ -48,10 +62,11 @@ inline int32_t frame_bytes(SampleCoding coding, int channels) {
   return sample_bytes(coding) * (channels == 2 ? 2 : 1);
 }
 
-// The largest input frame: two samples of four bytes.
-constexpr int32_t kMaxFrameBytes = 8;
+// The largest input frame: two samples of eight bytes.
+constexpr int32_t kMaxFrameBytes = 16;
 
-// True for the codings wider than 16 bits.
+// True for the codings that are decoded to 16-bit working values before
+// the converters see them: those wider than 16 bits, and G.711.
 inline bool is_wide(SampleCoding coding) { return coding >= kCoding24Low; }
 
 enum SignMode : int {

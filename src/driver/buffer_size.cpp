@@ -4,7 +4,7 @@ namespace rpkt {
 
 uint32_t output_buffer_size(const ConvSettings& settings) {
   uint32_t size = kChunkSize;
-  const bool in_8bit = settings.coding[kInputSide] == kCoding8Bit;
+  const bool in_8bit = sample_bytes(settings.coding[kInputSide]) == 1;
   const bool out_8bit = settings.coding[kOutputSide] == kCoding8Bit;
   if (in_8bit && !out_8bit) size *= 2;
   if (!in_8bit && out_8bit) size >>= 1;

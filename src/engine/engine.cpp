@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/g711.h"
+
 namespace rpkt {
 namespace {
 
@@ -21,10 +23,7 @@ inline int16_t midpoint(int16_t a, int16_t b) {
 
 // A float sample as a working value: scaled by 32768, rounded to the nearest
 // integer (ties to even), clipped; NaN is silence.
-int32_t from_float(const uint8_t* at) {
-  const uint32_t bits =
-      static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-      static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+int32_t from_float(uint32_t bits) {
   float value;
   std::memcpy(&value, &bits, sizeof value);
   if (value != value) return 0;  // NaN
@@ -42,23 +41,62 @@ int32_t from_float(const uint8_t* at) {
   return whole;
 }
 
-// Wide samples keep their top 16 bits.
-int16_t decode(const uint8_t*& at, SampleCoding coding, SignMode sign) {
-  int32_t raw;
-  if (coding == kCoding8Bit) {
-    raw = at[0] << 8;
-  } else if (coding == kCoding16Low) {
-    raw = at[0] | at[1] << 8;
-  } else if (coding == kCoding16High) {
-    raw = at[0] << 8 | at[1];
-  } else if (coding == kCoding24Low) {
-    raw = at[1] | at[2] << 8;
-  } else if (coding == kCoding32Low) {
-    raw = at[2] | at[3] << 8;
-  } else {
-    raw = from_float(at);
+// A double by the same rule, worked out in integers from its bits, so that
+// no floating-point precision of the host takes part: the magnitude times
+// 32768 is the 53-bit significand shifted right by 1060 - exponent.
+int32_t from_double(uint64_t bits) {
+  const bool negative = (bits >> 63) != 0;
+  const int32_t exponent = static_cast<int32_t>(bits >> 52 & 0x7FF);
+  const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+  if (exponent == 0x7FF && fraction != 0) return 0;  // NaN
+  const int32_t shift = 1060 - exponent;
+  uint64_t magnitude = 32768;  // 1 or more, infinity too: clipped below
+  if (shift >= 54) {
+    magnitude = 0;  // below one half, a subnormal or zero
+  } else if (shift > 37) {
+    const uint64_t significand = fraction | uint64_t{1} << 52;
+    const uint64_t half = uint64_t{1} << (shift - 1);
+    const uint64_t rest = significand & (2 * half - 1);
+    magnitude = significand >> shift;
+    if (rest > half || (rest == half && (magnitude & 1) != 0)) ++magnitude;
   }
-  at += sample_bytes(coding);
+  if (negative) return -static_cast<int32_t>(magnitude);
+  return magnitude > 32767 ? 32767 : static_cast<int32_t>(magnitude);
+}
+
+bool high_byte_first(SampleCoding coding) {
+  return coding == kCoding16High || coding == kCoding24High ||
+         coding == kCoding32High || coding == kCodingFloat32High ||
+         coding == kCodingFloat64High;
+}
+
+// A sample's bytes as one unsigned number.
+uint64_t load(const uint8_t* at, int32_t bytes, bool high_first) {
+  uint64_t value = 0;
+  for (int32_t i = 0; i < bytes; ++i)
+    value = value << 8 | at[high_first ? i : bytes - 1 - i];
+  return value;
+}
+
+// Integer samples keep their top 16 bits; 8-bit ones are the high byte.
+int16_t decode(const uint8_t*& at, SampleCoding coding, SignMode sign) {
+  const int32_t bytes = sample_bytes(coding);
+  const uint64_t bits = load(at, bytes, high_byte_first(coding));
+  at += bytes;
+  int32_t raw;
+  if (coding == kCodingFloat32 || coding == kCodingFloat32High) {
+    raw = from_float(static_cast<uint32_t>(bits));
+  } else if (coding == kCodingFloat64 || coding == kCodingFloat64High) {
+    raw = from_double(bits);
+  } else if (coding == kCodingMuLaw) {
+    raw = g711::mu_law(static_cast<uint8_t>(bits));
+  } else if (coding == kCodingALaw) {
+    raw = g711::a_law(static_cast<uint8_t>(bits));
+  } else if (bytes == 1) {
+    raw = static_cast<int32_t>(bits << 8);
+  } else {
+    raw = static_cast<int32_t>(bits >> (8 * bytes - 16));
+  }
   if (sign == kUnsigned) raw ^= 0x8000;
   return wrap16(raw);
 }

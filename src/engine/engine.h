@@ -1,8 +1,9 @@
 // The conversion engine: one chunk of input bytes in, output bytes out.
 //
 // Each input frame is decoded to signed 16-bit working values (24- and
-// 32-bit samples keep their top 16 bits; a float sample is scaled by 32768,
-// rounded to the nearest integer, ties to even, and clipped, and NaN is 0),
+// 32-bit samples keep their top 16 bits; a float or double sample is scaled
+// by 32768, rounded to the nearest integer, ties to even, and clipped, and
+// NaN is 0; a G.711 byte is expanded by its law),
 // mixed or split to the output channel count, scaled by the volume
 // (wrapping, never clipping), and then dropped, emitted, or emitted after
 // repeated midpoints as the rate accumulator decides. The accumulator and the

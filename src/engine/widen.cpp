@@ -2,31 +2,42 @@
 
 #include <cstring>
 
+#include "engine/g711.h"
+
 namespace rpkt {
 namespace {
 
+// The `Bytes` bytes at `at` as one unsigned number, high byte first or not.
+template <int32_t Bytes, bool High>
+uint64_t load(const uint8_t* at) {
+  uint64_t value = 0;
+  for (int32_t i = 0; i < Bytes; ++i)
+    value |= static_cast<uint64_t>(at[i]) << 8 * (High ? Bytes - 1 - i : i);
+  return value;
+}
+
 // One wide sample's bytes, as the 16 bits of its working value.
-template <int Coding>
-struct Wide;
 
-template <>
-struct Wide<kCoding24Low> {
-  static constexpr int32_t kBytes = 3;
+// PCM keeps its top two bytes: the last two low byte first, or the first
+// two high byte first.
+template <int32_t Bytes, bool High>
+struct Pcm {
+  static constexpr int32_t kBytes = Bytes;
   static uint16_t narrow(const uint8_t* at) {
-    return static_cast<uint16_t>(at[1] | at[2] << 8);
+    return static_cast<uint16_t>(at[Bytes - 2] | at[Bytes - 1] << 8);
   }
 };
 
-template <>
-struct Wide<kCoding32Low> {
-  static constexpr int32_t kBytes = 4;
+template <int32_t Bytes>
+struct Pcm<Bytes, true> {
+  static constexpr int32_t kBytes = Bytes;
   static uint16_t narrow(const uint8_t* at) {
-    return static_cast<uint16_t>(at[2] | at[3] << 8);
+    return static_cast<uint16_t>(at[0] << 8 | at[1]);
   }
 };
 
-template <>
-struct Wide<kCodingFloat32> {
+template <bool High>
+struct Float32 {
   static constexpr int32_t kBytes = 4;
   // Without a branch, so that the loop runs on vectors: a magnitude of 1 or
   // more (infinity too) becomes 1 with its sign, NaN becomes 0, all by
@@ -34,9 +45,7 @@ struct Wide<kCodingFloat32> {
   // and adding and taking off 1.5 * 2^23 rounds it to an integer, ties to
   // even (the default rounding mode); only 32768 is left to clip.
   static uint16_t narrow(const uint8_t* at) {
-    uint32_t bits =
-        static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-        static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+    uint32_t bits = static_cast<uint32_t>(load<4, High>(at));
     const uint32_t magnitude = bits & 0x7FFFFFFFu;
     const uint32_t full = 0u - static_cast<uint32_t>(magnitude >= 0x3F800000u);
     const uint32_t nan = 0u - static_cast<uint32_t>(magnitude > 0x7F800000u);
@@ -51,6 +60,71 @@ struct Wide<kCodingFloat32> {
     return static_cast<uint16_t>(rounded);
   }
 };
+
+template <bool High>
+struct Float64 {
+  static constexpr int32_t kBytes = 8;
+  // In integers and without a branch: a magnitude of 1 or more becomes 1
+  // and NaN 0, by masks; the magnitude times 32768 is then the significand
+  // shifted right by 1060 - exponent (at least 37; at most 63, which leaves
+  // any smaller magnitude at 0), rounded up when the bits shifted out are
+  // more than half, or half with an odd result. Only 32768 is left to clip.
+  static uint16_t narrow(const uint8_t* at) {
+    constexpr uint64_t kOne = 0x3FF0000000000000u;
+    constexpr uint64_t kInfinity = 0x7FF0000000000000u;
+    const uint64_t bits = load<8, High>(at);
+    uint64_t magnitude = bits & ~(uint64_t{1} << 63);
+    const uint64_t full = 0u - static_cast<uint64_t>(magnitude >= kOne);
+    const uint64_t nan = 0u - static_cast<uint64_t>(magnitude > kInfinity);
+    magnitude = ((magnitude & ~full) | (kOne & full)) & ~nan;
+    const uint64_t exponent = magnitude >> 52;
+    const uint64_t significand =
+        (magnitude & ((uint64_t{1} << 52) - 1)) | uint64_t{1} << 52;
+    const uint64_t shift = 1060 - exponent < 63 ? 1060 - exponent : 63;
+    const uint64_t half = uint64_t{1} << (shift - 1);
+    uint64_t whole = significand >> shift;
+    whole += (significand & (2 * half - 1)) + (whole & 1) > half;
+    const uint64_t negative = 0u - (bits >> 63);
+    int32_t value = static_cast<int32_t>((whole ^ negative) - negative);
+    value -= static_cast<int32_t>(value > 32767);
+    return static_cast<uint16_t>(value);
+  }
+};
+
+// A G.711 byte through a table of its law, made when compiling.
+struct LawTable {
+  uint16_t values[256];
+};
+
+template <int16_t (*Law)(uint8_t)>
+constexpr LawTable law_table() {
+  LawTable table{};
+  for (int i = 0; i < 256; ++i)
+    table.values[i] = static_cast<uint16_t>(Law(static_cast<uint8_t>(i)));
+  return table;
+}
+
+template <int16_t (*Law)(uint8_t)>
+struct G711 {
+  static constexpr int32_t kBytes = 1;
+  static constexpr LawTable kTable = law_table<Law>();
+  static uint16_t narrow(const uint8_t* at) { return kTable.values[*at]; }
+};
+
+template <int Coding>
+struct Wide;
+// clang-format off
+template <> struct Wide<kCoding24Low> : Pcm<3, false> {};
+template <> struct Wide<kCoding24High> : Pcm<3, true> {};
+template <> struct Wide<kCoding32Low> : Pcm<4, false> {};
+template <> struct Wide<kCoding32High> : Pcm<4, true> {};
+template <> struct Wide<kCodingFloat32> : Float32<false> {};
+template <> struct Wide<kCodingFloat32High> : Float32<true> {};
+template <> struct Wide<kCodingFloat64> : Float64<false> {};
+template <> struct Wide<kCodingFloat64High> : Float64<true> {};
+template <> struct Wide<kCodingMuLaw> : G711<&g711::mu_law> {};
+template <> struct Wide<kCodingALaw> : G711<&g711::a_law> {};
+// clang-format on
 
 // Working values narrowed per block: 8 KiB on the stack.
 constexpr int32_t kBlockSamples = 4096;
@@ -87,7 +161,14 @@ int32_t convert_wide(const ConvSettings& settings, EngineState& state,
 ChunkConverter select_wide_converter(const ConvSettings& settings) {
   switch (settings.coding[kInputSide]) {
     case kCoding24Low: return &convert_wide<kCoding24Low>;
+    case kCoding24High: return &convert_wide<kCoding24High>;
     case kCoding32Low: return &convert_wide<kCoding32Low>;
+    case kCoding32High: return &convert_wide<kCoding32High>;
+    case kCodingFloat32High: return &convert_wide<kCodingFloat32High>;
+    case kCodingFloat64: return &convert_wide<kCodingFloat64>;
+    case kCodingFloat64High: return &convert_wide<kCodingFloat64High>;
+    case kCodingMuLaw: return &convert_wide<kCodingMuLaw>;
+    case kCodingALaw: return &convert_wide<kCodingALaw>;
     default: return &convert_wide<kCodingFloat32>;
   }
 }

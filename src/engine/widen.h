@@ -1,5 +1,6 @@
-// Converters for the wide input codings: 24- and 32-bit PCM and 32-bit
-// float.
+// Converters for the input codings that only WAV files hold: 24- and
+// 32-bit PCM, 32- and 64-bit float, each in either byte order, and G.711
+// mu-law and A-law.
 //
 // Each narrows whole input frames to 16-bit working values, a block at a
 // time into a small buffer of its own, and hands each block to the
