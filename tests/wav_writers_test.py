@@ -22,7 +22,7 @@ import sys
 import tempfile
 import wave
 
-SKIP = 77
+from wav_decoding import SKIP, decode, difference, ffmpeg, verdict
 
 
 def have(tool):
@@ -52,10 +52,6 @@ def floats(count):
 def write_raw(path, fmt, values):
     with open(path, "wb") as f:
         f.write(struct.pack("<%d%s" % (len(values), fmt), *values))
-
-
-def ffmpeg(*args):
-    return ["ffmpeg", "-nostdin", "-v", "error", "-y"] + list(args)
 
 
 S32 = ["-f", "s32le", "-i", "src.s32"]
@@ -129,32 +125,6 @@ def write_with_wave(path, width, channels, rate, values):
                                       *(v >> 16 for v in values)))
 
 
-def decode(reader, path, is_float):
-    """The file's samples at full precision, and its channels."""
-    if reader == "sox":
-        channels = int(subprocess.run(["sox", "--i", "-c", path],
-                                      capture_output=True, text=True,
-                                      check=True).stdout)
-        encoding = ["-e", "floating-point"] if is_float else \
-            ["-e", "signed-integer"]
-        raw = subprocess.run(["sox", "-D", "-V1", path, "-t", "raw", *encoding,
-                              "-b", "32", "-L", "-"], capture_output=True,
-                             check=True).stdout
-    else:
-        probe = subprocess.run(
-            ["ffprobe", "-v", "error", "-show_entries", "stream=channels",
-             "-of", "csv=p=0", path], capture_output=True, text=True,
-            check=True)
-        channels = int(probe.stdout.strip())
-        codec = ["-f", "f32le", "-c:a", "pcm_f32le"] if is_float else \
-            ["-f", "s32le", "-c:a", "pcm_s32le"]
-        raw = subprocess.run(ffmpeg("-i", path, *codec, "-"),
-                             capture_output=True, check=True).stdout
-    values = struct.unpack("<%d%s" % (len(raw) // 4, "f" if is_float else "i"),
-                           raw)
-    return channels, values
-
-
 def narrow(value, is_float):
     if not is_float:
         return value >> 16
@@ -208,15 +178,8 @@ def main(argv):
         if failure:
             failures += 1
             print("FAIL %s (read with %s): %s" % (label, reader, failure))
-    if checked == 0:
-        print("SKIP: no writer is available")
-        return SKIP
-    if failures:
-        print("%d of %d files from other writers converted wrongly"
-              % (failures, checked))
-        return 1
-    print("all %d files from other writers converted exactly" % checked)
-    return 0
+    return verdict(checked, failures, "files from other writers",
+                   "converted exactly", "no writer is available")
 
 
 def convert_and_compare(binary, label, tool, commands, reader, work):
@@ -255,13 +218,7 @@ def convert_and_compare(binary, label, tool, commands, reader, work):
     if report[2].strip() != (b"monaural" if channels == 1 else b"stereo"):
         return "input report says %r for %d channels" % (report[2], channels)
     with open(os.path.join(work, "OUT.P16"), "rb") as f:
-        got = f.read()
-    if got == expected:
-        return None
-    at = next((k for k in range(min(len(got), len(expected)))
-               if got[k] != expected[k]), min(len(got), len(expected)))
-    return "%d bytes, expected %d; first difference at byte %d" % (
-        len(got), len(expected), at)
+        return difference(f.read(), expected)
 
 
 if __name__ == "__main__":
