@@ -135,6 +135,13 @@ std::string size_field(uint32_t size) {
   return bytes;
 }
 
+// `body` with the little-endian field of `size` bytes at `at` set.
+std::string with_field(std::string body, size_t at, uint32_t value, int size) {
+  std::string field;
+  put_le(field, value, size);
+  return body.replace(at, field.size(), field);
+}
+
 TEST(E2eWav, ChunkLayouts) {
   const char* kHeader = "WAVふぁいるのヘッダー読み込み失敗\n";
   const char* kFormat = "WAVのデータ形式が対応外です\n";
@@ -213,14 +220,8 @@ TEST(E2eWav, ChunkLayouts) {
       {"a chunk that claims 4 GiB",
        riff(fmt + chunk("JUNK", "", 0xFFFFFFFF) + data), kHeader},
 
-      {"mu-law", riff(chunk("fmt ", fmt_body(7, 1, 44100, 8)) + data), kFormat},
-      {"A-law", riff(chunk("fmt ", fmt_body(6, 1, 44100, 8)) + data), kFormat},
       {"ADPCM", riff(chunk("fmt ", fmt_body(2, 1, 44100, 4)) + data), kFormat},
-      {"64-bit float", riff(chunk("fmt ", fmt_body(3, 1, 44100, 64)) + data),
-       kFormat},
       {"16-bit float", riff(chunk("fmt ", fmt_body(3, 1, 44100, 16)) + data),
-       kFormat},
-      {"12-bit PCM", riff(chunk("fmt ", fmt_body(1, 1, 44100, 12)) + data),
        kFormat},
       {"no channels", riff(chunk("fmt ", fmt_body(1, 0, 44100, 16)) + data),
        kFormat},
@@ -230,10 +231,24 @@ TEST(E2eWav, ChunkLayouts) {
        riff(chunk("fmt ", extensible_body(1, 2, 44100, 16,
                                           std::string(12, '\x11'))) + data),
        kFormat},
-      {"extensible mu-law", riff(chunk("fmt ", extensible_body(7, 1, 44100, 8))
-                                 + data), kFormat},
+      {"24-bit stereo in 8-byte frames",
+       riff(chunk("fmt ", with_field(fmt_body(1, 2, 44100, 24), 12, 8, 2)) +
+            data),
+       kFormat},
+      {"16-bit mono in 1-byte frames",
+       riff(chunk("fmt ", with_field(fmt_body(1, 1, 44100, 16), 12, 1, 2)) +
+            data),
+       kFormat},
+      {"more valid bits than the container",
+       riff(chunk("fmt ", with_field(extensible_body(1, 1, 44100, 16), 18, 20,
+                                     2)) + data),
+       kFormat},
+      {"PCM of 40 bits", riff(chunk("fmt ", fmt_body(1, 1, 44100, 40)) + data),
+       kFormat},
+      {"mu-law of 16 bits",
+       riff(chunk("fmt ", fmt_body(7, 1, 44100, 16)) + data), kFormat},
       {"the encoding is checked before the rate",
-       riff(chunk("fmt ", fmt_body(7, 1, 8000, 8)) + data), kFormat},
+       riff(chunk("fmt ", fmt_body(2, 1, 8000, 4)) + data), kFormat},
       {"a wide sample at 96 kHz",
        riff(chunk("fmt ", fmt_body(1, 2, 96000, 24)) + data), kRate},
   };
@@ -247,12 +262,24 @@ std::string float_bytes(const std::vector<uint32_t>& bits) {
   return bytes;
 }
 
-// Wide samples become 16-bit values: 24- and 32-bit keep their top 16 bits;
-// a float is scaled by 32768, rounded to the nearest integer, ties to even,
-// and clipped, and NaN is silence.
-TEST(E2eWav, WideSamplesKeepTheirTop16Bits) {
+std::string double_bytes(const std::vector<uint64_t>& bits) {
+  std::string bytes;
+  for (uint64_t b : bits) {
+    put_le(bytes, static_cast<uint32_t>(b), 4);
+    put_le(bytes, static_cast<uint32_t>(b >> 32), 4);
+  }
+  return bytes;
+}
+
+// Samples become 16-bit values: integers keep the top 16 bits of their
+// container, whatever their valid bits; a float or a double is scaled by
+// 32768, rounded to the nearest integer, ties to even, and clipped, and NaN
+// is silence; a G.711 byte is expanded by its law's table. The report
+// shows the valid bits, or the law.
+TEST(E2eWav, SamplesBecome16BitValues) {
   const Side m44_24{24, false, 44100, false};
   const Side m44_32{32, false, 44100, false};
+  const Side m44_64{64, false, 44100, false};
   // clang-format off
   const std::vector<Layout> cases = {
       {"24-bit", riff(chunk("fmt ", fmt_body(1, 1, 44100, 24)) +
@@ -263,6 +290,20 @@ TEST(E2eWav, WideSamplesKeepTheirTop16Bits) {
                       chunk("data", hex("78 56 34 12 FF FF FF FF "
                                         "FF FF FF 7F 00 00 00 80"))),
        nullptr, m44_32, 16, le16({0x1234, -1, 0x7FFF, -0x8000})},
+      {"12 bits in 2 bytes",
+       riff(chunk("fmt ", fmt_body(1, 2, 44100, 12)) +
+            chunk("data", hex("30 12 F0 FF 00 80 F0 7F"))),
+       nullptr, {12, true, 44100, false}, 8,
+       le16({0x1230, -0x10, -0x8000, 0x7FF0})},
+      {"20 bits in 3 bytes",
+       riff(chunk("fmt ", fmt_body(1, 1, 44100, 20)) +
+            chunk("data", hex("50 34 12 F0 FF FF"))),
+       nullptr, {20, false, 44100, false}, 6, le16({0x1234, -1})},
+      {"extensible, 24 valid bits in 4 bytes",
+       riff(chunk("fmt ", with_field(extensible_body(1, 2, 44100, 32), 18, 24,
+                                     2)) +
+            chunk("data", hex("00 56 34 12 00 00 00 80"))),
+       nullptr, {24, true, 44100, false}, 8, le16({0x1234, -0x8000})},
       {"float", riff(chunk("fmt ", fmt_body(3, 1, 44100, 32)) +
                      chunk("data", float_bytes({
                          0x3F000000,  // 0.5
@@ -289,6 +330,50 @@ TEST(E2eWav, WideSamplesKeepTheirTop16Bits) {
        riff(chunk("fmt ", extensible_body(3, 1, 44100, 32)) +
             chunk("data", float_bytes({0xBF000000}))),
        nullptr, m44_32, 4, le16({-16384})},
+      {"double", riff(chunk("fmt ", fmt_body(3, 1, 44100, 64)) +
+                      chunk("data", double_bytes({
+                          0x3FE0000000000000,  // 0.5
+                          0xBFF0000000000000,  // -1
+                          0x3FF0000000000000,  // 1: 32768 clips
+                          0xC000000000000000,  // -2
+                          0x3FD3333333333333,  // 0.3: 9830.4
+                          0xBFD3333333333333,  // -0.3
+                          0x3EF0000000000000,  // 0.5 / 32768: a tie, to 0
+                          0x3EF0000000000001,  // just above it: to 1
+                          0x3F08000000000000,  // 1.5 / 32768: to 2
+                          0x3F07FFFFFFFFFFFF,  // just below it: to 1
+                          0x3F14000000000000,  // 2.5 / 32768: to 2
+                          0xBF08000000000000,  // -1.5 / 32768: to -2
+                          0x3FEFFFE000000000,  // 32767.5 / 32768: clips
+                          0xBFF0001000000000,  // -32768.5 / 32768
+                          0x7FF8000000000000,  // NaN
+                          0xFFF0000000000001,  // NaN, negative
+                          0x7FF0000000000000,  // infinity
+                          0xFFF0000000000000,  // minus infinity
+                          0x0000000000000001,  // the smallest subnormal
+                          0x8000000000000000,  // minus zero
+                      }))),
+       nullptr, m44_64, 160,
+       le16({16384, -32768, 32767, -32768, 9830, -9830, 0, 1, 2, 1, 2, -2,
+             32767, -32768, 0, 0, 32767, -32768, 0, 0})},
+      {"extensible double, stereo, 15 bytes of a frame dropped",
+       riff(chunk("fmt ", extensible_body(3, 2, 44100, 64)) +
+            chunk("data", double_bytes({0xBFE0000000000000,
+                                        0x3FC0000000000000}) +
+                              std::string(15, '\x3F'))),
+       nullptr, {64, true, 44100, false}, 31, le16({-16384, 4096})},
+      {"mu-law", riff(chunk("fmt ", fmt_body(7, 1, 44100, 8)) +
+                      chunk("data", hex("00 0F 7E 7F 80 8F FF"))),
+       nullptr, {8, false, 44100, false, "u-law"}, 7,
+       le16({-32124, -16764, -8, 0, 32124, 16764, 0})},
+      {"A-law", riff(chunk("fmt ", fmt_body(6, 2, 44100, 8)) +
+                     chunk("data", hex("55 D5 2A AA 00 80"))),
+       nullptr, {8, true, 44100, false, "A-law"}, 6,
+       le16({-8, 8, -32256, 32256, -5504, 5504})},
+      {"extensible mu-law",
+       riff(chunk("fmt ", extensible_body(7, 1, 44100, 8)) +
+            chunk("data", hex("00"))),
+       nullptr, {8, false, 44100, false, "u-law"}, 1, le16({-32124})},
   };
   // clang-format on
   for (const Layout& c : cases) check_layout(c);

@@ -4,11 +4,13 @@
 Writes WAV files with ffmpeg, sox, libsndfile's sndfile-convert and
 Python's wave module in the layouts they choose (LIST, bext, fact and PEAK
 chunks, the extensible "fmt ", RF64, a size left open by a pipe, 8- to
-32-bit and float samples), decodes each with an independent reader (ffmpeg,
-or sox for ffmpeg's own files) to full-precision raw samples, and checks
-that rpkt, converting the file to ".P16" (16-bit, same channels and rate),
-writes exactly those samples brought to 16 bits: the top 16 bits of an
-integer sample, a float scaled by 32768, rounded to even and clipped.
+32-bit, float, double, mu-law and A-law samples), decodes each with an
+independent reader (ffmpeg, or sox for ffmpeg's own files) to full-precision
+raw samples, and checks that rpkt, converting the file to ".P16" (16-bit,
+same channels and rate), writes exactly those samples brought to 16 bits:
+the top 16 bits of an integer sample (G.711 decodes to 16 bits), a float
+scaled by 32768, rounded to even and clipped. The report must name the
+file's channels and its width: the bits, or the G.711 law.
 
 Exits 0 when every file converts right, 1 on any mismatch, and 77
 (skipped) when no writer or no reader is available.
@@ -86,8 +88,15 @@ def writers():
         ("ffmpeg to a pipe", (ffmpeg(
             "-ar", "48000", "-ac", "2", *S32, "-c:a", "pcm_s24le", "-f", "wav",
             "-"), "in.wav")),
+        ("ffmpeg pcm_mulaw", ffmpeg(
+            "-ar", "16000", "-ac", "1", *S32, "-c:a", "pcm_mulaw", "in.wav")),
+        ("ffmpeg pcm_alaw", ffmpeg(
+            "-ar", "22050", "-ac", "2", *S32, "-c:a", "pcm_alaw", "in.wav")),
+        ("ffmpeg pcm_f64le", ffmpeg(
+            "-ar", "48000", "-ac", "2", *F32, "-c:a", "pcm_f64le", "in.wav")),
     ]
     raw = ["-t", "raw", "-e", "signed-integer", "-b", "32"]
+    rawf = ["-t", "raw", "-e", "floating-point", "-b", "32"]
     sx = [
         ("sox 24-bit stereo", ["sox", "-D", *raw, "-c", "2", "-r", "48000",
                                "src.s32", "-b", "24", "in.wav"]),
@@ -96,6 +105,13 @@ def writers():
                                    "-b", "32", "in.wav"]),
         ("sox 8-bit", ["sox", "-D", *raw, "-c", "2", "-r", "22050", "src.s32",
                        "-b", "8", "in.wav"]),
+        ("sox -e u-law", ["sox", "-D", *raw, "-c", "1", "-r", "16000",
+                          "src.s32", "-e", "u-law", "in.wav"]),
+        ("sox -e a-law", ["sox", "-D", *raw, "-c", "2", "-r", "32000",
+                          "src.s32", "-e", "a-law", "in.wav"]),
+        ("sox -b 64 -e float", ["sox", "-D", *rawf, "-c", "2", "-r", "44100",
+                                "src.f32", "-e", "floating-point", "-b", "64",
+                                "in.wav"]),
     ]
     sf = [
         ("sndfile-convert float", ["sndfile-convert", "-float32", "w16.wav",
@@ -134,20 +150,29 @@ def narrow(value, is_float):
     return max(-32768, min(32767, round(scaled)))
 
 
-def is_float_file(path):
-    """Format tag 3, plain or as the extensible subformat."""
+def read_fmt(path):
+    """The format tag (the extensible form's subformat in its place), the
+    bits per sample and the valid bits, from a RIFF or RIFX file."""
     with open(path, "rb") as f:
         head = f.read(4096)
+    order = ">" if head[:4] == b"RIFX" else "<"
     at = 12
     while at + 8 <= len(head):
-        size = struct.unpack_from("<I", head, at + 4)[0]
+        size = struct.unpack_from(order + "I", head, at + 4)[0]
         if head[at:at + 4] == b"fmt ":
-            tag = struct.unpack_from("<H", head, at + 8)[0]
+            tag, bits = struct.unpack_from(order + "H12xH", head, at + 8)
+            valid = bits
             if tag == 0xFFFE:
-                tag = struct.unpack_from("<H", head, at + 32)[0]
-            return tag == 3
+                valid, tag = struct.unpack_from(order + "2xH4xH", head,
+                                                at + 24)
+            return tag, bits, valid or bits
         at += 8 + size + (size & 1)
     raise RuntimeError("no fmt chunk in the first 4 KiB")
+
+
+def width_word(tag, valid):
+    """The report's width line for a WAV input."""
+    return {6: b"A-law", 7: b"u-law"}.get(tag, b"%dBit" % valid)
 
 
 def main(argv):
@@ -202,8 +227,9 @@ def convert_and_compare(binary, label, tool, commands, reader, work):
         with open(path, "rb") as f:
             if f.read(8)[4:] != b"\xff\xff\xff\xff":
                 return "ffmpeg left a size in the RIFF header"
-    is_float = is_float_file(path)
-    channels, decoded = decode(reader, path, is_float)
+    tag, bits, valid = read_fmt(path)
+    is_float = tag == 3
+    channels, decoded = decode(reader, path, is_float, bits)
     if len(decoded) < 1000:
         return "the reader decoded only %d samples" % len(decoded)
     expected = b"".join(struct.pack("<h", narrow(v, is_float))
@@ -217,6 +243,9 @@ def convert_and_compare(binary, label, tool, commands, reader, work):
     report = result.stdout.split(b"\n")
     if report[2].strip() != (b"monaural" if channels == 1 else b"stereo"):
         return "input report says %r for %d channels" % (report[2], channels)
+    if report[1].strip() != width_word(tag, valid):
+        return "input report says %r for tag %d, %d valid bits" % (
+            report[1], tag, valid)
     with open(os.path.join(work, "OUT.P16"), "rb") as f:
         return difference(f.read(), expected)
 

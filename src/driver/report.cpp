@@ -6,6 +6,19 @@
 #include "platform/console.h"
 
 namespace rpkt {
+namespace {
+
+// "16Bit", the valid bits of a WAV input ("12Bit" in a 16-bit container),
+// or the G.711 law.
+std::string width_line(const ConvSettings& settings, StreamSide side) {
+  const SampleCoding coding = settings.coding[side];
+  if (coding == kCodingMuLaw) return "u-law";
+  if (coding == kCodingALaw) return "A-law";
+  const int bits = settings.valid_bits[side];
+  return std::to_string(bits > 0 ? bits : 8 * sample_bytes(coding)) + "Bit";
+}
+
+}  // namespace
 
 void print_report(const ConvSettings& settings, StreamSide side,
                   std::string_view name) {
@@ -15,8 +28,8 @@ void print_report(const ConvSettings& settings, StreamSide side,
   block += '[';
   block += name;
   block += "]\n    ";
-  block += std::to_string(8 * sample_bytes(settings.coding[side]));
-  block += "Bit\n    ";
+  block += width_line(settings, side);
+  block += "\n    ";
   block += settings.channels[side] == 1 ? "monaural" : "stereo";
   block += "\n    ";
   // The rate code is in tens of hertz: a trailing 0 makes it hertz.

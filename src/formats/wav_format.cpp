@@ -9,11 +9,13 @@ namespace {
 
 constexpr uint32_t kTagPcm = 1;
 constexpr uint32_t kTagFloat = 3;
+constexpr uint32_t kTagALaw = 6;
+constexpr uint32_t kTagMuLaw = 7;
 constexpr uint32_t kTagExtensible = 0xFFFE;
 
-// The GUID of the extensible form's subformat after its first field.
-constexpr uint8_t kGuidTail[12] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00,
-                                   0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+// The extensible form's subformat GUID after the tag in its first two bytes.
+constexpr uint8_t kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                   0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
 RateCode rate_code_for_hz(uint32_t hz) {
   switch (hz) {
@@ -31,19 +33,31 @@ RateCode rate_code_for_hz(uint32_t hz) {
 uint32_t encoding_tag(const uint8_t* body) {
   const uint32_t tag = get_u16(body);
   if (tag != kTagExtensible) return tag;
-  if (std::memcmp(body + 28, kGuidTail, sizeof kGuidTail) != 0) return 0;
-  const uint32_t subformat = get_u32(body + 24);
-  return subformat == kTagPcm || subformat == kTagFloat ? subformat : 0;
+  if (std::memcmp(body + 26, kGuidTail, sizeof kGuidTail) != 0) return 0;
+  return get_u16(body + 24);
 }
 
-SampleCoding coding_for(uint32_t tag, uint32_t bits) {
-  if (tag == kTagFloat) return bits == 32 ? kCodingFloat32 : kCodingUnset;
-  if (tag != kTagPcm) return kCodingUnset;
-  switch (bits) {
-    case 8: return kCoding8Bit;
-    case 16: return kCoding16Low;
-    case 24: return kCoding24Low;
-    case 32: return kCoding32Low;
+// A PCM sample's container of `bytes` bytes.
+SampleCoding pcm_coding(uint32_t bytes) {
+  switch (bytes) {
+    case 1: return kCoding8Bit;
+    case 2: return kCoding16Low;
+    case 3: return kCoding24Low;
+    default: return kCoding32Low;
+  }
+}
+
+SampleCoding coding_for(uint32_t tag, uint32_t bits, uint32_t valid) {
+  switch (tag) {
+    case kTagPcm:
+      if (bits < 1 || bits > 32 || valid > bits) return kCodingUnset;
+      return pcm_coding((bits + 7) / 8);
+    case kTagFloat:
+      if (bits == 32) return kCodingFloat32;
+      if (bits == 64) return kCodingFloat64;
+      return kCodingUnset;
+    case kTagALaw: return bits == 8 ? kCodingALaw : kCodingUnset;
+    case kTagMuLaw: return bits == 8 ? kCodingMuLaw : kCodingUnset;
     default: return kCodingUnset;
   }
 }
@@ -51,14 +65,23 @@ SampleCoding coding_for(uint32_t tag, uint32_t bits) {
 }  // namespace
 
 WavStream read_wav_format(const uint8_t* body) {
-  WavStream stream;
   const uint32_t channels = get_u16(body + 2);
-  stream.coding = channels == 1 || channels == 2
-                      ? coding_for(encoding_tag(body), get_u16(body + 14))
-                      : kCodingUnset;
+  const uint32_t align = get_u16(body + 12);
+  const uint32_t bits = get_u16(body + 14);
+  const uint32_t tag = encoding_tag(body);
+  uint32_t valid = get_u16(body) == kTagExtensible ? get_u16(body + 18) : 0;
+  if (valid == 0 || tag != kTagPcm) valid = bits;
+
+  WavStream stream;
+  stream.coding = coding_for(tag, bits, valid);
+  const bool framed =
+      (channels == 1 || channels == 2) &&
+      align == channels * static_cast<uint32_t>(sample_bytes(stream.coding));
+  if (!framed) stream.coding = kCodingUnset;
   stream.channels = channels == 1 ? 1 : 2;
   stream.rate = rate_code_for_hz(get_u32(body + 4));
   stream.sign = stream.coding == kCoding8Bit ? kUnsigned : kSigned;
+  stream.valid_bits = static_cast<int>(valid);
   return stream;
 }
 

@@ -1,13 +1,21 @@
 // What a WAV input's "fmt " body describes, as the converter reads it.
 //
-// Two encodings are read: PCM (format tag 1) of 8, 16, 24 or 32 bits per
-// sample, and IEEE float (tag 3) of 32 bits, in one or two channels. The
-// extensible form (tag 0xFFFE) counts as its subformat when that is the
-// standard PCM or float GUID, xxxxxxxx-0000-0010-8000-00aa00389b71 with
-// the tag as its first field; its bits per sample give the container, whose
-// top bits hold the sample. Anything else is not supported: mu-law, A-law,
-// ADPCM, 64-bit float, 12-bit PCM, no channels or more than two, an unknown
-// GUID.
+// Read, in one or two channels:
+// - PCM (format tag 1) of 1 to 32 bits per sample. Each sample takes the
+//   fewest whole bytes that hold its bits, its container, and fills the
+//   container's top bits: 12 bits are read in 2 bytes, 20 in 3. Samples of
+//   up to 8 bits are unsigned, the others signed.
+// - IEEE float (tag 3) of 32 or 64 bits.
+// - G.711 A-law (tag 6) and mu-law (tag 7), 8 bits per sample.
+// - The extensible form (tag 0xFFFE) of these, when its subformat is the
+//   standard GUID xxxxxxxx-0000-0010-8000-00aa00389b71 with the tag as its
+//   first field. Its bits per sample give the container, and its valid bits
+//   (when not 0) how many of the container's top bits hold the sample: 24
+//   valid bits in a 32-bit container.
+// The block align must be the channels times the container's bytes.
+// Anything else is not supported: ADPCM and other codecs, float of other
+// widths, no channels or more than two, a block align of another size, more
+// valid bits than the container holds, an unknown GUID.
 #ifndef RPKT_FORMATS_WAV_FORMAT_H_
 #define RPKT_FORMATS_WAV_FORMAT_H_
 
@@ -22,7 +30,8 @@ struct WavStream {
   SampleCoding coding;  // kCodingUnset when the encoding is not supported
   int channels;         // 1 or 2
   RateCode rate;        // 0 when the rate is none of the six
-  SignMode sign;        // 8-bit WAV data is unsigned, all other signed
+  SignMode sign;        // PCM of up to 8 bits is unsigned, all else signed
+  int valid_bits;       // the bits that hold the sample; 8 for G.711
 };
 
 // `body` holds kWavFormatKept bytes, zero past the chunk's size.

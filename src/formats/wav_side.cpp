@@ -56,6 +56,7 @@ uint64_t resolve_wav_input(ConvSettings& settings, File& input,
   settings.channels[kInputSide] = stream.channels;
   settings.rate[kInputSide] = stream.rate;
   settings.sign[kInputSide] = stream.sign;
+  settings.valid_bits[kInputSide] = stream.valid_bits;
   return chunks.data_length;
 }
 

@@ -95,9 +95,9 @@ inline std::string chunk(const std::string& id, const std::string& body,
   return c;
 }
 
-// A "fmt " body of 16 bytes.
+// A "fmt " body of 16 bytes; each sample in the whole bytes that hold it.
 inline std::string fmt_body(int tag, int channels, uint32_t rate_hz, int bits) {
-  const uint32_t align = static_cast<uint32_t>(channels * bits / 8);
+  const uint32_t align = static_cast<uint32_t>(channels * ((bits + 7) / 8));
   std::string b;
   put_le(b, static_cast<uint32_t>(tag), 2);
   put_le(b, static_cast<uint32_t>(channels), 2);
@@ -158,17 +158,18 @@ inline const std::string& usage_text() {
 }
 
 struct Side {
-  int bits;  // 8 or 16
+  int bits;  // 8 or 16, or the valid bits of a WAV input
   bool stereo;
   int rate_hz;
   bool is_unsigned;
+  const char* width = nullptr;  // the report's word for G.711 in place of bits
 };
 
 // One five-line report block, as Shift-JIS bytes.
 inline std::string report(bool input, const std::string& name, Side s) {
   return sjis(input ? "入力ＰＣＭ[" : "出力ＰＣＭ[") + name + "]\n    " +
-         std::to_string(s.bits) + "Bit\n    " +
-         (s.stereo ? "stereo" : "monaural") + "\n    " +
+         (s.width != nullptr ? s.width : std::to_string(s.bits) + "Bit") +
+         "\n    " + (s.stereo ? "stereo" : "monaural") + "\n    " +
          std::to_string(s.rate_hz) + " Hz\n    " +
          sjis(s.is_unsigned ? "符号無し" : "符号付き") + "\n";
 }
