@@ -123,7 +123,7 @@ void check_walk(const uint8_t* data, size_t size) {
 
   // What the body is read as agrees with its fields.
   const uint8_t* f = got.format;
-  const rpkt::WavStream stream = rpkt::read_wav_format(f);
+  const rpkt::WavStream stream = rpkt::read_wav_format(f, got.order);
   const uint32_t channels = get_u16(f + 2);
   uint32_t tag = get_u16(f);
   if (tag == 0xFFFE) tag = get_u32(f + 24);
@@ -181,7 +181,7 @@ void check_build(const uint8_t* choice) {
   FUZZ_CHECK(
       back.data_length ==
       (length == 0 || length == 0xFFFFFFFFu ? rpkt::kToEndOfFile : length));
-  const rpkt::WavStream stream = rpkt::read_wav_format(back.format);
+  const rpkt::WavStream stream = rpkt::read_wav_format(back.format, back.order);
   FUZZ_CHECK(stream.channels == static_cast<int>(channels));
   FUZZ_CHECK(stream.coding ==
              (width == 1 ? rpkt::kCoding8Bit : rpkt::kCoding16Low));

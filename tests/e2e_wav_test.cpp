@@ -203,7 +203,6 @@ TEST(E2eWav, ChunkLayouts) {
        nullptr, m44, 6, samples.substr(0, 6)},
 
       {"shorter than 12 bytes", std::string("RIFF\x04\0\0\0WAV", 11), kHeader},
-      {"big-endian RIFX", "RIFX" + riff(fmt + data).substr(4), kHeader},
       {"not WAVE", riff(fmt + data).replace(8, 4, "AVI "), kHeader},
       {"no data", riff(fmt + list), kHeader},
       {"ends inside a chunk header", riff(fmt) + "da", kHeader},
@@ -374,6 +373,79 @@ TEST(E2eWav, SamplesBecome16BitValues) {
        riff(chunk("fmt ", extensible_body(7, 1, 44100, 8)) +
             chunk("data", hex("00"))),
        nullptr, {8, false, 44100, false, "u-law"}, 1, le16({-32124})},
+  };
+  // clang-format on
+  for (const Layout& c : cases) check_layout(c);
+}
+
+void put_be(std::string& bytes, uint64_t value, int size) {
+  for (int i = size - 1; i >= 0; --i)
+    bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+std::string be(const std::vector<uint64_t>& values, int size) {
+  std::string bytes;
+  for (uint64_t v : values) put_be(bytes, v, size);
+  return bytes;
+}
+
+std::string be_chunk(const std::string& id, const std::string& body) {
+  std::string c = id;
+  put_be(c, body.size(), 4);
+  c += body;
+  if (body.size() % 2) c.push_back('\0');
+  return c;
+}
+
+std::string be_fmt_body(int tag, int channels, uint32_t rate_hz, int bits) {
+  const uint32_t align = static_cast<uint32_t>(channels * bits / 8);
+  return be({static_cast<uint64_t>(tag), static_cast<uint64_t>(channels)}, 2) +
+         be({rate_hz, rate_hz * align}, 4) + be({align, uint64_t(bits)}, 2);
+}
+
+std::string rifx(const std::string& chunks) {
+  std::string file = "RIFX";
+  put_be(file, chunks.size() + 4, 4);
+  return file + "WAVE" + chunks;
+}
+
+// RIFX, the big-endian form, holds its sizes, fields and samples high
+// byte first.
+TEST(E2eWav, RifxIsReadHighByteFirst) {
+  // An extensible "fmt " as sox writes it: the subformat's tag in its first
+  // two bytes high byte first, the rest of the GUID as in a RIFF file.
+  const std::string extensible_24 =
+      be_fmt_body(0xFFFE, 2, 48000, 24) + be({22, 24}, 2) + be({3}, 4) +
+      be({1}, 2) + hex("00 00 00 00 10 00 80 00 00 AA 00 38 9B 71");
+  // clang-format off
+  const std::vector<Layout> cases = {
+      {"16-bit stereo, an odd chunk before data",
+       rifx(be_chunk("fmt ", be_fmt_body(1, 2, 44100, 16)) +
+            be_chunk("LIST", "abc") +
+            be_chunk("data", be({0x1234, 0x8000, 0x7FFF, 0xFFFF}, 2))),
+       nullptr, {16, true, 44100, false}, 8,
+       le16({0x1234, -0x8000, 0x7FFF, -1})},
+      {"24-bit, extensible",
+       rifx(be_chunk("fmt ", extensible_24) +
+            be_chunk("data", be({0x123456, 0xEDCBAA}, 3))),
+       nullptr, {24, true, 48000, false}, 6, le16({0x1234, -0x1235})},
+      {"32-bit", rifx(be_chunk("fmt ", be_fmt_body(1, 1, 44100, 32)) +
+                      be_chunk("data", be({0x12345678}, 4))),
+       nullptr, {32, false, 44100, false}, 4, le16({0x1234})},
+      {"float", rifx(be_chunk("fmt ", be_fmt_body(3, 1, 44100, 32)) +
+                     be_chunk("data", be({0xBF000000, 0x38400000}, 4))),
+       nullptr, {32, false, 44100, false}, 8, le16({-16384, 2})},
+      {"double", rifx(be_chunk("fmt ", be_fmt_body(3, 1, 44100, 64)) +
+                      be_chunk("data", be({0x3FE0000000000000,
+                                           0x3F08000000000000}, 8))),
+       nullptr, {64, false, 44100, false}, 16, le16({16384, 2})},
+      {"mu-law", rifx(be_chunk("fmt ", be_fmt_body(7, 1, 44100, 8)) +
+                      be_chunk("data", hex("00 80"))),
+       nullptr, {8, false, 44100, false, "u-law"}, 2, le16({-32124, 32124})},
+      {"sizes read low byte first are a bad layout",
+       "RIFX" + riff(chunk("fmt ", fmt_body(1, 1, 44100, 16)) +
+                     chunk("data", le16({1}))).substr(4),
+       "WAVふぁいるのヘッダー読み込み失敗\n"},
   };
   // clang-format on
   for (const Layout& c : cases) check_layout(c);

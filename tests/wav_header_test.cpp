@@ -123,7 +123,7 @@ TEST(WavHeader, WrittenHeadersReadBack) {
         ASSERT_EQ(chunks.result, WavWalk::kFound);
         EXPECT_EQ(chunks.data_length, 100u);
         EXPECT_EQ(file, "sample bytes");
-        const WavStream got = read_wav_format(chunks.format);
+        const WavStream got = read_wav_format(chunks.format, chunks.order);
         EXPECT_EQ(got.coding, coding);
         EXPECT_EQ(got.channels, channels);
         EXPECT_EQ(got.rate, rate);

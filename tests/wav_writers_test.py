@@ -3,14 +3,15 @@
 
 Writes WAV files with ffmpeg, sox, libsndfile's sndfile-convert and
 Python's wave module in the layouts they choose (LIST, bext, fact and PEAK
-chunks, the extensible "fmt ", RF64, a size left open by a pipe, 8- to
-32-bit, float, double, mu-law and A-law samples), decodes each with an
-independent reader (ffmpeg, or sox for ffmpeg's own files) to full-precision
-raw samples, and checks that rpkt, converting the file to ".P16" (16-bit,
-same channels and rate), writes exactly those samples brought to 16 bits:
-the top 16 bits of an integer sample (G.711 decodes to 16 bits), a float
-scaled by 32768, rounded to even and clipped. The report must name the
-file's channels and its width: the bits, or the G.711 law.
+chunks, the extensible "fmt ", RF64, RIFX, a size left open by a pipe, 8-
+to 32-bit, float, double, mu-law and A-law samples), decodes each with an
+independent reader (ffmpeg, or sox for ffmpeg's own files and for RIFX,
+which ffmpeg misreads) to full-precision raw samples, and checks that rpkt,
+converting the file to ".P16" (16-bit, same channels and rate), writes
+exactly those samples brought to 16 bits: the top 16 bits of an integer
+sample (G.711 decodes to 16 bits), a float scaled by 32768, rounded to even
+and clipped. The report must name the file's channels and its width: the
+bits, or the G.711 law.
 
 Exits 0 when every file converts right, 1 on any mismatch, and 77
 (skipped) when no writer or no reader is available.
@@ -112,6 +113,16 @@ def writers():
         ("sox -b 64 -e float", ["sox", "-D", *rawf, "-c", "2", "-r", "44100",
                                 "src.f32", "-e", "floating-point", "-b", "64",
                                 "in.wav"]),
+        ("sox -B, RIFX 16-bit", ["sox", "-D", *raw, "-c", "2", "-r", "44100",
+                                 "src.s32", "-B", "-b", "16", "in.wav"]),
+        ("sox -B, RIFX 24-bit extensible", [
+            "sox", "-D", *raw, "-c", "2", "-r", "48000", "src.s32", "-B",
+            "-b", "24", "in.wav"]),
+        ("sox -B, RIFX double", ["sox", "-D", *rawf, "-c", "1", "-r", "24000",
+                                 "src.f32", "-B", "-e", "floating-point",
+                                 "-b", "64", "in.wav"]),
+        ("sox -B, RIFX mu-law", ["sox", "-D", *raw, "-c", "1", "-r", "16000",
+                                 "src.s32", "-B", "-e", "u-law", "in.wav"]),
     ]
     sf = [
         ("sndfile-convert float", ["sndfile-convert", "-float32", "w16.wav",
@@ -122,7 +133,8 @@ def writers():
     cases = []
     cases += [(l, "ffmpeg", [c], "sox" if "rf64" not in l else "ffmpeg")
               for l, c in ff]
-    cases += [(l, "sox", [c], "ffmpeg") for l, c in sx]
+    cases += [(l, "sox", [c], "sox" if "RIFX" in l else "ffmpeg")
+              for l, c in sx]
     cases += [(l, "sndfile-convert", [c], "ffmpeg") for l, c in sf]
     cases += [("wave 16-bit stereo", "python", [], "ffmpeg"),
               ("wave 8-bit mono", "python", [], "ffmpeg")]

@@ -1,4 +1,5 @@
-// Little-endian fields of WAV files, read and written byte by byte.
+// Fields of WAV files, read and written byte by byte: little-endian, as
+// RIFF, RF64 and BW64 files hold them, or big-endian, as RIFX files do.
 #ifndef RPKT_FORMATS_WAV_BYTES_H_
 #define RPKT_FORMATS_WAV_BYTES_H_
 
@@ -18,6 +19,18 @@ inline uint32_t get_u32(const uint8_t* at) {
 inline uint64_t get_u64(const uint8_t* at) {
   return static_cast<uint64_t>(get_u32(at)) |
          static_cast<uint64_t>(get_u32(at + 4)) << 32;
+}
+
+enum class ByteOrder { kLittle, kBig };
+
+inline uint32_t get_u16(const uint8_t* at, ByteOrder order) {
+  if (order == ByteOrder::kLittle) return get_u16(at);
+  return static_cast<uint32_t>(at[0]) << 8 | static_cast<uint32_t>(at[1]);
+}
+
+inline uint32_t get_u32(const uint8_t* at, ByteOrder order) {
+  if (order == ByteOrder::kLittle) return get_u32(at);
+  return get_u16(at, order) << 16 | get_u16(at + 2, order);
 }
 
 inline void put_u16(uint8_t* at, uint32_t value) {

@@ -1,7 +1,5 @@
 #include "formats/wav_chunks.h"
 
-#include "formats/wav_bytes.h"
-
 namespace rpkt {
 namespace {
 
@@ -48,17 +46,19 @@ WavChunks walk_wav_chunks(const WavSource& source) {
   Got got = read_exact(source, head, 12);
   if (got != Got::kAll) return ended(got);
   const bool wide_sizes = is_tag(head, "RF64") || is_tag(head, "BW64");
-  if (!(is_tag(head, "RIFF") || wide_sizes) || !is_tag(head + 8, "WAVE"))
+  const bool big = is_tag(head, "RIFX");
+  if (!(is_tag(head, "RIFF") || big || wide_sizes) || !is_tag(head + 8, "WAVE"))
     return bad_layout();
 
   WavChunks chunks;
+  chunks.order = big ? ByteOrder::kBig : ByteOrder::kLittle;
   bool have_format = false;
   bool have_ds64 = false;
   uint64_t ds64_length = 0;
   for (;;) {
     got = read_exact(source, head, 8);
     if (got != Got::kAll) return ended(got);
-    const uint32_t size = get_u32(head + 4);
+    const uint32_t size = get_u32(head + 4, chunks.order);
     if (is_tag(head, "data")) {
       if (!have_format) return bad_layout();
       chunks.data_length = data_length(size, have_ds64, ds64_length);
@@ -72,7 +72,8 @@ WavChunks walk_wav_chunks(const WavSource& source) {
       for (uint8_t& b : chunks.format) b = 0;
       got = read_exact(source, chunks.format, kept);
       if (got != Got::kAll) return ended(got);
-      if (get_u16(chunks.format) == 0xFFFE && size < 40) return bad_layout();
+      if (get_u16(chunks.format, chunks.order) == 0xFFFE && size < 40)
+        return bad_layout();
       have_format = true;
       rest -= kept;
     } else if (wide_sizes && is_tag(head, "ds64") && size >= 16) {

@@ -1,12 +1,13 @@
 // Walking a WAV input's chunks up to its sample data.
 //
-// A WAV file opens with "RIFF", "RF64" or "BW64", four bytes, and "WAVE".
-// Chunks follow from byte 12, each a four-byte id, a 32-bit little-endian
-// body size, the body, and a pad byte when the size is odd. The walk keeps
-// the "fmt " body, takes the 64-bit data length from "ds64" in an RF64 or
-// BW64 file, skips every other chunk (LIST, bext, JUNK, fact, PEAK, any id)
-// and stops after the header of "data", so that the source is left at the
-// first sample byte.
+// A WAV file opens with "RIFF", "RIFX", "RF64" or "BW64", four bytes, and
+// "WAVE". Chunks follow from byte 12, each a four-byte id, a 32-bit body
+// size, the body, and a pad byte when the size is odd. Sizes and every
+// other field are little-endian, but big-endian in a RIFX file. The walk
+// keeps the "fmt " body, takes the 64-bit data length from "ds64" in an
+// RF64 or BW64 file, skips every other chunk (LIST, bext, JUNK, fact, PEAK,
+// any id) and stops after the header of "data", so that the source is left
+// at the first sample byte.
 //
 // The layout is bad, and nothing is found, when the file is shorter than 12
 // bytes or does not open as above, when it ends before "data" or inside a
@@ -21,6 +22,7 @@
 #include <cstdint>
 
 #include "common/settings.h"
+#include "formats/wav_bytes.h"
 
 namespace rpkt {
 
@@ -43,6 +45,8 @@ enum class WavWalk {
 
 struct WavChunks {
   WavWalk result = WavWalk::kBadLayout;
+  // Big for a RIFX file: the "fmt " fields and the samples are big-endian.
+  ByteOrder order = ByteOrder::kLittle;
   // The first bytes of the "fmt " body; zero past its size.
   uint8_t format[kWavFormatKept] = {};
   // Sample bytes after the "data" header: its size, or the ds64 value when

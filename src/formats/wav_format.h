@@ -16,12 +16,17 @@
 // Anything else is not supported: ADPCM and other codecs, float of other
 // widths, no channels or more than two, a block align of another size, more
 // valid bits than the container holds, an unknown GUID.
+//
+// In a RIFX file the fields and the samples are big-endian, and so is the
+// tag in the first two bytes of the extensible subformat; the rest of the
+// GUID is laid out as in a RIFF file, as sox writes it.
 #ifndef RPKT_FORMATS_WAV_FORMAT_H_
 #define RPKT_FORMATS_WAV_FORMAT_H_
 
 #include <cstdint>
 
 #include "common/settings.h"
+#include "formats/wav_bytes.h"
 #include "formats/wav_chunks.h"
 
 namespace rpkt {
@@ -34,8 +39,9 @@ struct WavStream {
   int valid_bits;       // the bits that hold the sample; 8 for G.711
 };
 
-// `body` holds kWavFormatKept bytes, zero past the chunk's size.
-WavStream read_wav_format(const uint8_t* body);
+// `body` holds kWavFormatKept bytes, zero past the chunk's size, in the
+// byte order of the file.
+WavStream read_wav_format(const uint8_t* body, ByteOrder order);
 
 }  // namespace rpkt
 

@@ -49,7 +49,7 @@ uint64_t resolve_wav_input(ConvSettings& settings, File& input,
   if (chunks.result == WavWalk::kBadLayout) fatal(Text::kWavHeader);
 
   // The encoding is checked before the rate.
-  const WavStream stream = read_wav_format(chunks.format);
+  const WavStream stream = read_wav_format(chunks.format, chunks.order);
   if (stream.coding == kCodingUnset) fatal(Text::kWavFormat);
   if (stream.rate == 0) fatal(Text::kWavRate);
   settings.coding[kInputSide] = stream.coding;
