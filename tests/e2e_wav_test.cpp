@@ -165,6 +165,15 @@ TEST(E2eWav, ChunkLayouts) {
        samples},
       {"odd chunk with its pad byte", riff(fmt + chunk("JUNK", "abc") + data),
        nullptr, m44, 8, samples},
+      {"odd chunk without its pad byte",
+       riff(fmt + "JUNK" + size_field(3) + "abc" + data), nullptr, m44, 8,
+       samples},
+      {"odd fmt without its pad byte",
+       riff("fmt " + size_field(17) + fmt_body(1, 1, 44100, 16) + "x" + data),
+       nullptr, m44, 8, samples},
+      {"a printable pad byte is a pad byte",
+       riff(fmt + "JUNK" + size_field(3) + "abc " + data), nullptr, m44, 8,
+       samples},
       {"bext, fact, PEAK, cue and an unknown id before fmt and data",
        riff(chunk("bext", std::string(603, 'b')) + fmt +
             chunk("fact", size_field(4)) + chunk("PEAK", std::string(24, 'p')) +

@@ -22,6 +22,26 @@ Got skip(const WavSource& source, uint64_t count) {
   return Got::kAll;
 }
 
+bool is_chunk_id(const uint8_t* at) {
+  for (int i = 0; i < 4; ++i)
+    if (at[i] < 0x20 || at[i] > 0x7E) return false;
+  return true;
+}
+
+// The next chunk's 8-byte header. After a body of odd size the five bytes
+// that follow it are read first: they hold the id at the padded position
+// (from the second byte) and at the unpadded one (from the first).
+Got read_header(const WavSource& source, bool after_odd, uint8_t* head) {
+  if (!after_odd) return read_exact(source, head, 8);
+  uint8_t ahead[5];
+  const Got got = read_exact(source, ahead, sizeof ahead);
+  if (got != Got::kAll) return got;
+  const size_t from = !is_chunk_id(ahead + 1) && is_chunk_id(ahead) ? 0 : 1;
+  const size_t have = sizeof ahead - from;
+  for (size_t i = 0; i < have; ++i) head[i] = ahead[from + i];
+  return read_exact(source, head + have, 8 - have);
+}
+
 // The walk ends without data: on a read error, or at the end of the file,
 // which leaves the layout bad.
 WavChunks ended(Got got) {
@@ -55,8 +75,9 @@ WavChunks walk_wav_chunks(const WavSource& source) {
   bool have_format = false;
   bool have_ds64 = false;
   uint64_t ds64_length = 0;
+  bool after_odd = false;
   for (;;) {
-    got = read_exact(source, head, 8);
+    got = read_header(source, after_odd, head);
     if (got != Got::kAll) return ended(got);
     const uint32_t size = get_u32(head + 4, chunks.order);
     if (is_tag(head, "data")) {
@@ -65,7 +86,7 @@ WavChunks walk_wav_chunks(const WavSource& source) {
       chunks.result = WavWalk::kFound;
       return chunks;
     }
-    uint64_t rest = static_cast<uint64_t>(size) + (size & 1);
+    uint64_t rest = size;
     if (is_tag(head, "fmt ")) {
       if (size < 16) return bad_layout();
       const size_t kept = size < kWavFormatKept ? size : kWavFormatKept;
@@ -85,6 +106,7 @@ WavChunks walk_wav_chunks(const WavSource& source) {
     }
     got = skip(source, rest);
     if (got != Got::kAll) return ended(got);
+    after_odd = (size & 1) != 0;
   }
 }
 

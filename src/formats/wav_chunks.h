@@ -9,6 +9,13 @@
 // any id) and stops after the header of "data", so that the source is left
 // at the first sample byte.
 //
+// Some writers leave out the pad byte. So after an odd size the next
+// header is read from where the pad byte would be when the four bytes after
+// that byte are not all printable ASCII (0x20..0x7E) but the four from it
+// are; otherwise from after the pad byte. The walk still reads forward
+// only: the header starts at the first or the second of the five bytes
+// read after the body.
+//
 // The layout is bad, and nothing is found, when the file is shorter than 12
 // bytes or does not open as above, when it ends before "data" or inside a
 // chunk, when "data" comes before "fmt ", when "fmt " is shorter than 16
