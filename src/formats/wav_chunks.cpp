@@ -12,6 +12,9 @@ Got read_exact(const WavSource& source, uint8_t* into, size_t count) {
 }
 
 Got skip(const WavSource& source, uint64_t count) {
+  if (count == 0) return Got::kAll;
+  if (source.skip != nullptr && source.skip(source.context, count))
+    return Got::kAll;
   uint8_t scratch[4096];
   while (count > 0) {
     const size_t step = count < sizeof scratch ? count : sizeof scratch;

@@ -20,8 +20,9 @@
 // bytes or does not open as above, when it ends before "data" or inside a
 // chunk, when "data" comes before "fmt ", when "fmt " is shorter than 16
 // bytes, and when an extensible "fmt " (format tag 0xFFFE) is shorter than
-// 40. Bodies are skipped by bounded reads: nothing is allocated by a size
-// read from the file, and any size up to 2^32-1 is walked over.
+// 40. Nothing is allocated by a size read from the file, and any size up to
+// 2^32-1 is walked over: by one skip where the source can seek, by bounded
+// reads where it cannot (a pipe).
 #ifndef RPKT_FORMATS_WAV_CHUNKS_H_
 #define RPKT_FORMATS_WAV_CHUNKS_H_
 
@@ -35,10 +36,14 @@ namespace rpkt {
 
 // Where the walk reads from: `read` places up to `count` bytes at `into`
 // and returns how many, fewer than asked only at the end of the file, or -1
-// on a read error.
+// on a read error. `skip`, where not null, moves `count` bytes forward
+// without reading them, past the end of the file too, and returns true; or
+// returns false, having moved nothing, where the source cannot seek, and
+// the walk reads the bytes instead.
 struct WavSource {
   int64_t (*read)(void* context, uint8_t* into, size_t count);
   void* context;
+  bool (*skip)(void* context, uint64_t count) = nullptr;
 };
 
 // The part of a "fmt " body that is looked at: the extensible form's 40.
