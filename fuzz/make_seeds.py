@@ -27,20 +27,41 @@ def chunk(tag, body, size=None):
     return tag + struct.pack("<I", size) + body + (b"\0" if len(body) % 2 else b"")
 
 
-def fmt(tag, channels, hz, bits, extra=b""):
-    align = channels * bits // 8
+def fmt(tag, channels, hz, bits, extra=b"", align=None):
+    align = channels * ((bits + 7) // 8) if align is None else align
     return chunk(b"fmt ", struct.pack("<HHIIHH", tag, channels, hz, hz * align,
                                       align, bits) + extra)
 
 
-def extensible(subformat, channels, hz, bits):
-    guid = struct.pack("<I", subformat) + bytes.fromhex("000010008000 00aa00389b71".replace(" ", ""))
+GUID_TAIL = bytes.fromhex("000010008000 00aa00389b71".replace(" ", ""))
+
+
+def extensible(subformat, channels, hz, bits, valid=None):
+    guid = struct.pack("<I", subformat) + GUID_TAIL
+    valid = bits if valid is None else valid
     return fmt(0xFFFE, channels, hz, bits,
-               struct.pack("<HHI", 22, bits, 3) + guid)
+               struct.pack("<HHI", 22, valid, 3) + guid)
 
 
 def riff(chunks, form=b"RIFF"):
     return form + struct.pack("<I", len(chunks) + 4) + b"WAVE" + chunks
+
+
+def rifx(tag, channels, hz, bits, data, extra=b""):
+    """A RIFX file, every size and field high byte first: "fmt " and data."""
+    align = channels * ((bits + 7) // 8)
+    body = struct.pack(">HHIIHH", tag, channels, hz, hz * align, align,
+                       bits) + extra
+    chunks = (b"fmt " + struct.pack(">I", len(body)) + body + b"data" +
+              struct.pack(">I", len(data)) + data)
+    return b"RIFX" + struct.pack(">I", len(chunks) + 4) + b"WAVE" + chunks
+
+
+def rifx_extensible(subformat, channels, hz, bits, data):
+    """As sox writes it: the subformat's tag high byte first, then the GUID
+    as in a RIFF file."""
+    extra = struct.pack(">HHIH", 22, bits, 3, subformat) + b"\0\0" + GUID_TAIL
+    return rifx(0xFFFE, channels, hz, bits, data, extra)
 
 
 def tone(frames, width):
@@ -97,6 +118,18 @@ def wav_header_seeds():
     seeds["data_first"] = riff(data + fmt(1, 1, 16000, 16))
     seeds["huge_chunk"] = riff(fmt(1, 1, 16000, 16) + chunk(b"bext", b"", 0xFFFFFFFF) + data)
     seeds["mu_law"] = riff(fmt(7, 1, 8000, 8) + data)
+    seeds["a_law_stereo"] = riff(fmt(6, 2, 44100, 8) + data)
+    seeds["double"] = riff(fmt(3, 2, 48000, 64) + data)
+    seeds["pcm_12_in_16"] = riff(fmt(1, 1, 22050, 12) + data)
+    seeds["pcm_20_in_24"] = riff(fmt(1, 2, 44100, 20) + data)
+    seeds["valid_24_in_32"] = riff(extensible(1, 2, 48000, 32, 24) + data)
+    seeds["valid_past_container"] = riff(extensible(1, 1, 48000, 16, 20) + data)
+    seeds["stereo24_in_8_bytes"] = riff(fmt(1, 2, 44100, 24, align=8) + data)
+    seeds["pad_missing"] = riff(fmt(1, 1, 44100, 16) + b"JUNK\3\0\0\0abc" + data)
+    seeds["pad_printable"] = riff(fmt(1, 1, 44100, 16) + b"JUNK\3\0\0\0abc " + data)
+    seeds["rifx_16"] = rifx(1, 2, 44100, 16, tone(8, 2))
+    seeds["rifx_double"] = rifx(3, 1, 32000, 64, tone(8, 2))
+    seeds["rifx_extensible"] = rifx_extensible(1, 2, 48000, 24, tone(9, 2))
     return seeds
 
 
@@ -196,6 +229,12 @@ def whole_run_seeds():
             b"RF64")),
         "wav_mu_law": run_seed([b"in.WAV"], riff(fmt(7, 1, 8000, 8) +
                                                  chunk(b"data", tone(10, 1)))),
+        "wav_a_law": run_seed([b"in.WAV", b"o.WAV"], riff(
+            fmt(6, 2, 22050, 8) + chunk(b"data", tone(3000, 1) * 7))),
+        "wav_double": run_seed([b"in.WAV", b"-m", b"o.S32"], riff(
+            fmt(3, 2, 44100, 64) + chunk(b"data", tone(5000, 2) + b"\1" * 15))),
+        "wav_rifx_24": run_seed([b"in.WAV"], rifx_extensible(
+            1, 2, 48000, 24, tone(6000, 2))),
         "same_name": run_seed([b"in.P16", b"in.P16"], tone(50, 2)),
         "same_symlink": run_seed([b"in.P16", b"same.P16"], tone(50, 2)),
         "same_hardlink": run_seed([b"in.P16", b"hard.P16"], tone(50, 2)),

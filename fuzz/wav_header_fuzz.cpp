@@ -1,15 +1,18 @@
 // WAV inputs walked chunk by chunk from any bytes, and the 44-byte header
 // built from any output side.
 //
-// Walking: the bytes are the file. The walk must come to the verdict, the
-// "fmt " bytes, the data length and the position that a plain model of the
-// layout gives, which looks at the whole file at once (chunk sizes up to
-// 2^32-1 included); what the "fmt " body is read as must agree with its
-// fields. Building: a few of the bytes choose an output side and a data
-// length; every field of the built header is checked, and walking it back
-// must give the side again.
+// Walking: the bytes are the file, read once through a source that seeks
+// over chunks and once through one that cannot. Both walks must come to the
+// verdict, the "fmt " bytes, the byte order, the data length and the
+// position that a plain model of the layout gives, which looks at the whole
+// file at once (chunk sizes up to 2^32-1 included, RIFX sizes high byte
+// first, the pad byte after an odd size taken or found missing); what the
+// "fmt " body is read as must agree with its fields. Building: a few of the
+// bytes choose an output side and a data length; every field of the built
+// header is checked, and walking it back must give the side again.
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "check.h"
 #include "common/settings.h"
@@ -29,6 +32,20 @@ uint32_t get_u32(const uint8_t* at) {
 
 uint64_t get_u64(const uint8_t* at) {
   return get_u32(at) | static_cast<uint64_t>(get_u32(at + 4)) << 32;
+}
+
+// A field of `size` bytes, high byte first when `big`.
+uint32_t field(const uint8_t* at, int size, bool big) {
+  uint32_t value = 0;
+  for (int i = 0; i < size; ++i)
+    value |= uint32_t{at[big ? size - 1 - i : i]} << 8 * i;
+  return value;
+}
+
+bool printable(const uint8_t* at) {
+  for (int i = 0; i < 4; ++i)
+    if (at[i] < 0x20 || at[i] > 0x7E) return false;
+  return true;
 }
 
 bool is(const uint8_t* at, const char* tag) {
@@ -58,14 +75,22 @@ struct Memory {
 
 int64_t read_memory(void* context, uint8_t* into, size_t count) {
   Memory& m = *static_cast<Memory*>(context);
-  const size_t n = count < m.size - m.at ? count : m.size - m.at;
-  std::memcpy(into, m.data + m.at, n);
+  const size_t left = m.at < m.size ? m.size - m.at : 0;
+  const size_t n = count < left ? count : left;
+  if (n > 0) std::memcpy(into, m.data + m.at, n);
   m.at += n;
   return static_cast<int64_t>(n);
 }
 
+// Seeks as a file does: past the end too.
+bool seek_memory(void* context, uint64_t count) {
+  static_cast<Memory*>(context)->at += count;
+  return true;
+}
+
 struct Model {
   bool found = false;
+  bool big = false;
   size_t data_at = 0;
   uint8_t format[rpkt::kWavFormatKept] = {};
   uint64_t length = rpkt::kToEndOfFile;
@@ -75,14 +100,15 @@ Model model_walk(const uint8_t* d, size_t n) {
   Model m;
   if (n < 12 || !is(d + 8, "WAVE")) return m;
   const bool wide = is(d, "RF64") || is(d, "BW64");
-  if (!wide && !is(d, "RIFF")) return m;
+  m.big = is(d, "RIFX");
+  if (!wide && !m.big && !is(d, "RIFF")) return m;
   bool have_format = false;
   bool have_ds64 = false;
   uint64_t ds64 = 0;
-  for (size_t at = 12;;) {
-    if (n - at < 8) return m;
+  for (uint64_t at = 12;;) {
+    if (n < at + 8) return m;
     const uint8_t* id = d + at;
-    const uint64_t size = get_u32(d + at + 4);
+    const uint64_t size = field(d + at + 4, 4, m.big);
     at += 8;
     if (is(id, "data")) {
       if (!have_format) return m;
@@ -90,14 +116,13 @@ Model model_walk(const uint8_t* d, size_t n) {
       if (size == 0xFFFFFFFFu) length = wide && have_ds64 ? ds64 : 0;
       m.length = length == 0 ? rpkt::kToEndOfFile : length;
       m.found = true;
-      m.data_at = at;
+      m.data_at = static_cast<size_t>(at);
       return m;
     }
-    const uint64_t end = at + size + (size & 1);
-    if (end > n) return m;
+    if (at + size > n) return m;
     if (is(id, "fmt ")) {
       if (size < 16) return m;
-      if (get_u16(d + at) == 0xFFFE && size < 40) return m;
+      if (field(d + at, 2, m.big) == 0xFFFE && size < 40) return m;
       std::memset(m.format, 0, sizeof m.format);
       std::memcpy(m.format, d + at, size < 40 ? size : 40);
       have_format = true;
@@ -106,33 +131,80 @@ Model model_walk(const uint8_t* d, size_t n) {
       ds64 = get_u64(d + at + 8);
       have_ds64 = true;
     }
-    at = static_cast<size_t>(end);
+    at += size;
+    // A missing pad byte: the next id printable only without it.
+    if (size & 1) {
+      if (n < at + 5) return m;
+      if (printable(d + at + 1) || !printable(d + at)) ++at;
+    }
   }
 }
 
+// What a "fmt " body must be read as, by the rules of wav_format.h.
+struct Coded {
+  rpkt::SampleCoding coding = rpkt::kCodingUnset;
+  uint32_t valid = 0;
+};
+
+Coded model_coding(const uint8_t* f, bool big) {
+  using namespace rpkt;
+  uint32_t tag = field(f, 2, big);
+  const uint32_t channels = field(f + 2, 2, big);
+  const uint32_t align = field(f + 12, 2, big);
+  const uint32_t bits = field(f + 14, 2, big);
+  const uint32_t bytes = (bits + 7) / 8;
+  Coded c;
+  c.valid = bits;
+  if (tag == 0xFFFE) {
+    static const uint8_t kTail[14] = {0, 0, 0,    0, 0x10, 0,    0x80,
+                                      0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+    tag = std::memcmp(f + 26, kTail, 14) == 0 ? field(f + 24, 2, big) : 0;
+    if (tag == 1 && field(f + 18, 2, big) != 0) c.valid = field(f + 18, 2, big);
+  }
+  if (tag == 1 && bits >= 1 && bits <= 32 && c.valid <= bits) {
+    constexpr SampleCoding kLow[] = {kCoding8Bit, kCoding16Low, kCoding24Low,
+                                     kCoding32Low};
+    constexpr SampleCoding kHigh[] = {kCoding8Bit, kCoding16High, kCoding24High,
+                                      kCoding32High};
+    c.coding = (big ? kHigh : kLow)[bytes - 1];
+  } else if (tag == 3 && (bits == 32 || bits == 64)) {
+    c.coding = bits == 32 ? (big ? kCodingFloat32High : kCodingFloat32)
+                          : (big ? kCodingFloat64High : kCodingFloat64);
+  } else if ((tag == 6 || tag == 7) && bits == 8) {
+    c.coding = tag == 6 ? kCodingALaw : kCodingMuLaw;
+  }
+  if ((channels != 1 && channels != 2) || align != channels * bytes)
+    c.coding = kCodingUnset;
+  return c;
+}
+
 void check_walk(const uint8_t* data, size_t size) {
-  Memory memory{data, size};
-  const rpkt::WavChunks got = rpkt::walk_wav_chunks({&read_memory, &memory});
   const Model want = model_walk(data, size);
-  FUZZ_CHECK(got.result != rpkt::WavWalk::kReadError);
-  FUZZ_CHECK((got.result == rpkt::WavWalk::kFound) == want.found);
+  for (auto skip :
+       {&seek_memory, static_cast<decltype(&seek_memory)>(nullptr)}) {
+    Memory memory{data, size};
+    const rpkt::WavChunks got =
+        rpkt::walk_wav_chunks({&read_memory, &memory, skip});
+    FUZZ_CHECK(got.result != rpkt::WavWalk::kReadError);
+    FUZZ_CHECK((got.result == rpkt::WavWalk::kFound) == want.found);
+    if (!want.found) continue;
+    FUZZ_CHECK(memory.at == want.data_at);
+    FUZZ_CHECK(got.data_length == want.length);
+    FUZZ_CHECK((got.order == rpkt::ByteOrder::kBig) == want.big);
+    FUZZ_CHECK(std::memcmp(got.format, want.format, sizeof want.format) == 0);
+  }
   if (!want.found) return;
-  FUZZ_CHECK(memory.at == want.data_at);
-  FUZZ_CHECK(got.data_length == want.length);
-  FUZZ_CHECK(std::memcmp(got.format, want.format, sizeof want.format) == 0);
 
   // What the body is read as agrees with its fields.
-  const uint8_t* f = got.format;
-  const rpkt::WavStream stream = rpkt::read_wav_format(f, got.order);
-  const uint32_t channels = get_u16(f + 2);
-  uint32_t tag = get_u16(f);
-  if (tag == 0xFFFE) tag = get_u32(f + 24);
-  FUZZ_CHECK(stream.rate == code_for_hz(get_u32(f + 4)));
+  const uint8_t* f = want.format;
+  const rpkt::WavStream stream = rpkt::read_wav_format(
+      f, want.big ? rpkt::ByteOrder::kBig : rpkt::ByteOrder::kLittle);
+  FUZZ_CHECK(stream.rate == code_for_hz(field(f + 4, 4, want.big)));
+  const Coded want_coded = model_coding(f, want.big);
+  FUZZ_CHECK(stream.coding == want_coded.coding);
   if (stream.coding == rpkt::kCodingUnset) return;
-  FUZZ_CHECK(channels == 1 || channels == 2);
-  FUZZ_CHECK(stream.channels == static_cast<int>(channels));
-  FUZZ_CHECK(8u * rpkt::sample_bytes(stream.coding) == get_u16(f + 14));
-  FUZZ_CHECK(tag == (stream.coding == rpkt::kCodingFloat32 ? 3u : 1u));
+  FUZZ_CHECK(stream.channels == static_cast<int>(field(f + 2, 2, want.big)));
+  FUZZ_CHECK(stream.valid_bits == static_cast<int>(want_coded.valid));
   FUZZ_CHECK(
       stream.sign ==
       (stream.coding == rpkt::kCoding8Bit ? rpkt::kUnsigned : rpkt::kSigned));
