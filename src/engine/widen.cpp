@@ -1,5 +1,6 @@
 #include "engine/widen.h"
 
+#include <cfloat>
 #include <cstring>
 
 #include "engine/g711.h"
@@ -36,58 +37,81 @@ struct Pcm<Bytes, true> {
   }
 };
 
+// An IEEE value's bits, `Fraction` of them below its exponent, as its
+// working value, in integers and without a branch: a magnitude of 1 or
+// more (infinity too) becomes 1 and NaN 0, by masks; the magnitude times
+// 32768 is then the significand shifted right by bias + Fraction - 15 -
+// exponent (at least Fraction - 15; at most the width less one, which
+// leaves any smaller magnitude at 0), rounded up when the bits shifted out
+// are more than half, or half with an odd result. Only 32768 is left to
+// clip. No floating-point arithmetic takes part, so the host's precision
+// (x87's extended registers) cannot change the result.
+template <typename Bits, int Fraction, int Bias>
+uint16_t round_ieee(Bits bits) {
+  constexpr int kWidth = 8 * sizeof(Bits);
+  constexpr Bits kSign = Bits{1} << (kWidth - 1);
+  constexpr Bits kOne = Bits{Bias} << Fraction;
+  constexpr Bits kInfinity = (kSign - 1) & ~((Bits{1} << Fraction) - 1);
+  constexpr Bits kTop = Bias + Fraction - 15;
+  Bits magnitude = bits & ~kSign;
+  const Bits full = Bits{0} - static_cast<Bits>(magnitude >= kOne);
+  const Bits nan = Bits{0} - static_cast<Bits>(magnitude > kInfinity);
+  magnitude = ((magnitude & ~full) | (kOne & full)) & ~nan;
+  const Bits exponent = magnitude >> Fraction;
+  const Bits significand =
+      (magnitude & ((Bits{1} << Fraction) - 1)) | Bits{1} << Fraction;
+  constexpr Bits kLast = kWidth - 1;
+  const Bits shift = kTop - exponent < kLast ? kTop - exponent : kLast;
+  const Bits half = Bits{1} << (shift - 1);
+  Bits whole = significand >> shift;
+  whole += (significand & (2 * half - 1)) + (whole & 1) > half;
+  const Bits negative = Bits{0} - (bits >> (kWidth - 1));
+  int32_t value = static_cast<int32_t>((whole ^ negative) - negative);
+  value -= static_cast<int32_t>(value > 32767);
+  return static_cast<uint16_t>(value);
+}
+
+#if FLT_EVAL_METHOD == 0
+// Where float arithmetic is done in float, a single rounds faster by it,
+// on vectors: a magnitude of 1 or more (infinity too) becomes 1 with its
+// sign, NaN becomes 0, all by masks on the bits. The scaled value then lies
+// within -32768..32768, and adding and taking off 1.5 * 2^23 rounds it to
+// an integer, ties to even (the default rounding mode); only 32768 is left
+// to clip. With wider intermediates (x87) the sum would not round, so
+// there the integers above do the work.
+inline uint16_t round_single(uint32_t bits) {
+  const uint32_t magnitude = bits & 0x7FFFFFFFu;
+  const uint32_t full = 0u - static_cast<uint32_t>(magnitude >= 0x3F800000u);
+  const uint32_t nan = 0u - static_cast<uint32_t>(magnitude > 0x7F800000u);
+  const uint32_t unit = (bits & 0x80000000u) | 0x3F800000u;
+  bits = ((bits & ~full) | (unit & full)) & ~nan;
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  constexpr float kRounder = 12582912.0f;
+  int32_t rounded =
+      static_cast<int32_t>((value * 32768.0f + kRounder) - kRounder);
+  rounded -= static_cast<int32_t>(rounded > 32767);
+  return static_cast<uint16_t>(rounded);
+}
+#else
+inline uint16_t round_single(uint32_t bits) {
+  return round_ieee<uint32_t, 23, 127>(bits);
+}
+#endif
+
 template <bool High>
 struct Float32 {
   static constexpr int32_t kBytes = 4;
-  // Without a branch, so that the loop runs on vectors: a magnitude of 1 or
-  // more (infinity too) becomes 1 with its sign, NaN becomes 0, all by
-  // masks on the bits. The scaled value then lies within -32768..32768,
-  // and adding and taking off 1.5 * 2^23 rounds it to an integer, ties to
-  // even (the default rounding mode); only 32768 is left to clip.
   static uint16_t narrow(const uint8_t* at) {
-    uint32_t bits = static_cast<uint32_t>(load<4, High>(at));
-    const uint32_t magnitude = bits & 0x7FFFFFFFu;
-    const uint32_t full = 0u - static_cast<uint32_t>(magnitude >= 0x3F800000u);
-    const uint32_t nan = 0u - static_cast<uint32_t>(magnitude > 0x7F800000u);
-    const uint32_t unit = (bits & 0x80000000u) | 0x3F800000u;
-    bits = ((bits & ~full) | (unit & full)) & ~nan;
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    constexpr float kRounder = 12582912.0f;
-    int32_t rounded =
-        static_cast<int32_t>((value * 32768.0f + kRounder) - kRounder);
-    rounded -= static_cast<int32_t>(rounded > 32767);
-    return static_cast<uint16_t>(rounded);
+    return round_single(static_cast<uint32_t>(load<4, High>(at)));
   }
 };
 
 template <bool High>
 struct Float64 {
   static constexpr int32_t kBytes = 8;
-  // In integers and without a branch: a magnitude of 1 or more becomes 1
-  // and NaN 0, by masks; the magnitude times 32768 is then the significand
-  // shifted right by 1060 - exponent (at least 37; at most 63, which leaves
-  // any smaller magnitude at 0), rounded up when the bits shifted out are
-  // more than half, or half with an odd result. Only 32768 is left to clip.
   static uint16_t narrow(const uint8_t* at) {
-    constexpr uint64_t kOne = 0x3FF0000000000000u;
-    constexpr uint64_t kInfinity = 0x7FF0000000000000u;
-    const uint64_t bits = load<8, High>(at);
-    uint64_t magnitude = bits & ~(uint64_t{1} << 63);
-    const uint64_t full = 0u - static_cast<uint64_t>(magnitude >= kOne);
-    const uint64_t nan = 0u - static_cast<uint64_t>(magnitude > kInfinity);
-    magnitude = ((magnitude & ~full) | (kOne & full)) & ~nan;
-    const uint64_t exponent = magnitude >> 52;
-    const uint64_t significand =
-        (magnitude & ((uint64_t{1} << 52) - 1)) | uint64_t{1} << 52;
-    const uint64_t shift = 1060 - exponent < 63 ? 1060 - exponent : 63;
-    const uint64_t half = uint64_t{1} << (shift - 1);
-    uint64_t whole = significand >> shift;
-    whole += (significand & (2 * half - 1)) + (whole & 1) > half;
-    const uint64_t negative = 0u - (bits >> 63);
-    int32_t value = static_cast<int32_t>((whole ^ negative) - negative);
-    value -= static_cast<int32_t>(value > 32767);
-    return static_cast<uint16_t>(value);
+    return round_ieee<uint64_t, 52, 1023>(load<8, High>(at));
   }
 };
 
