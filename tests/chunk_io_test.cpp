@@ -163,7 +163,8 @@ void run_loop(LoopRun& run, const ConvSettings& s, const std::string& input,
                output_buffer_size(s),
                output_start,
                UINT64_MAX,
-               0};
+               0,
+               select_chunk_flush(s)};
   setup(run.host, job);
   std::vector<uint8_t> in(job.block);
   std::vector<uint8_t> out(output_area_bytes(job.block, job.chunk_output_max));
@@ -485,6 +486,70 @@ TEST(ChunkLoop, EveryFaultEndsAsTheOneChunkLoop) {
     EXPECT_TRUE(run.host.output == want.file)
         << run.host.output.size() << " bytes, want " << want.file.size();
     EXPECT_EQ(run.host.marks, want.marks);
+  }
+}
+
+// A converter that keeps every byte back for the flush, as a filter keeps
+// its delay, and a flush that hands them over 5,000 at a time.
+struct HeldStream {
+  std::string held;
+  size_t flushed = 0;
+};
+HeldStream g_held;
+
+int32_t hold_all(const ConvSettings&, EngineState&, const uint8_t* in,
+                 int32_t count, uint8_t*) {
+  g_held.held.append(reinterpret_cast<const char*>(in),
+                     static_cast<size_t>(count));
+  return 0;
+}
+
+int32_t flush_held(const ConvSettings&, EngineState&, uint8_t* out) {
+  const size_t n = std::min<size_t>(5000, g_held.held.size() - g_held.flushed);
+  std::copy_n(g_held.held.data() + g_held.flushed, n, out);
+  g_held.flushed += n;
+  return static_cast<int32_t>(n);
+}
+
+// The flush's bytes follow the last chunk's, in whole blocks but the last,
+// after every mark; a write that fails in them, or the limit, leaves the
+// bytes before it.
+TEST(ChunkLoop, FlushWritesTheTailAfterTheLastChunk) {
+  const ConvSettings s =
+      make_settings(kCoding16Low, 2, 4410, kCoding16Low, 2, 4410);
+  const std::string input = random_bytes(kReadBlock + 5000, 7);
+  const size_t end = 44 + input.size();
+  struct Case {
+    size_t write_fails_at;
+    uint64_t max_total;
+    LoopEnd end;
+    size_t kept;  // sample bytes in the file
+  };
+  const Case cases[] = {
+      {kNever, UINT64_MAX, LoopEnd::kDone, input.size()},
+      {44 + 16384 * 3 + 1, UINT64_MAX, LoopEnd::kWriteFailed, 16384 * 3 + 1},
+      {end - 1, UINT64_MAX, LoopEnd::kWriteFailed, input.size() - 1},
+      {kNever, 12345, LoopEnd::kTooLong, 10000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.write_fails_at) + " " +
+                 std::to_string(c.max_total));
+    g_held = HeldStream();
+    LoopRun run;
+    run_loop(run, s, input, 44, [&](MemoryHost& host, ChunkJob& job) {
+      host.write_fails_at = c.write_fails_at;
+      job.max_total = c.max_total;
+      job.convert = &hold_all;
+      job.flush = &flush_held;
+    });
+    EXPECT_EQ(run.result.end, c.end);
+    EXPECT_TRUE(run.host.output.substr(44) == input.substr(0, c.kept));
+    EXPECT_EQ(run.host.marks, first_marks(input.size() / kChunkSize + 1));
+    if (c.end != LoopEnd::kDone) continue;
+    for (size_t i = 0; i + 1 < run.host.writes.size(); ++i)
+      EXPECT_EQ((run.host.writes[i].at + run.host.writes[i].size) % kChunkSize,
+                0u)
+          << i;
   }
 }
 

@@ -141,25 +141,47 @@ class Loop {
     return LoopEnd::kDone;
   }
 
+  // Room in the area for what one chunk can yield.
+  bool make_room() {
+    if (marks_.full() || out_.fill + job_.chunk_output_max > out_.capacity) {
+      if (!out_.write_blocks(host_, failed_at_)) return false;
+      marks_.release(host_, out_.start, mark_limit());
+    }
+    return true;
+  }
+
+  // Takes `produced` bytes more at the area's end; false past the limit.
+  bool take(int32_t produced) {
+    if (total_ + static_cast<uint64_t>(produced) > job_.max_total) return false;
+    out_.fill += static_cast<size_t>(produced);
+    total_ += static_cast<uint64_t>(produced);
+    return true;
+  }
+
   // Converts the `count` bytes at `chunk`.
   LoopEnd convert(const uint8_t* chunk, size_t count) {
     const bool last = count < kChunk;
-    if (marks_.full() || out_.fill + job_.chunk_output_max > out_.capacity) {
-      if (!out_.write_blocks(host_, failed_at_)) return fail_write().end;
-      marks_.release(host_, out_.start, mark_limit());
-    }
+    if (!make_room()) return fail_write().end;
     const int32_t produced =
         convert_carried(job_.convert, *job_.settings, engine_, carry_, chunk,
                         static_cast<int32_t>(count), out_.area + out_.fill);
-    if (total_ + static_cast<uint64_t>(produced) > job_.max_total)
-      return fail_long();
-    out_.fill += static_cast<size_t>(produced);
-    total_ += static_cast<uint64_t>(produced);
+    if (!take(produced)) return fail_long();
     input_done_ += count;
     marks_.converted(out_.end());
     ++chunks_;
     if (last) ended_ = true;
-    return LoopEnd::kDone;
+    return last && job_.flush != nullptr ? flush() : LoopEnd::kDone;
+  }
+
+  // The converter's tail, after the last chunk.
+  LoopEnd flush() {
+    for (;;) {
+      if (!make_room()) return fail_write().end;
+      const int32_t produced =
+          job_.flush(*job_.settings, engine_, out_.area + out_.fill);
+      if (produced == 0) return LoopEnd::kDone;
+      if (!take(produced)) return fail_long();
+    }
   }
 
   // The chunk after the last converted one failed to read: what came

@@ -24,6 +24,8 @@
 //   marks up to the failing chunk's are handed over. Should that write fail,
 //   the failure is the write's, as the one-chunk loop would have met it
 //   first.
+// - A converter that holds part of the stream back (job.flush) hands it
+//   over after the last chunk, as part of that chunk's output.
 // - Where the host can copy inside the kernel and the converter changes no
 //   byte, the first `copy_chunks` chunks are copied so; if the copy stops
 //   early, the files are set back to the last chunk the copy completed, the
@@ -83,6 +85,7 @@ struct ChunkJob {
   uint64_t output_start;      // file offset of the first sample byte
   uint64_t max_total;         // more sample bytes than this fail
   uint64_t copy_chunks;       // chunks to copy inside the kernel
+  ChunkFlush flush;           // the tail after the last chunk, or nullptr
 };
 
 enum class LoopEnd {

@@ -69,6 +69,7 @@ uint64_t convert_files(const ConvSettings& settings, RunResources& resources,
                        const RunPlan& plan) {
   ChunkJob job;
   job.convert = select_chunk_converter(settings);
+  job.flush = select_chunk_flush(settings);
   job.settings = &settings;
   job.block = plan.block;
   job.chunk_output_max = plan.chunk_output_max;

@@ -59,6 +59,8 @@ ChunkConverter select_chunk_converter(const ConvSettings& settings) {
   return pick_family<kCoding16High>(shape, in_rate, out_rate);
 }
 
+ChunkFlush select_chunk_flush(const ConvSettings&) { return nullptr; }
+
 bool converter_is_identity(const ConvSettings& settings) {
   return settings.coding[kInputSide] == settings.coding[kOutputSide] &&
          settings.sign[kInputSide] == settings.sign[kOutputSide] &&

@@ -28,6 +28,15 @@ using ChunkConverter = int32_t (*)(const ConvSettings& settings,
 
 ChunkConverter select_chunk_converter(const ConvSettings& settings);
 
+// What the chunk loop calls after the last chunk, until it returns 0: the
+// rest of a stream that the run's converter holds back, each call writing
+// at most what one chunk can yield. Returns the bytes written to `out`.
+using ChunkFlush = int32_t (*)(const ConvSettings& settings, EngineState& state,
+                               uint8_t* out);
+
+// nullptr for a converter that writes all it is given.
+ChunkFlush select_chunk_flush(const ConvSettings& settings);
+
 // True when the run's converter passes every whole frame through unchanged:
 // the same coding, sign, channels and rate on both sides, at unit volume.
 bool converter_is_identity(const ConvSettings& settings);
