@@ -76,7 +76,7 @@ def tone(frames, width):
 def options_seeds():
     runs = [b"s", b"m", b"f0", b"F5m", b"sf1v128", b"v-300", b"v99999999999",
             b"f", b"f9", b"S?", b"h", b"v 12", b"x+1m", b"s\x80m", b"\xffm",
-            b"f\x81m", b"v1\xe9s", b"m{s", b"v+70000f2"]
+            b"f\x81m", b"v1\xe9s", b"m{s", b"v+70000f2", b"q", b"Qmf4", b"v9q?"]
     seeds = {}
     for i, run in enumerate(runs):
         seeds["run%02d" % i] = bytes([i * 37 & 0xFF]) + run

@@ -4,9 +4,9 @@
 // hold before the run; the rest, up to a NUL, is the run after its
 // introducer. The run lies in a heap block of exactly its length, so reading
 // one byte past its end is caught. Afterwards only the side's channels and
-// rate and the volume may differ, each only to a value it can take, and only
-// when the run holds the letter that sets it; a new rate needs the 'f' and
-// the very digit that selects it.
+// rate, the volume and band-limited conversion may differ, each only to a
+// value it can take, and only when the run holds the letter that sets it; a
+// new rate needs the 'f' and the very digit that selects it.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -80,5 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (settings.rate[side] != before.rate[side])
     FUZZ_CHECK(selects(run, settings.rate[side]));
   if (settings.volume != before.volume) FUZZ_CHECK(holds_any(run, "vV"));
+  if (settings.band_limited) FUZZ_CHECK(holds_any(run, "qQ"));
   return 0;
 }

@@ -57,6 +57,7 @@ constexpr rpkt::Text kFailures[] = {
     rpkt::Text::kWavHeader,       rpkt::Text::kWavRate,
     rpkt::Text::kWavFormat,       rpkt::Text::kOutputWrite,
     rpkt::Text::kInputRead,       rpkt::Text::kSameFile,
+    rpkt::Text::kNoBandLimited,
 };
 
 std::string g_base;           // parent folder of every run's folder

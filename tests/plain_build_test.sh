@@ -3,6 +3,10 @@
 # cmake, no preset, no GoogleTest. The configure step must say, in one line,
 # that the tests are off, must leave warnings as warnings, and the tool it
 # builds must convert the example to the same bytes as the tool under test.
+# Then the choices about libsoxr: where it cannot be found, configuring
+# fails with one line that names its package and the switch; with
+# RPKT_SOXR off, the tool converts as before and refuses 'q' with its
+# message, before it creates the output.
 #
 # usage: plain_build_test.sh CMAKE SOURCE_DIR RPKT
 set -eu
@@ -43,4 +47,25 @@ cmp "$tmp/want/CHORD.WAV" "$tmp/got/CHORD.WAV" || fail "the WAV files differ"
 cmp "$tmp/want/stdout" "$tmp/got/stdout" || fail "the console output differs"
 "$tmp/build/rpkt" >"$tmp/got/usage" || fail "the plain build's usage failed"
 "$rpkt" | cmp - "$tmp/got/usage" || fail "the usage text differs"
+# No libsoxr where cmake looks for it.
+"$cmake" -S "$tmp/src" -B "$tmp/nosoxr" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+  "-DCMAKE_IGNORE_PREFIX_PATH=/usr;/;/usr/local" >"$tmp/nosoxr.log" 2>&1 &&
+  fail "configuring without libsoxr succeeded"
+lines=$(grep -c "libsoxr-dev.*-DRPKT_SOXR=OFF" "$tmp/nosoxr.log" || true)
+[ "$lines" -eq 1 ] || { cat "$tmp/nosoxr.log" >&2; fail "expected one line naming libsoxr-dev and RPKT_SOXR, got $lines"; }
+
+"$cmake" -S "$tmp/src" -B "$tmp/off" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+  -DRPKT_SOXR=OFF >"$tmp/off.log" 2>&1 || { cat "$tmp/off.log" >&2; fail "configure with RPKT_SOXR off failed"; }
+"$cmake" --build "$tmp/off" --parallel 4 >"$tmp/off-build.log" 2>&1 ||
+  { tail -n 40 "$tmp/off-build.log" >&2; fail "build with RPKT_SOXR off failed"; }
+mkdir "$tmp/off-run"
+cp "$source/examples/CHORD.M22" "$tmp/off-run/"
+(cd "$tmp/off-run" && "$tmp/off/rpkt" CHORD.M22 >stdout) || fail "the build without libsoxr failed"
+cmp "$tmp/want/CHORD.WAV" "$tmp/off-run/CHORD.WAV" || fail "the build without libsoxr writes other bytes"
+status=0
+(cd "$tmp/off-run" && "$tmp/off/rpkt" -q CHORD.M22 -f0 Q.WAV >refused) || status=$?
+[ "$status" -eq 1 ] || fail "'q' without libsoxr ended with status $status"
+printf '高品質変換はこのビルドにありません\n' | iconv -f UTF-8 -t SHIFT_JIS |
+  cmp - "$tmp/off-run/refused" || fail "'q' without libsoxr printed another text"
+[ ! -e "$tmp/off-run/Q.WAV" ] || fail "'q' without libsoxr created the output"
 echo "plain_build_test: ok"

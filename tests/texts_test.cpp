@@ -38,6 +38,7 @@ const Expected kExpected[] = {
     {Text::kSignPrefix, "符号"},
     {Text::kSignUnsigned, "無し"},
     {Text::kSignSigned, "付き"},
+    {Text::kNoBandLimited, "高品質変換はこのビルドにありません\n"},
 };
 
 // Decodes Shift-JIS bytes to UTF-8; a byte sequence the converter rejects

@@ -1,13 +1,14 @@
 // The run's format and the small integer codes it is made of.
 //
 // ConvSettings holds what a run converts from and to: both sides' coding,
-// channels, rate and sign, the valid bits the report shows, and the volume.
-// The option reader and the format resolution fill it; from then on it is
-// read only, by the plan, the engine and the WAV header builder. Per-side
-// values are two-element arrays indexed by StreamSide, because options
-// address a side by the number of file names seen so far. The run's files
-// and buffers are kept apart from it (driver/run_resources.h), as is what
-// is left to read of the input (the chunk loop's file host).
+// channels, rate and sign, the valid bits the report shows, the volume, and
+// whether a change of rate is band-limited ('q'). The option reader and the
+// format resolution fill it; from then on it is read only, by the plan, the
+// engine and the WAV header builder. Per-side values are two-element arrays
+// indexed by StreamSide, because options address a side by the number of
+// file names seen so far. The run's files and buffers are kept apart from it
+// (driver/run_resources.h), as is what is left to read of the input (the
+// chunk loop's file host).
 #ifndef RPKT_COMMON_SETTINGS_H_
 #define RPKT_COMMON_SETTINGS_H_
 
@@ -111,6 +112,9 @@ struct ConvSettings {
   // 12 for 12-bit samples in 16-bit containers. 0: every bit of the coding.
   int valid_bits[2] = {0, 0};
   int16_t volume = kUnityVolume;
+  // 'q': rates that differ are converted through the band-limited stage
+  // (engine/band_limited.h) rather than the engine's rate step.
+  bool band_limited = false;
 };
 
 }  // namespace rpkt

@@ -28,6 +28,7 @@ enum class Text {
   kSignPrefix,
   kSignUnsigned,
   kSignSigned,
+  kNoBandLimited,
   kCount
 };
 

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/fatal.h"
+#include "engine/band_limited.h"
+
 namespace rpkt {
 namespace {
 
@@ -72,6 +75,12 @@ OptionRun read_option_run(const char* arg, StreamSide side,
         if (*at == '\0') return OptionRun::kRead;
         if (*at >= '0' && *at <= '5')
           settings.rate[side] = kRateBySelector[*at - '0'];
+        ++at;
+        break;
+      case 'Q':
+      case 'q':
+        if (!band_limited_available()) fatal(Text::kNoBandLimited);
+        settings.band_limited = true;
         ++at;
         break;
       case 'V':
