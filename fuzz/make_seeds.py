@@ -252,6 +252,13 @@ def whole_run_seeds():
         "disk_full_raw": run_seed([b"in.M22", b"o.S48"], s44, 200),
         "high_bytes": run_seed([b"-\x81s", b"\x95\x5c.PC8", b"-v\xff9"], tone(100, 1)),
         "long_name": run_seed([b"n" * 250 + b".S44"], s44[:1000]),
+        "band_limited": run_seed([b"-q", b"in.S44", b"o.M22"], s44),
+        "band_limited_rise": run_seed([b"-mf5q", b"in.PC8", b"-s", b"o.WAV"],
+                                      tone(5000, 1)),
+        "band_limited_wide": run_seed(
+            [b"in.WAV", b"-qf1", b"o.WAV"],
+            riff(fmt(1, 2, 48000, 24) + chunk(b"data", tone(3000, 1) * 3))),
+        "band_limited_disk_full": run_seed([b"-q", b"in.M22", b"o.S48"], s44, 200),
     }
     return seeds
 

@@ -164,7 +164,8 @@ void run_loop(LoopRun& run, const ConvSettings& s, const std::string& input,
                output_start,
                UINT64_MAX,
                0,
-               select_chunk_flush(s)};
+               select_chunk_flush(s),
+               EngineState{}};
   setup(run.host, job);
   std::vector<uint8_t> in(job.block);
   std::vector<uint8_t> out(output_area_bytes(job.block, job.chunk_output_max));

@@ -12,7 +12,9 @@ wine: standard output byte for byte, the exit status, and every file the
 folder holds afterwards must be the same. A seed's file size limit is set
 on both processes as a resource limit, so a write fails part way as on a
 full disk. Seeds with arguments that are no UTF-8 are left out: a Windows
-command line is UTF-16 text, which such bytes cannot reach.
+command line is UTF-16 text, which such bytes cannot reach. So are seeds
+that read 'q': the Windows build has no libsoxr and refuses the letter,
+which a case of its own checks.
 
 Then tables of cases the seeds do not hold: standard input and output as
 "-" (standard error too, and standard output as a regular file), against
@@ -81,6 +83,24 @@ def is_name(arg):
         return False
     return not (arg.startswith(b"/") and b"/" not in arg[1:]
                 and b"." not in arg[1:])
+
+
+def reads_band_limited(args):
+    """True when an option run before the second name holds 'q' or 'Q'
+    before anything that ends it (a byte outside '!'..'z', a help letter)."""
+    names = 0
+    for arg in args:
+        if is_name(arg):
+            names += 1
+            continue
+        if names >= 2:
+            continue
+        for c in arg[1:]:
+            if not 0x21 <= c <= 0x7A or c in b"?hH":
+                break
+            if c in b"qQ":
+                return True
+    return False
 
 
 def limited(file_limit):
@@ -167,6 +187,8 @@ class SeedRuns(Folders):
             try:
                 texts = [a.decode("utf-8") for a in args]
             except UnicodeDecodeError:
+                continue
+            if reads_band_limited(args):
                 continue
             with self.subTest(seed=label):
                 self.fresh(lambda folder: self.neighbours(folder, args,
@@ -382,6 +404,10 @@ class WindowsRefusals(Folders):
         os.chmod(os.path.join(self.wine_dir, "out.WAV"), 0o444)
         self.assert_refused(["in.S44", "out.WAV"], "出力ファイルを開けません\n",
                             True)
+
+    def test_band_limited_conversion(self):
+        self.assert_refused(["-q", "in.S44", "o.M22"],
+                            "高品質変換はこのビルドにありません\n", False)
 
     def test_input_name_in_other_letters(self):
         self.assert_refused(["in.S44", "IN.S44"], "入力と出力が同じファイルです\n",

@@ -1,5 +1,7 @@
 #include "driver/buffer_size.h"
 
+#include "engine/band_limited.h"
+
 namespace rpkt {
 
 uint32_t output_buffer_size(const ConvSettings& settings) {
@@ -14,7 +16,7 @@ uint32_t output_buffer_size(const ConvSettings& settings) {
   if (!in_mono && out_mono) size >>= 1;
   size = size * static_cast<uint32_t>(settings.rate[kOutputSide]) /
          static_cast<uint32_t>(settings.rate[kInputSide]);
-  return size + 1024;
+  return size + 1024 + band_limited_extra_bytes(settings);
 }
 
 }  // namespace rpkt

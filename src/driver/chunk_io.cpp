@@ -60,7 +60,8 @@ class Loop {
         job_(job),
         input_(input),
         out_{output, output_area_bytes(job.block, job.chunk_output_max),
-             job.output_start} {}
+             job.output_start},
+        engine_(job.state) {}
 
   LoopResult run() {
     if (job_.copy_chunks > 0) {

@@ -86,6 +86,7 @@ struct ChunkJob {
   uint64_t max_total;         // more sample bytes than this fail
   uint64_t copy_chunks;       // chunks to copy inside the kernel
   ChunkFlush flush;           // the tail after the last chunk, or nullptr
+  EngineState state;          // the converter's, before the first chunk
 };
 
 enum class LoopEnd {

@@ -3,6 +3,7 @@
 #include "common/fatal.h"
 #include "driver/chunk_io.h"
 #include "driver/progress.h"
+#include "engine/band_limited.h"
 #include "engine/specialised.h"
 #include "platform/process.h"
 
@@ -67,9 +68,11 @@ class FileHost : public ChunkHost {
 
 uint64_t convert_files(const ConvSettings& settings, RunResources& resources,
                        const RunPlan& plan) {
+  open_band_limited(settings, resources.band_stage);
   ChunkJob job;
   job.convert = select_chunk_converter(settings);
   job.flush = select_chunk_flush(settings);
+  job.state.band_stage = resources.band_stage;
   job.settings = &settings;
   job.block = plan.block;
   job.chunk_output_max = plan.chunk_output_max;

@@ -1,5 +1,6 @@
 #include "driver/run_resources.h"
 
+#include "engine/band_limited.h"
 #include "platform/memory.h"
 
 namespace rpkt {
@@ -11,6 +12,8 @@ void release_run_resources(RunResources& resources) {
   resources.input_buffer = nullptr;
   memory_free(resources.output_buffer);
   resources.output_buffer = nullptr;
+  close_band_limited(resources.band_stage);
+  resources.band_stage = nullptr;
 }
 
 }  // namespace rpkt

@@ -1,10 +1,10 @@
-// What a run holds that must be given back: its two files and the chunk
-// loop's two buffers.
+// What a run holds that must be given back: its two files, the chunk
+// loop's two buffers and a band-limited run's stage.
 //
 // The run sequence acquires them in a fixed order (input, output, input
-// buffer, output buffer); release_run_resources gives back each one that is
-// present, in that order, and may be called at any point of the run, from
-// any ending path.
+// buffer, output buffer, stage); release_run_resources gives back each one
+// that is present, in that order, and may be called at any point of the
+// run, from any ending path.
 #ifndef RPKT_DRIVER_RUN_RESOURCES_H_
 #define RPKT_DRIVER_RUN_RESOURCES_H_
 
@@ -14,11 +14,14 @@
 
 namespace rpkt {
 
+struct BandLimitedStage;  // engine/band_limited.h
+
 struct RunResources {
   File input;
   File output;
   uint8_t* input_buffer = nullptr;
   uint8_t* output_buffer = nullptr;
+  BandLimitedStage* band_stage = nullptr;
 };
 
 void release_run_resources(RunResources& resources);

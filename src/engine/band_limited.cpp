@@ -1,9 +1,272 @@
 #include "engine/band_limited.h"
 
+#include <cstring>
+#include <new>
+
+#include "common/fatal.h"
+#include "engine/frame_count.h"
 #include "engine/resampler_library.h"
+#include "engine/specialised.h"
 
 namespace rpkt {
 
+namespace {
+
+// Input frames decoded and filtered at a time.
+constexpr int32_t kPieceFrames = 2048;
+// Filtered frames the stage can hold: a piece's output at the steepest
+// rise (three times), the filter's delay, and room to spare.
+constexpr int32_t kHeldFrames = 16384;
+
+}  // namespace
+
+struct BandLimitedStage {
+  const ResamplerLibrary* api = nullptr;
+  soxr_t filter = nullptr;
+  ConvSettings decoding;  // input to 16-bit values, at the input rate
+  ConvSettings encoding;  // 16-bit values to output, at the output rate
+  ChunkConverter decode;
+  ChunkConverter encode;
+  int32_t channels;  // filtered: the fewer of the two sides
+  int32_t in_frame_bytes;
+  uint64_t frames_in = 0;   // input frames the filter has taken
+  uint64_t frames_out = 0;  // frames written
+  bool drained = false;     // the filter has given its last frame
+  // Filtered frames not yet written: held[start .. end).
+  int32_t held_start = 0;
+  int32_t held_end = 0;
+  uint8_t values[kPieceFrames * 2 * 2];  // 16-bit, low byte first
+  float piece[kPieceFrames * 2];
+  float held[kHeldFrames * 2];
+};
+
+namespace {
+
+// The value the output takes for a filtered one: clipped to the 16-bit
+// range, then the nearest integer, ties to even. Only comparisons and
+// subtractions that are exact, so that it is the same in any precision the
+// host computes floats in (x87's extended one too).
+inline int32_t to_sample(float value) {
+  const float clipped =
+      value < -32768.0f ? -32768.0f : (value > 32767.0f ? 32767.0f : value);
+  const int32_t whole = static_cast<int32_t>(clipped);  // toward zero
+  const float fraction = clipped - static_cast<float>(whole);
+  const int32_t odd = whole & 1;
+  const int32_t up = (fraction > 0.5f) | ((fraction == 0.5f) & odd);
+  const int32_t down = (fraction < -0.5f) | ((fraction == -0.5f) & odd);
+  return whole + up - down;
+}
+
+uint64_t engine_frames(const BandLimitedStage& stage, uint64_t input_frames) {
+  return output_frames_for(input_frames, stage.decoding.rate[kInputSide],
+                           stage.encoding.rate[kOutputSide]);
+}
+
+// Decodes `frames` input frames into stage.piece.
+void decode_piece(BandLimitedStage& stage, const uint8_t* in, int32_t frames) {
+  EngineState state;
+  stage.decode(stage.decoding, state, in, frames * stage.in_frame_bytes,
+               stage.values);
+  const int32_t samples = frames * stage.channels;
+  for (int32_t i = 0; i < samples; ++i) {
+    const uint32_t bits = stage.values[2 * i] | stage.values[2 * i + 1] << 8;
+    stage.piece[i] =
+        static_cast<float>(static_cast<int32_t>(bits ^ 0x8000u) - 0x8000);
+  }
+}
+
+// Moves the held frames to the front; returns the frames of room after them.
+size_t make_room(BandLimitedStage& stage) {
+  const int32_t held = stage.held_end - stage.held_start;
+  if (stage.held_start > 0 && held > 0)
+    std::memmove(stage.held, stage.held + stage.held_start * stage.channels,
+                 static_cast<size_t>(held * stage.channels) * sizeof(float));
+  stage.held_start = 0;
+  stage.held_end = held;
+  return static_cast<size_t>(kHeldFrames - held);
+}
+
+// Writes held frames, without going past frame `limit` of the stream;
+// returns the bytes written.
+int32_t emit(BandLimitedStage& stage, uint64_t limit, uint8_t* out) {
+  uint8_t* write = out;
+  while (stage.frames_out < limit && stage.held_start < stage.held_end) {
+    int32_t n = stage.held_end - stage.held_start;
+    if (static_cast<uint64_t>(n) > limit - stage.frames_out)
+      n = static_cast<int32_t>(limit - stage.frames_out);
+    if (n > kPieceFrames) n = kPieceFrames;
+    const float* from = stage.held + stage.held_start * stage.channels;
+    for (int32_t i = 0; i < n * stage.channels; ++i) {
+      const int32_t value = to_sample(from[i]);
+      stage.values[2 * i] = static_cast<uint8_t>(value);
+      stage.values[2 * i + 1] = static_cast<uint8_t>(value >> 8);
+    }
+    EngineState state;
+    write += stage.encode(stage.encoding, state, stage.values,
+                          n * stage.channels * 2, write);
+    stage.held_start += n;
+    stage.frames_out += n;
+  }
+  return static_cast<int32_t>(write - out);
+}
+
+// Filters stage.piece's `frames` frames, writing what comes out up to frame
+// `limit(frames_in)` of the stream.
+template <typename Limit>
+int32_t filter_piece(BandLimitedStage& stage, int32_t frames, Limit limit,
+                     uint8_t* out) {
+  const float* at = stage.piece;
+  size_t left = static_cast<size_t>(frames);
+  int32_t written = 0;
+  while (left > 0) {
+    const size_t room = make_room(stage);
+    size_t used = 0;
+    size_t made = 0;
+    if (stage.api->process(stage.filter, at, left, &used,
+                           stage.held + stage.held_end * stage.channels, room,
+                           &made) != nullptr)
+      fatal(Text::kNoMemory);
+    stage.held_end += static_cast<int32_t>(made);
+    stage.frames_in += used;
+    at += used * static_cast<size_t>(stage.channels);
+    left -= used;
+    const int32_t bytes = emit(stage, limit(stage.frames_in), out + written);
+    // With every held frame kept back, the filter cannot go on.
+    if (used == 0 && made == 0 && bytes == 0) fatal(Text::kNoMemory);
+    written += bytes;
+  }
+  return written;
+}
+
+// Takes the filter's last frames into the held ones, as far as they fit.
+void drain(BandLimitedStage& stage) {
+  while (!stage.drained) {
+    const size_t room = make_room(stage);
+    if (room == 0) return;
+    size_t made = 0;
+    if (stage.api->process(stage.filter, nullptr, 0, nullptr,
+                           stage.held + stage.held_end * stage.channels, room,
+                           &made) != nullptr)
+      fatal(Text::kNoMemory);
+    stage.held_end += static_cast<int32_t>(made);
+    stage.drained = made == 0;
+  }
+}
+
+ConvSettings plain(const ConvSettings& settings) {
+  ConvSettings s = settings;
+  s.band_limited = false;
+  return s;
+}
+
+// Up to the volume, the engine's steps at the input rate; from the channel
+// split on, its steps at the output rate.
+void choose_steps(BandLimitedStage& stage, const ConvSettings& settings) {
+  const int32_t in_channels = settings.channels[kInputSide];
+  const int32_t out_channels = settings.channels[kOutputSide];
+  stage.channels = in_channels < out_channels ? in_channels : out_channels;
+  stage.in_frame_bytes =
+      sample_bytes(settings.coding[kInputSide]) * in_channels;
+
+  stage.decoding = plain(settings);
+  stage.decoding.coding[kOutputSide] = kCoding16Low;
+  stage.decoding.sign[kOutputSide] = kSigned;
+  stage.decoding.channels[kOutputSide] = stage.channels;
+  stage.decoding.rate[kOutputSide] = settings.rate[kInputSide];
+  stage.decode = select_chunk_converter(stage.decoding);
+
+  stage.encoding = plain(settings);
+  stage.encoding.coding[kInputSide] = kCoding16Low;
+  stage.encoding.sign[kInputSide] = kSigned;
+  stage.encoding.channels[kInputSide] = stage.channels;
+  stage.encoding.rate[kInputSide] = settings.rate[kOutputSide];
+  stage.encoding.volume = kUnityVolume;
+  stage.encode = select_chunk_converter(stage.encoding);
+}
+
+soxr_t make_filter(const ResamplerLibrary& api, const ConvSettings& settings,
+                   int32_t channels) {
+  soxr_io_spec_t io = api.io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+  io.flags |= SOXR_NO_DITHER;
+  const soxr_quality_spec_t quality = api.quality_spec(SOXR_HQ, 0);
+  const soxr_runtime_spec_t runtime = api.runtime_spec(1);
+  soxr_error_t error = nullptr;
+  // Rate codes are in units of 10 Hz.
+  const soxr_t filter = api.create(
+      10.0 * settings.rate[kInputSide], 10.0 * settings.rate[kOutputSide],
+      static_cast<unsigned>(channels), &error, &io, &quality, &runtime);
+  if (error != nullptr && filter != nullptr) {
+    api.destroy(filter);
+    return nullptr;
+  }
+  return filter;
+}
+
+}  // namespace
+
 bool band_limited_available() { return resampler_library() != nullptr; }
+
+void open_band_limited(const ConvSettings& settings, BandLimitedStage*& stage) {
+  stage = nullptr;
+  if (!runs_band_limited(settings)) return;
+  const ResamplerLibrary* api = resampler_library();
+  if (api == nullptr) fatal(Text::kNoBandLimited);
+  stage = new (std::nothrow) BandLimitedStage;
+  if (stage == nullptr) fatal(Text::kNoMemory);
+  stage->api = api;
+  choose_steps(*stage, settings);
+  stage->filter = make_filter(*api, settings, stage->channels);
+  if (stage->filter == nullptr) fatal(Text::kNoMemory);
+}
+
+void close_band_limited(BandLimitedStage* stage) {
+  if (stage == nullptr) return;
+  if (stage->filter != nullptr) stage->api->destroy(stage->filter);
+  delete stage;
+}
+
+int32_t convert_band_limited(const ConvSettings&, EngineState& state,
+                             const uint8_t* in, int32_t count, uint8_t* out) {
+  BandLimitedStage& stage = *state.band_stage;
+  const int32_t frames = count > 0 ? count / stage.in_frame_bytes : 0;
+  // Never past the engine's count so far, nor more than the slack past
+  // what the engine yields for this call's frames.
+  const uint64_t engine_before = engine_frames(stage, stage.frames_in);
+  const uint64_t out_before = stage.frames_out;
+  auto limit = [&](uint64_t frames_in) {
+    const uint64_t engine = engine_frames(stage, frames_in);
+    const uint64_t most =
+        out_before + (engine - engine_before) + kBandLimitedSlackFrames;
+    return engine < most ? engine : most;
+  };
+  int32_t written = 0;
+  for (int32_t i = 0; i < frames; i += kPieceFrames) {
+    const int32_t n = frames - i < kPieceFrames ? frames - i : kPieceFrames;
+    decode_piece(stage, in + i * stage.in_frame_bytes, n);
+    written += filter_piece(stage, n, limit, out + written);
+  }
+  return written;
+}
+
+int32_t flush_band_limited(const ConvSettings&, EngineState& state,
+                           uint8_t* out) {
+  BandLimitedStage& stage = *state.band_stage;
+  const uint64_t total = engine_frames(stage, stage.frames_in);
+  uint64_t limit = stage.frames_out + kBandLimitedSlackFrames;
+  if (limit > total) limit = total;
+  drain(stage);
+  if (stage.drained && stage.held_start == stage.held_end &&
+      stage.frames_out < limit) {
+    // Silence for the frames the filter did not give.
+    make_room(stage);
+    const uint64_t missing = limit - stage.frames_out;
+    const int32_t n =
+        static_cast<int32_t>(missing < kHeldFrames ? missing : kHeldFrames);
+    std::memset(stage.held, 0,
+                static_cast<size_t>(n * stage.channels) * sizeof(float));
+    stage.held_end = n;
+  }
+  return emit(stage, limit, out);
+}
 
 }  // namespace rpkt

@@ -24,10 +24,15 @@
 
 namespace rpkt {
 
+struct BandLimitedStage;
+
 struct EngineState {
   int32_t accumulator = 0;  // always within -input rate .. output rate
   int16_t prev_left = 0;    // last emitted input frame, before any sign flip
   int16_t prev_right = 0;
+  // A band-limited run's filter and what it holds back (band_limited.h);
+  // the run's resources own it. Null for every other run.
+  BandLimitedStage* band_stage = nullptr;
 };
 
 // Returns the number of bytes written to `out`.

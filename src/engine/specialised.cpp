@@ -1,6 +1,7 @@
 // Which converter a run gets:
 //
 //   input coding  rates            channels  volume  converter
+//   any           'q', differ      any       any     the band-limited stage
 //   any           a code of 0      any       any     convert_chunk
 //   wide          any              any       any     widen.cpp, then below
 //   8 or 16 bits  equal            equal     256     convert_samples: sample
@@ -19,6 +20,7 @@
 // leaves, is handed to convert_chunk.
 #include "engine/specialised.h"
 
+#include "engine/band_limited.h"
 #include "engine/converters.h"
 #include "engine/widen.h"
 
@@ -44,6 +46,7 @@ ChunkConverter pick_family(const ConverterShape& shape, RateCode in_rate,
 }  // namespace
 
 ChunkConverter select_chunk_converter(const ConvSettings& settings) {
+  if (runs_band_limited(settings)) return &convert_band_limited;
   const RateCode in_rate = settings.rate[kInputSide];
   const RateCode out_rate = settings.rate[kOutputSide];
   if (in_rate <= 0 || out_rate <= 0) return &convert_chunk;
@@ -59,7 +62,9 @@ ChunkConverter select_chunk_converter(const ConvSettings& settings) {
   return pick_family<kCoding16High>(shape, in_rate, out_rate);
 }
 
-ChunkFlush select_chunk_flush(const ConvSettings&) { return nullptr; }
+ChunkFlush select_chunk_flush(const ConvSettings& settings) {
+  return runs_band_limited(settings) ? &flush_band_limited : nullptr;
+}
 
 bool converter_is_identity(const ConvSettings& settings) {
   return settings.coding[kInputSide] == settings.coding[kOutputSide] &&

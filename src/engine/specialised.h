@@ -10,7 +10,8 @@
 // reference they are checked against.
 //
 // Settings that format resolution never produces (a rate code of 0) get
-// convert_chunk itself.
+// convert_chunk itself. A band-limited run (band_limited.h) gets its stage,
+// which holds part of the stream back for a flush.
 #ifndef RPKT_ENGINE_SPECIALISED_H_
 #define RPKT_ENGINE_SPECIALISED_H_
 
@@ -34,7 +35,7 @@ ChunkConverter select_chunk_converter(const ConvSettings& settings);
 using ChunkFlush = int32_t (*)(const ConvSettings& settings, EngineState& state,
                                uint8_t* out);
 
-// nullptr for a converter that writes all it is given.
+// nullptr for every converter but the band-limited stage's.
 ChunkFlush select_chunk_flush(const ConvSettings& settings);
 
 // True when the run's converter passes every whole frame through unchanged:
