@@ -198,6 +198,25 @@ def engine_equivalence_seeds():
     return seeds
 
 
+def band_limited_seed(in_coding, out_coding, flags, in_rate, out_rate, volume,
+                      cuts, samples):
+    head = bytes([in_coding, out_coding, flags, in_rate, out_rate])
+    head += struct.pack("<h", volume) + bytes([len(cuts)])
+    for cut in cuts:
+        head += struct.pack("<H", cut)
+    return head + samples
+
+
+def band_limited_seeds():
+    music = tone(6000, 2)
+    return {
+        "fall_mix": band_limited_seed(2, 1, 0b0100, 1, 4, 256, [4000, 77], music),
+        "rise_split": band_limited_seed(0, 0, 0b1011, 5, 0, 300, [1, 9999], music),
+        "wide_volume": band_limited_seed(3, 1, 0b1100, 0, 1, -128, [5, 16384], music),
+        "float_fall": band_limited_seed(5, 2, 0b1100, 0, 2, 256, [], music),
+    }
+
+
 def run_seed(args, data=b"", limit=0):
     return bytes([len(args), limit]) + b"".join(a + b"\0" for a in args) + data
 
@@ -273,6 +292,7 @@ def main():
         "wav_header_fuzz": wav_header_seeds(),
         "engine_fuzz": engine_seeds(),
         "engine_equivalence_fuzz": engine_equivalence_seeds(),
+        "band_limited_fuzz": band_limited_seeds(),
         "whole_run_fuzz": whole_run_seeds(),
     }
     for target, seeds in targets.items():
