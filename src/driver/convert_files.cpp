@@ -80,7 +80,7 @@ uint64_t convert_files(const ConvSettings& settings, RunResources& resources,
   job.max_total = plan.max_total;
   job.copy_chunks = plan.copy_chunks;
 
-  progress_begin(plan.input.bytes);
+  progress_begin(plan.input.regular ? plan.input.bytes : kSizeUnknown);
   FileHost host(resources, plan);
   const LoopResult result =
       run_chunks(host, job, resources.input_buffer, resources.output_buffer);

@@ -156,7 +156,7 @@ void run(int argc, char** argv) {
   // offset 0.
   OutputStart start;
   start.stream = is_standard(g_output_name) || file_is_stream(resources.output);
-  if (start.stream) start.input_bytes = extent.bytes;
+  if (start.stream && extent.regular) start.input_bytes = extent.bytes;
   resolve_output_side(settings, output_code, resources.output, start);
   print_report(settings, kOutputSide, g_output_name);
 

@@ -55,9 +55,9 @@ RunPlan plan_run(const ConvSettings& settings, const InputExtent& input,
   plan.output_start = wav ? kWavHeaderSize : 0;
   plan.max_total = wav ? kWavMaxDataLength : UINT64_MAX;
   plan.copy_chunks = kernel_copy_chunks(settings, plan, output, start.stream);
-  plan.announced = wav && start.stream && input.bytes != kSizeUnknown;
+  plan.announced = wav && start.stream && start.input_bytes != kSizeUnknown;
   if (plan.announced)
-    plan.announced_total = output_bytes_for(settings, input.bytes);
+    plan.announced_total = output_bytes_for(settings, start.input_bytes);
   return plan;
 }
 

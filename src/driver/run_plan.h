@@ -24,6 +24,9 @@ struct InputExtent {
   int64_t start = -1;
   // Sample bytes to come: the rest of a regular file, or its data length
   // when that ends first; the data length, or kSizeUnknown, for a stream.
+  // Only a regular file's count is known before the end: a stream's data
+  // length is no promise (sox writes 0x7ffff000 there on a pipe), so it
+  // bounds the reads but is never announced.
   uint64_t bytes = kSizeUnknown;
   bool regular = false;
 };

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <iconv.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +58,131 @@ RunResult run_rpkt(const std::vector<std::string>& args,
     result.out.append(buffer, static_cast<size_t>(n));
   close(pipe_fds[0]);
 
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+  return result;
+}
+
+namespace {
+
+// Feeds `input` to `in_fd` (or -1) and reads `out_fd` (up to `out_limit`
+// bytes) and `err_fd` until both end; every descriptor is closed here.
+void exchange(int in_fd, const std::string& input, int out_fd, size_t out_limit,
+              int err_fd, StdioResult& result) {
+  // A run that ends before it has read its input closes the pipe: the
+  // write then fails with EPIPE rather than ending the test.
+  void (*saved_handler)(int) = signal(SIGPIPE, SIG_IGN);
+  size_t fed = 0;
+  if (in_fd >= 0 && input.empty()) {
+    close(in_fd);
+    in_fd = -1;
+  }
+  if (in_fd >= 0) fcntl(in_fd, F_SETFL, O_NONBLOCK);
+  if (out_fd >= 0 && out_limit == 0) {
+    close(out_fd);
+    out_fd = -1;
+  }
+  while (in_fd >= 0 || out_fd >= 0 || err_fd >= 0) {
+    pollfd fds[3] = {
+        {in_fd, POLLOUT, 0}, {out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+    if (poll(fds, 3, -1) < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error("poll");
+    }
+    if (in_fd >= 0 && fds[0].revents != 0) {
+      const ssize_t n = write(in_fd, input.data() + fed, input.size() - fed);
+      if (n > 0) fed += static_cast<size_t>(n);
+      if ((n < 0 && errno != EAGAIN) || fed == input.size()) {
+        close(in_fd);
+        in_fd = -1;
+      }
+    }
+    char buffer[65536];
+    for (int k : {1, 2}) {
+      int& fd = k == 1 ? out_fd : err_fd;
+      if (fd < 0 || fds[k].revents == 0) continue;
+      std::string& into = k == 1 ? result.out : result.err;
+      size_t want = sizeof buffer;
+      if (k == 1 && out_limit - into.size() < want)
+        want = out_limit - into.size();
+      const ssize_t n = read(fd, buffer, want);
+      if (n > 0) into.append(buffer, static_cast<size_t>(n));
+      if (n == 0 || (n < 0 && errno != EINTR) ||
+          (k == 1 && into.size() == out_limit)) {
+        close(fd);
+        fd = -1;
+      }
+    }
+  }
+  signal(SIGPIPE, saved_handler);
+}
+
+}  // namespace
+
+StdioResult run_rpkt_stdio(const std::vector<std::string>& args,
+                           const std::string& cwd, const Stdio& stdio) {
+  std::vector<std::string> argv_strings;
+  argv_strings.push_back(RPKT_BINARY);
+  argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& s : argv_strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  // [0] standard input, [1] output, [2] error: the parent's end and the
+  // child's, both closed on exec.
+  int ends[3][2] = {{-1, -1}, {-1, -1}, {-1, -1}};
+  const bool out_pipe = stdio.output_file.empty();
+  for (int k = 0; k < 3; ++k) {
+    if ((k == 0 && !stdio.input_pipe) || (k == 1 && !out_pipe)) continue;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    ends[k][0] = k == 0 ? fds[1] : fds[0];
+    ends[k][1] = k == 0 ? fds[0] : fds[1];
+  }
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!stdio.input_file.empty())
+    posix_spawn_file_actions_addopen(&actions, 0, stdio.input_file.c_str(),
+                                     O_RDONLY, 0);
+  else if (stdio.input_pipe)
+    posix_spawn_file_actions_adddup2(&actions, ends[0][1], 0);
+  else
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (!out_pipe)
+    posix_spawn_file_actions_addopen(&actions, 1, stdio.output_file.c_str(),
+                                     O_WRONLY | O_CREAT | O_APPEND, 0644);
+  else
+    posix_spawn_file_actions_adddup2(&actions, ends[1][1], 1);
+  posix_spawn_file_actions_adddup2(&actions, ends[2][1], 2);
+  for (int fd : stdio.closed) posix_spawn_file_actions_addclose(&actions, fd);
+  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t signals;
+  sigfillset(&signals);
+  posix_spawnattr_setsigdefault(&attributes, &signals);
+  sigemptyset(&signals);
+  posix_spawnattr_setsigmask(&attributes, &signals);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  pid_t pid;
+  const int rc =
+      posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  for (auto& end : ends)
+    if (end[1] >= 0) close(end[1]);
+  StdioResult result;
+  if (rc != 0) {
+    for (auto& end : ends)
+      if (end[0] >= 0) close(end[0]);
+    throw std::runtime_error("posix_spawn failed");
+  }
+  exchange(ends[0][0], stdio.input, ends[1][0], stdio.output_limit, ends[2][0],
+           result);
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
   if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);

@@ -1,6 +1,7 @@
 // Helpers for end-to-end tests: a fresh temporary folder per test, whole
 // files in and out, and running the built rpkt binary with an argument
-// vector, capturing its standard output bytes and exit status.
+// vector, capturing its standard output bytes and exit status, or with
+// standard streams of the test's choosing.
 #ifndef RPKT_TESTS_SUPPORT_RUN_BINARY_H_
 #define RPKT_TESTS_SUPPORT_RUN_BINARY_H_
 
@@ -23,6 +24,32 @@ RunResult run_rpkt(const std::vector<std::string>& args,
 // write past it fails (EFBIG) as on a full disk.
 RunResult run_rpkt_limited(const std::vector<std::string>& args,
                            const std::string& cwd, long max_file_bytes);
+
+// Where a run's standard streams come from and go. Standard input is the
+// file `input_file` when named, else `input` through a pipe that closes
+// after it when `input_pipe`, else the null device. Standard output is
+// appended to the file `output_file` when named, else a pipe read up to
+// `output_limit` bytes, after which the reading end is closed as by a
+// reader that went away. Standard error is a pipe read whole. Descriptors
+// in `closed` (0, 1 or 2) are closed instead. The run starts with every
+// signal at its default action.
+struct Stdio {
+  std::string input_file;
+  bool input_pipe = false;
+  std::string input;
+  std::string output_file;
+  size_t output_limit = static_cast<size_t>(-1);
+  std::vector<int> closed;
+};
+
+struct StdioResult {
+  std::string out;  // standard output, when it is a pipe
+  std::string err;  // standard error
+  int status = -1;  // exit status, or -1 when the process did not exit
+};
+
+StdioResult run_rpkt_stdio(const std::vector<std::string>& args,
+                           const std::string& cwd, const Stdio& stdio);
 
 // A folder under the system's temporary directory, removed with all it holds
 // when the object goes away.
