@@ -145,12 +145,17 @@ class Edges(unittest.TestCase):
         self.assertEqual(run.stdout, texts.replace(b"REF.WAV", b"OUT.WAV"))
         self.assertEqual(got[0], want)
 
-    def stalled_run(self, fed):
+    def stalled_run(self, fed, ignore=None):
         """rpkt reading the FIFO IN.S44, which got `fed` and stalls."""
         os.mkfifo(self.path("IN.S44"))
+
+        def before():
+            if ignore is not None:
+                signal.signal(ignore, signal.SIG_IGN)
+
         proc = subprocess.Popen([RPKT, "IN.S44", "OUT.WAV"], cwd=self.cwd,
                                 stdin=subprocess.DEVNULL,
-                                stdout=subprocess.PIPE)
+                                stdout=subprocess.PIPE, preexec_fn=before)
         feed = os.open(self.path("IN.S44"), os.O_WRONLY)
         os.write(feed, fed)
         wait_until_blocked(proc, feed)
@@ -174,6 +179,20 @@ class Edges(unittest.TestCase):
                 self.assertEqual(wav_lengths(got),
                                  (len(got) - 8, len(got) - 44))
                 self.assertEqual(got, want)
+
+    def test_signal_ignored_at_start_stays_ignored(self):
+        # As under nohup: a hang-up does not stop the run.
+        data = pattern(6 * CHUNK + 4003)
+        _, want = self.reference(data, ("FILE.S44", "OUT.WAV"))
+        os.remove(self.path("OUT.WAV"))
+        proc, feed = self.stalled_run(data[:CHUNK + 3], signal.SIGHUP)
+        proc.send_signal(signal.SIGHUP)
+        time.sleep(0.2)
+        os.write(feed, data[CHUNK + 3:])
+        os.close(feed)
+        out, _ = proc.communicate(timeout=20)
+        self.assertEqual(proc.returncode, 0, out)
+        self.assertEqual(self.read("OUT.WAV"), want)
 
     def stream_out(self, size):
         """rpkt IN.S44 - on a pipe this test reads, with its first header."""

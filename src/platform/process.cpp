@@ -34,8 +34,15 @@ void process_catch_interrupts() {
   // No SA_RESTART: a blocked read returns EINTR and the loop sees the stop.
   // SA_RESETHAND: a second signal is not caught.
   action.sa_flags = SA_RESETHAND;
-  for (int signal : {SIGINT, SIGTERM, SIGHUP})
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // One ignored at start stays so: nohup ignores SIGHUP, and a shell
+    // SIGINT for the commands it starts in the background.
+    struct sigaction before;
+    if (::sigaction(signal, nullptr, &before) == 0 &&
+        before.sa_handler == SIG_IGN)
+      continue;
     ::sigaction(signal, &action, nullptr);
+  }
 }
 
 bool process_stop_requested() { return g_stop_signal != 0; }

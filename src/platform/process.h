@@ -6,12 +6,13 @@
 // run can take their numbers, and a closed pipe makes a write fail (EPIPE)
 // instead of killing the process.
 //
-// process_catch_interrupts turns SIGINT, SIGTERM and SIGHUP into a request
-// to stop: the first one sets the flag that process_stop_requested reads and
-// interrupts a blocked read or write (the handlers do not restart calls); a
-// second one acts as if nothing had been caught. process_end_by_signal then
-// ends the process by the signal that was caught, so that its parent sees a
-// run that was interrupted (status 130 in a shell for SIGINT).
+// process_catch_interrupts turns SIGINT, SIGTERM and SIGHUP, each unless
+// the process was started with it ignored, into a request to stop: the first
+// one sets the flag that process_stop_requested reads and interrupts a blocked
+// read or write (the handlers do not restart calls); a second one acts as if
+// nothing had been caught. process_end_by_signal then ends the process by the
+// signal that was caught, so that its parent sees a run that was interrupted
+// (status 130 in a shell for SIGINT).
 #ifndef RPKT_PLATFORM_PROCESS_H_
 #define RPKT_PLATFORM_PROCESS_H_
 
