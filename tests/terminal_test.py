@@ -6,6 +6,9 @@ a pseudo-terminal (in raw mode, so the bytes arrive as written) under
 several locales: a UTF-8 terminal gets UTF-8 texts and one progress line
 redrawn in place; a terminal of any other character set gets the Shift-JIS
 bytes; a pipe gets exactly the Shift-JIS bytes and one '*' per chunk.
+When the samples go to standard output, a terminal on standard error gets
+the texts by the same rules, and a terminal on the samples' side is
+refused.
 Exits 0 when all hold, 1 otherwise, 77 (skipped) without a UTF-8 locale.
 """
 
@@ -37,9 +40,11 @@ def environment(extra):
     return env
 
 
-def on_terminal(args, cwd, env):
-    """Runs rpkt with standard output on a raw pseudo-terminal."""
-    return pseudo_terminal.on_terminal([RPKT] + args, cwd, environment(env))
+def on_terminal(args, cwd, env, **where):
+    """Runs rpkt with standard output, or the descriptor `side` names, on a
+    raw pseudo-terminal (see pseudo_terminal.on_terminal)."""
+    return pseudo_terminal.on_terminal([RPKT] + args, cwd, environment(env),
+                                       timeout=60, **where)
 
 
 def through_pipe(args, cwd, env):
@@ -165,6 +170,52 @@ class Terminal(unittest.TestCase):
         head = reports("utf-8", "d.PHL", "d.S44")
         self.assertTrue(out.startswith(head + b"\r"), out)
         self.assertTrue(out.endswith(b"MiB/s\n" + message), out)
+
+
+class StandardStreams(unittest.TestCase):
+    """Terminals beside "-": the texts' terminal is standard error when the
+    samples go to standard output, and samples are never taken from or
+    sent to a terminal."""
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.cwd = self.dir.name
+        with open(os.path.join(self.cwd, "A.PHL"), "wb") as f:
+            f.write(bytes(range(256)) * 16)
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def test_texts_on_standard_error_choose_their_encoding_there(self):
+        # A UTF-8 locale counts by its name there too, installed or not.
+        for env, encoding in (({"LANG": "xx_YY.UTF-8"}, "utf-8"),
+                              ({"LC_ALL": "C"}, "shift_jis")):
+            path = os.path.join(self.cwd, "out.S44")
+            with open(path, "wb") as samples:
+                out, status = on_terminal(["A.PHL", "-"], self.cwd, env,
+                                          side=2, others=samples)
+            self.assertEqual(status, 0, env)
+            self.assertTrue(out.startswith(reports(encoding, "A.PHL", "-")),
+                            (env, out))
+            # ".PHL" and ".S44" hold the same bytes.
+            with open(path, "rb") as f:
+                self.assertEqual(f.read(), bytes(range(256)) * 16, env)
+
+    def test_terminal_is_refused_as_the_samples_side(self):
+        # The FIFO has no writer: opening it would wait for ever, so the
+        # refusal must come before the input is touched.
+        os.mkfifo(os.path.join(self.cwd, "F.S44"))
+        for side, args, message in (
+                (0, ["-", "O.S44"], "入力ファイルを開けません\n"),
+                (1, ["F.S44", "-"], "出力ファイルを開けません\n")):
+            with tempfile.TemporaryFile() as texts:
+                out, status = on_terminal(args, self.cwd, UTF8_ENV,
+                                          side=side, others=texts)
+                texts.seek(0)
+                self.assertEqual((status, out), (1, b""), args)
+                self.assertEqual(texts.read(), message.encode("shift_jis"),
+                                 args)
+            self.assertFalse(os.path.exists(os.path.join(self.cwd, "O.S44")))
 
 
 def main():

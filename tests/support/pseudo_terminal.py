@@ -7,15 +7,19 @@ import subprocess
 import tty
 
 
-def on_terminal(command, cwd, env, timeout=None):
-    """Runs `command` with standard input closed to /dev/null, standard
-    output on a fresh raw pseudo-terminal and standard error discarded;
-    returns every byte written to the terminal and the exit status."""
+def on_terminal(command, cwd, env, timeout=None, side=1,
+                others=subprocess.DEVNULL):
+    """Runs `command` with descriptor `side` (standard output unless told)
+    on a fresh raw pseudo-terminal, standard input on /dev/null unless it
+    is the terminal, and the other standard descriptors on `others`
+    (discarded unless told); returns every byte written to the terminal
+    and the exit status."""
     master, slave = pty.openpty()
     tty.setraw(slave)
-    proc = subprocess.Popen(command, cwd=cwd, env=env,
-                            stdin=subprocess.DEVNULL, stdout=slave,
-                            stderr=subprocess.DEVNULL)
+    streams = [subprocess.DEVNULL, others, others]
+    streams[side] = slave
+    proc = subprocess.Popen(command, cwd=cwd, env=env, stdin=streams[0],
+                            stdout=streams[1], stderr=streams[2])
     os.close(slave)
     out = b""
     while True:
