@@ -8,12 +8,13 @@ redrawn in place; a terminal of any other character set gets the Shift-JIS
 bytes; a pipe gets exactly the Shift-JIS bytes and one '*' per chunk.
 When the samples go to standard output, a terminal on standard error gets
 the texts by the same rules, and a terminal on the samples' side is
-refused.
+refused; an interrupt ends the progress line where it stood.
 Exits 0 when all hold, 1 otherwise, 77 (skipped) without a UTF-8 locale.
 """
 
 import locale
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -216,6 +217,46 @@ class StandardStreams(unittest.TestCase):
                 self.assertEqual(texts.read(), message.encode("shift_jis"),
                                  args)
             self.assertFalse(os.path.exists(os.path.join(self.cwd, "O.S44")))
+
+    def test_interrupt_ends_the_line_where_it_stood(self):
+        with open(os.path.join(self.cwd, "BIG.PHL"), "wb") as f:
+            f.truncate(64 * 1024 * 1024)
+        fifo = os.path.join(self.cwd, "O.P16")
+        os.mkfifo(fifo)
+        reader = {}
+
+        def read_slowly():
+            with open(fifo, "rb") as f:
+                f.read(1024 * 1024)
+                reader["paused"].wait(30)
+                while f.read(1 << 20):
+                    pass
+
+        def interrupt(proc):
+            # The run blocks on the FIFO that is not read; it is stopped
+            # there, then the FIFO is drained.
+            deadline = time.monotonic() + 20
+            while time.monotonic() < deadline:
+                with open("/proc/%d/stat" % proc.pid) as f:
+                    if f.read().rsplit(")", 1)[1].split()[0] == "S":
+                        break
+                time.sleep(0.05)
+            time.sleep(0.3)
+            proc.send_signal(signal.SIGINT)
+            reader["paused"].set()
+
+        reader["paused"] = threading.Event()
+        thread = threading.Thread(target=read_slowly)
+        thread.start()
+        out, status = on_terminal(["BIG.PHL", "O.P16"], self.cwd, UTF8_ENV,
+                                  during=interrupt)
+        thread.join()
+        self.assertEqual(status, -signal.SIGINT)
+        message = "変換を中断しました\n".encode()
+        self.assertTrue(out.endswith(b"MiB/s\n" + message), out[-200:])
+        last = out[:-len(message) - 1].split(b"\r")[-1]
+        self.assertRegex(last, rb"^\[[#-]{20}\] +\d+% ")
+        self.assertNotRegex(last, rb"100%")
 
 
 def main():

@@ -91,7 +91,7 @@ uint64_t convert_files(const ConvSettings& settings, RunResources& resources,
   if (plan.announced && !process_stop_requested() &&
       result.total < plan.announced_total)
     fatal(Text::kInputRead);
-  progress_end(result.input_done);
+  progress_end(result.input_done, !process_stop_requested());
   return result.total;
 }
 

@@ -83,8 +83,8 @@ void progress_flush() {
   if (!g_line.on_terminal) console_flush();
 }
 
-void progress_end(uint64_t done) {
-  if (g_line.on_terminal) draw(done, Clock::now(), true);
+void progress_end(uint64_t done, bool complete) {
+  if (g_line.on_terminal) draw(done, Clock::now(), complete);
   console_write("\n");
   g_line.shown = false;
 }

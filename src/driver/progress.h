@@ -12,8 +12,8 @@
 // On a terminal the marks become one line redrawn in place after a carriage
 // return, at most about ten times a second: a bar, the percent of the input
 // done, MiB done of the total and MiB/s; with no percent and no total when
-// the size is not known. The end draws it at 100% and ends it with the
-// newline.
+// the size is not known. The end draws it at 100% (or where a stopped run
+// got to) and ends it with the newline.
 #ifndef RPKT_DRIVER_PROGRESS_H_
 #define RPKT_DRIVER_PROGRESS_H_
 
@@ -36,8 +36,10 @@ void progress_chunk(uint64_t done);
 // Shows the marks reported since the last flush.
 void progress_flush();
 
-// After the last chunk; `done` is every input sample byte read.
-void progress_end(uint64_t done);
+// After the last chunk; `done` is every input sample byte read. A run that
+// was stopped early is not `complete`: its line shows how far it got rather
+// than 100%.
+void progress_end(uint64_t done, bool complete = true);
 
 // Called by fatal before its message, so that the message starts on a line
 // of its own even while the progress line is shown.
