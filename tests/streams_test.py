@@ -1,0 +1,315 @@
+#!/usr/bin/env python3
+"""rpkt's WAV streams against independent writers and readers.
+
+Streams in: WAV that ffmpeg writes to a pipe (the streaming sizes) in
+several layouts, and WAV that sox writes to a pipe (data size 0x7ffff000),
+piped into `rpkt - OUT.S44`, give the bytes that the same WAV gives by
+name. Streams out: rpkt's WAV on a pipe, read by ffmpeg, sox, Python's
+wave module and flac, holds the samples of the same run into a file; its
+header equals that run's final header when the input is a file, and holds
+the streaming sizes when the input is a pipe. Then the README's recipes
+for pipes, run as written.
+
+A missing tool is reported and its cases skipped; exits 77 (skipped) when
+none of ffmpeg, sox and flac is installed, 1 on any failure, else 0.
+"""
+
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import wave
+
+SKIP = 77
+RPKT = None
+README = None
+STREAMING = 0xFFFFFFFF
+
+
+def have(tool):
+    return shutil.which(tool) is not None
+
+
+def needs(*tools):
+    missing = [t for t in tools if not have(t)]
+    return unittest.skipIf(missing, "%s not installed" % " ".join(missing))
+
+
+def ffmpeg(*args):
+    return ["ffmpeg", "-nostdin", "-v", "error", "-y"] + list(args)
+
+
+def source(count):
+    """32-bit samples over the whole range, low byte 0, extremes first."""
+    values = [((k * 2654435761) % 2 ** 32 - 2 ** 31) & ~0xFF
+              for k in range(count)]
+    values[:4] = [-2 ** 31, 2 ** 31 - 256, 0, -256]
+    return struct.pack("<%di" % count, *values)
+
+
+def take(size):
+    """Bytes of a headerless input that are never silence."""
+    return bytes((k * 37 + k // 251 + 11) & 0xFF for k in range(size))
+
+
+def sizes(wav):
+    """The RIFF size and the size of the "data" chunk."""
+    at = 12
+    while wav[at:at + 4] != b"data":
+        at += 8 + struct.unpack_from("<I", wav, at + 4)[0]
+        at += at & 1
+    return struct.unpack_from("<I", wav, 4)[0], struct.unpack_from(
+        "<I", wav, at + 4)[0]
+
+
+def sh(command, cwd, **kwargs):
+    return subprocess.run(["sh", "-c", command], cwd=cwd,
+                          stdin=subprocess.DEVNULL, **kwargs)
+
+
+class Work(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.cwd = self.tmp.name
+        bin_dir = os.path.join(self.cwd, "bin")
+        os.mkdir(bin_dir)
+        os.symlink(RPKT, os.path.join(bin_dir, "rpkt"))
+        os.environ["PATH"] = bin_dir + os.pathsep + self.saved_path
+
+    def tearDown(self):
+        os.environ["PATH"] = self.saved_path
+        self.tmp.cleanup()
+
+    @classmethod
+    def setUpClass(cls):
+        cls.saved_path = os.environ.get("PATH", "")
+
+    def path(self, name):
+        return os.path.join(self.cwd, name)
+
+    def write(self, name, data):
+        with open(self.path(name), "wb") as f:
+            f.write(data)
+
+    def read(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    def rpkt(self, *args):
+        run = subprocess.run(["rpkt", *args], cwd=self.cwd,
+                             stdin=subprocess.DEVNULL, capture_output=True)
+        self.assertEqual(run.returncode, 0, (args, run.stdout, run.stderr))
+        return run.stdout
+
+
+class StreamsIn(Work):
+    def same_as_by_name(self, writer, label):
+        """`writer | rpkt - OUT.S44` against the same bytes by name."""
+        self.write("src.s32", source(12000))
+        stream = sh(writer + " | rpkt - OUT.S44", self.cwd,
+                    capture_output=True)
+        self.assertEqual(stream.returncode, 0, (label, stream.stdout))
+        wav = sh(writer, self.cwd, capture_output=True, check=True).stdout
+        self.write("in.wav", wav)
+        texts = self.rpkt("in.wav", "NAMED.S44")
+        self.assertEqual(stream.stdout,
+                         texts.replace(b"[in.wav]", b"[-]").replace(
+                             b"[NAMED.S44]", b"[OUT.S44]"), label)
+        self.assertEqual(self.read("OUT.S44"), self.read("NAMED.S44"), label)
+        self.assertGreater(len(self.read("OUT.S44")), 10000, label)
+        return wav
+
+    @needs("ffmpeg")
+    def test_ffmpeg_layouts_on_a_pipe(self):
+        raw = "-f s32le -ar %d -ac %d -i src.s32"
+        for label, rate, channels, options in (
+                ("16-bit stereo", 44100, 2, ""),
+                ("24-bit stereo", 48000, 2, "-c:a pcm_s24le"),
+                ("32-bit mono", 22050, 1, "-c:a pcm_s32le"),
+                ("float stereo, extensible", 32000, 2, "-c:a pcm_f32le"),
+                ("8-bit mono", 16000, 1, "-c:a pcm_u8"),
+                ("tags in LIST", 24000, 2,
+                 "-metadata title=Take -metadata artist=Someone")):
+            with self.subTest(label):
+                writer = "ffmpeg -nostdin -v error %s %s -f wav -" % (
+                    raw % (rate, channels), options)
+                wav = self.same_as_by_name(writer, label)
+                self.assertEqual(sizes(wav), (STREAMING, STREAMING), label)
+
+    @needs("sox")
+    def test_sox_on_a_pipe(self):
+        # Read from a pipe too, sox knows no length to write.
+        raw = "-t raw -e signed-integer -b 32 -r %d -c %d -"
+        for label, rate, channels, options in (
+                ("16-bit stereo", 44100, 2, "-b 16"),
+                ("8-bit mono", 22050, 1, "-b 8")):
+            with self.subTest(label):
+                writer = "cat src.s32 | sox -D -V1 %s %s -t wav -" % (
+                    raw % (rate, channels), options)
+                wav = self.same_as_by_name(writer, label)
+                self.assertEqual(sizes(wav)[1], 0x7FFFF000, label)
+
+
+def decode_ffmpeg(cwd, wav):
+    return subprocess.run(ffmpeg("-i", "-", "-f", "s16le", "-"), cwd=cwd,
+                          input=wav, capture_output=True, check=True).stdout
+
+
+def decode_sox(cwd, wav):
+    return subprocess.run(["sox", "-V1", "-t", "wav", "-", "-t", "raw", "-"],
+                          cwd=cwd, input=wav, capture_output=True,
+                          check=True).stdout
+
+
+def decode_wave(cwd, wav):
+    # The module reads the stream forward only, as from a pipe.
+    read, write = os.pipe()
+    pid = os.fork()
+    if pid == 0:
+        os.close(read)
+        os.write(write, wav)
+        os._exit(0)
+    os.close(write)
+    with os.fdopen(read, "rb") as stream, wave.open(stream) as w:
+        data = w.readframes(1 << 30)
+    os.waitpid(pid, 0)
+    return data
+
+
+def decode_flac(cwd, wav):
+    subprocess.run(["flac", "-s", "-f", "-o", "out.flac", "-"], cwd=cwd,
+                   input=wav, capture_output=True, check=True)
+    return subprocess.run(["flac", "-s", "-d", "-c", "--force-raw-format",
+                           "--endian=little", "--sign=signed", "out.flac"],
+                          cwd=cwd, capture_output=True, check=True).stdout
+
+
+class StreamsOut(Work):
+    def runs(self):
+        """(label, command whose standard output is rpkt's WAV, the file
+        run's output, whether the header must be the file run's)."""
+        self.write("TAKE.S44", take(5 * 16384 + 6))
+        self.write("TAKE.M22", take(3 * 16384 + 1))
+        self.rpkt("TAKE.S44", "S44.WAV")
+        self.rpkt("TAKE.M22", "-s", "-f0", "M22.WAV")
+        os.symlink("/dev/stdin", self.path("PIPE.S44"))
+        return (("a file", "rpkt TAKE.S44 -", "S44.WAV", True),
+                ("a file, rate and channels changed",
+                 "rpkt TAKE.M22 -s -f0 -", "M22.WAV", True),
+                ("a pipe", "cat TAKE.S44 | rpkt PIPE.S44 -", "S44.WAV",
+                 False))
+
+    def read_back(self, decode):
+        for label, command, reference, exact in self.runs():
+            with self.subTest(label):
+                run = sh(command, self.cwd, capture_output=True)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                want = self.read(reference)
+                head = want[:44] if exact else (
+                    want[:4] + b"\xff\xff\xff\xff" + want[8:40] +
+                    b"\xff\xff\xff\xff")
+                self.assertEqual(run.stdout[:44], head)
+                self.assertEqual(decode(self.cwd, run.stdout), want[44:])
+
+    @needs("ffmpeg")
+    def test_ffmpeg_reads_it(self):
+        self.read_back(decode_ffmpeg)
+
+    @needs("sox")
+    def test_sox_reads_it(self):
+        self.read_back(decode_sox)
+
+    def test_python_wave_reads_it(self):
+        self.read_back(decode_wave)
+
+    @needs("flac")
+    def test_flac_reads_it(self):
+        self.read_back(decode_flac)
+
+
+def recipes():
+    """The indented code blocks of the README's section on pipes."""
+    with open(README, encoding="utf-8") as f:
+        text = f.read()
+    section = text.split("## Pipes and standard streams\n", 1)[1]
+    section = section.split("\n## ", 1)[0]
+    blocks, current = [], []
+    for line in section.split("\n"):
+        if line.startswith("    "):
+            current.append(line[4:])
+        elif line.strip() and current:
+            blocks.append("\n".join(current) + "\n")
+            current = []
+    if current:
+        blocks.append("\n".join(current) + "\n")
+    return blocks
+
+
+class Recipes(Work):
+    def setUp(self):
+        super().setUp()
+        self.blocks = recipes()
+        self.assertEqual(len(self.blocks), 3, self.blocks)
+        self.write("TAKE.S44", take(4 * 16384 + 4))
+        self.rpkt("TAKE.S44", "REF.P16")
+
+    def recipe(self, words):
+        block = next(b for b in self.blocks if words in b)
+        run = sh(block, self.cwd, capture_output=True)
+        self.assertEqual(run.returncode, 0, (block, run.stderr[-400:]))
+        return run
+
+    def flac_samples(self, name):
+        return subprocess.run(
+            ["flac", "-s", "-d", "-c", "--force-raw-format", "--endian=little",
+             "--sign=signed", name], cwd=self.cwd, capture_output=True,
+            check=True).stdout
+
+    @needs("ffmpeg")
+    def test_anything_ffmpeg_reads(self):
+        self.write("src.s32", source(30000))
+        subprocess.run(ffmpeg("-f", "s32le", "-ar", "48000", "-ac", "2", "-i",
+                              "src.s32", "-f", "flac", "any.file"),
+                       cwd=self.cwd, check=True)
+        self.recipe("any.file")
+        subprocess.run(ffmpeg("-i", "any.file", "ref.wav"), cwd=self.cwd,
+                       check=True)
+        self.rpkt("ref.wav", "REF.M22")
+        self.assertEqual(self.read("OUT.M22"), self.read("REF.M22"))
+
+    @needs("flac")
+    def test_take_as_flac(self):
+        self.recipe("flac -o")
+        self.assertEqual(self.flac_samples("take.flac"), self.read("REF.P16"))
+
+    @needs("ffmpeg", "flac")
+    def test_fifo_for_a_format_of_its_own(self):
+        self.recipe("mkfifo")
+        self.assertFalse(os.path.exists(self.path("take.P16")))
+        self.assertIn(b"[take.P16]", self.read("rpkt.log"))
+        self.assertEqual(self.flac_samples("take.flac"), self.read("REF.P16"))
+
+
+def main():
+    global RPKT, README
+    if len(sys.argv) != 3:
+        print("usage: streams_test.py RPKT_BINARY README")
+        return 2
+    RPKT = os.path.abspath(sys.argv[1])
+    README = sys.argv[2]
+    tools = [t for t in ("ffmpeg", "sox", "flac") if have(t)]
+    for tool in ("ffmpeg", "sox", "flac"):
+        if tool not in tools:
+            print("note: %s is not installed; its cases are skipped" % tool)
+    if not tools:
+        print("streams_test: none of ffmpeg, sox and flac; skipped")
+        return SKIP
+    program = unittest.main(argv=sys.argv[:1], exit=False, verbosity=2)
+    return 0 if program.result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
