@@ -4,8 +4,8 @@
 Each target gets OUTDIR/<target>/ with a few inputs in the layout its source
 describes, chosen to start the fuzzer on the paths that matter: every rate,
 width and channel count, WAV headers good and broken, names with Shift-JIS
-bytes and thousands of characters, and command lines that reach each
-failure of a run.
+or UTF-8 bytes and thousands of characters, command lines that reach each
+failure of a run, and "-" on either side through pipes and files.
 """
 import os
 import shutil
@@ -217,12 +217,17 @@ def band_limited_seeds():
     }
 
 
-def run_seed(args, data=b"", limit=0):
-    return bytes([len(args), limit]) + b"".join(a + b"\0" for a in args) + data
+def run_seed(args, data=b"", limit=0, streams=0):
+    """`streams`: 1 standard input through a pipe, 2 standard output
+    through a pipe, 3 both; files otherwise."""
+    head = bytes([len(args) + 7 * streams, limit])
+    return head + b"".join(a + b"\0" for a in args) + data
 
 
 def whole_run_seeds():
     s44 = tone(8000, 2)
+    wav = wav_header(2, 44100, 16, 400) + tone(200, 2)
+    sox_wav = wav_header(1, 22050, 16, 0x7FFFF000) + tone(300, 2)
     seeds = {
         "usage": run_seed([]),
         "help": run_seed([b"-S?", b"in.PC8"]),
@@ -278,6 +283,21 @@ def whole_run_seeds():
             [b"in.WAV", b"-qf1", b"o.WAV"],
             riff(fmt(1, 2, 48000, 24) + chunk(b"data", tone(3000, 1) * 3))),
         "band_limited_disk_full": run_seed([b"-q", b"in.M22", b"o.S48"], s44, 200),
+        "stdin_wav_pipe": run_seed([b"-", b"out.S44"], wav, streams=1),
+        "stdin_wav_file": run_seed([b"-", b"-s", b"out.WAV"], wav),
+        "stdin_filter": run_seed([b"-"], wav, streams=3),
+        "stdin_not_wav": run_seed([b"-", b"o.WAV"], s44, streams=1),
+        "stdin_sox_size": run_seed([b"-", b"-m", b"o.WAV"], sox_wav, streams=1),
+        "stdin_same_file": run_seed([b"-", b"hard.P16"], wav),
+        "stdout_wav_pipe": run_seed([b"in.S44", b"-"], s44, streams=2),
+        "stdout_wav_file": run_seed([b"in.M22", b"-sf0", b"-"], tone(3000, 2)),
+        "stdout_pc8": run_seed([b"-m", b"in.PC8", b"-"], tone(3000, 1), streams=2),
+        "stdout_usage": run_seed([b"-", b"-h"], streams=2),
+        "stdout_disk_full": run_seed([b"in.S44", b"-"], s44, 130),
+        "utf8_derived": run_seed(["テスト.S44".encode()], s44[:2000]),
+        "utf8_folder": run_seed(["音楽/テスト.PHL".encode(), "音楽/出力".encode()],
+                                tone(100, 2)),
+        "utf8_absolute": run_seed(["/音楽/日本語.WAV".encode()], wav),
     }
     return seeds
 

@@ -1,13 +1,18 @@
 // Whole runs of the converter on a fuzz-chosen command line and input file.
 //
-// Layout of an input: the number of arguments (mod 7); the largest file the
-// run may write (0 no limit, 1..127 that many times 8 bytes, 128..255 that
-// many less 128 times 1,024 bytes: a disk that fills at any point); the
-// arguments, each ended by a NUL; then the bytes of the input file, which is
-// written under the first name on the line. Names never leave the run's
-// folder: an absolute name is taken as a path inside it. It lies in a fresh
-// folder beside hostile neighbours: folders named d.PHL, D.WAV and sub, a
-// symbolic link same.P16 to in.P16, and a hard link hard.P16 to the input.
+// Layout of an input: a byte whose value mod 7 is the number of arguments
+// and whose value / 7 picks how standard streams are made (bit 0: standard
+// input through a pipe, else a file; bit 1: standard output through a pipe,
+// else a file); the largest file the run may write (0 no limit, 1..127 that
+// many times 8 bytes, 128..255 that many less 128 times 1,024 bytes: a disk
+// that fills at any point); the arguments, each ended by a NUL; then the
+// bytes of the input file, which is written under the first name on the
+// line, or is standard input when that name is "-". Names never leave the
+// run's folder: an absolute name is taken as a path inside it. It lies in a
+// fresh folder beside hostile neighbours: folders named d.PHL, D.WAV, sub
+// and 音楽, a symbolic link same.P16 to in.P16, and a hard link hard.P16 to
+// the input. When the output is standard output, the texts go to standard
+// error, which the parent reads instead.
 //
 // A run ends its process, so each one happens in a forked child. The child
 // copies its coverage counters into shared memory as it exits and the parent
@@ -16,9 +21,11 @@
 // status of 0 or 1 (anything else is a crash or a sanitizer report); on 0
 // the usage text or a line of progress marks at the end; on 1 one of the
 // failure messages at the end; the input's bytes as they were; and after a
-// successful run every WAV file in the folder carrying the lengths its size
-// gives.
+// successful run every WAV file in the folder, and a WAV written to
+// standard output, carrying the lengths its size gives (its input is then
+// always a regular file, so the length is exact).
 #include <fcntl.h>
+#include <poll.h>
 #include <sanitizer/lsan_interface.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -71,12 +78,27 @@ struct Case {
   std::vector<std::string> args;
   long file_limit = 0;  // 0: none
   std::string input;    // the input file's bytes
+  bool input_pipe = false;
+  bool output_pipe = false;
+};
+
+// Where the run's standard streams and texts are, as the parent sees them.
+struct Streams {
+  bool input_standard = false;   // the first name is "-"
+  bool output_standard = false;  // the samples go to standard output
+  int input_fd = -1;             // the child's standard input, when made
+  int output_fd = -1;            // the child's standard output, when made
+  int output_read = -1;          // the parent's end of a stdout pipe
+  std::string input_path;        // standard input as a file
+  std::string output_path;       // standard output as a file
 };
 
 Case parse(const uint8_t* data, size_t size) {
   Case c;
   if (size < 2) return c;
   const size_t count = data[0] % 7;
+  c.input_pipe = (data[0] / 7) & 1;
+  c.output_pipe = (data[0] / 7) & 2;
   const uint8_t limit = data[1];
   if (limit > 0)
     c.file_limit = limit < 128 ? limit * 8L : (limit - 128) * 1024L;
@@ -90,6 +112,46 @@ Case parse(const uint8_t* data, size_t size) {
   if (at < size)
     c.input.assign(reinterpret_cast<const char*>(data + at), size - at);
   return c;
+}
+
+// Standard input as a pipe that holds the whole input and is closed
+// behind it; false when the pipe cannot take it all.
+bool make_input_pipe(const std::string& bytes, Streams& streams) {
+  int fds[2];
+  FUZZ_CHECK(::pipe2(fds, O_CLOEXEC) == 0);
+  int capacity = ::fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
+  if (capacity < 0) capacity = ::fcntl(fds[1], F_GETPIPE_SZ);
+  const bool fits =
+      capacity > 0 && bytes.size() <= static_cast<size_t>(capacity);
+  if (fits)
+    FUZZ_CHECK(::write(fds[1], bytes.data(), bytes.size()) ==
+               static_cast<ssize_t>(bytes.size()));
+  ::close(fds[1]);
+  if (!fits) {
+    ::close(fds[0]);
+    return false;
+  }
+  streams.input_fd = fds[0];
+  return true;
+}
+
+// Standard output as a pipe the parent drains, or as a new file in the
+// run's folder (a pipe when a name of the run took that file's name).
+void make_output(const std::string& dir, bool pipe, Streams& streams) {
+  if (!pipe) {
+    const std::string path = dir + "/standard.out";
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      streams.output_fd = fd;
+      streams.output_path = path;
+      return;
+    }
+  }
+  int fds[2];
+  FUZZ_CHECK(::pipe2(fds, O_CLOEXEC) == 0);
+  streams.output_read = fds[0];
+  streams.output_fd = fds[1];
 }
 
 bool is_name(const std::string& arg) {
@@ -118,7 +180,7 @@ bool ends_with(const std::string& text, const std::string& tail) {
 }
 
 void make_neighbours(const std::string& dir) {
-  for (const char* folder : {"d.PHL", "D.WAV", "sub"})
+  for (const char* folder : {"d.PHL", "D.WAV", "sub", "音楽"})
     ::mkdir((dir + "/" + folder).c_str(), 0755);
   ::symlink("in.P16", (dir + "/same.P16").c_str());
 }
@@ -165,10 +227,14 @@ void child_exit(int status, void*) {
   ::_exit(status);
 }
 
-[[noreturn]] void child(const std::string& dir, const Case& c, int out_fd) {
-  ::dup2(out_fd, 1);
-  const int null_fd = ::open("/dev/null", O_RDONLY);
-  ::dup2(null_fd, 0);
+[[noreturn]] void child(const std::string& dir, const Case& c, int text_fd,
+                        const Streams& streams) {
+  ::dup2(streams.output_standard ? streams.output_fd : text_fd, 1);
+  if (streams.output_standard) ::dup2(text_fd, 2);
+  const int input_fd = streams.input_fd >= 0
+                           ? streams.input_fd
+                           : ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ::dup2(input_fd, 0);
   if (::chdir(dir.c_str()) != 0) ::_exit(99);
   if (c.file_limit > 0) {
     ::signal(SIGXFSZ, SIG_IGN);
@@ -203,8 +269,37 @@ size_t thread_count() {
   return count;
 }
 
-// Runs the case in a child; returns its standard output and exit status.
-int run_child(const std::string& dir, const Case& c, std::string& out) {
+// Reads the texts' pipe and, when there is one, the samples' pipe, until
+// both end.
+void drain(int text_fd, int samples_fd, std::string& text,
+           std::string& samples) {
+  int fds[2] = {text_fd, samples_fd};
+  std::string* into[2] = {&text, &samples};
+  while (fds[0] >= 0 || fds[1] >= 0) {
+    pollfd polled[2] = {{fds[0], POLLIN, 0}, {fds[1], POLLIN, 0}};
+    if (::poll(polled, 2, -1) < 0) {
+      FUZZ_CHECK(errno == EINTR);
+      continue;
+    }
+    for (int k = 0; k < 2; ++k) {
+      if (fds[k] < 0 || polled[k].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t n = ::read(fds[k], buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      FUZZ_CHECK(n >= 0);
+      if (n == 0) {
+        ::close(fds[k]);
+        fds[k] = -1;
+      }
+      into[k]->append(buffer, static_cast<size_t>(n));
+    }
+  }
+}
+
+// Runs the case in a child; returns its texts, what it wrote to standard
+// output when that was a pipe, and its exit status.
+int run_child(const std::string& dir, const Case& c, const Streams& streams,
+              std::string& out, std::string& samples) {
   // The leak checker stops every thread it knows of; in a child only the
   // forking thread exists, so with any other thread about it would wait
   // for ever.
@@ -223,16 +318,11 @@ int run_child(const std::string& dir, const Case& c, std::string& out) {
   if (g_shared) std::memset(g_shared, 0, g_counters);
   const pid_t pid = ::fork();
   FUZZ_CHECK(pid >= 0);
-  if (pid == 0) child(dir, c, fds[1]);
+  if (pid == 0) child(dir, c, fds[1], streams);
   ::close(fds[1]);
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::read(fds[0], buffer, sizeof buffer)) != 0) {
-    if (n < 0 && errno == EINTR) continue;
-    FUZZ_CHECK(n > 0);
-    out.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(fds[0]);
+  if (streams.input_fd >= 0) ::close(streams.input_fd);
+  if (streams.output_fd >= 0) ::close(streams.output_fd);
+  drain(fds[0], streams.output_read, out, samples);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) FUZZ_CHECK(errno == EINTR);
   merge_counters();
@@ -251,6 +341,12 @@ uint32_t get_u32(const std::string& bytes, size_t at) {
   return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
 }
 
+void check_wav_lengths(const std::string& bytes) {
+  FUZZ_CHECK(bytes.size() >= 44);
+  FUZZ_CHECK(get_u32(bytes, 4) == bytes.size() - 8);
+  FUZZ_CHECK(get_u32(bytes, 40) == bytes.size() - 44);
+}
+
 void check_wav_outputs(const std::string& dir, const std::string& input_path) {
   struct stat input_stat = {};
   const bool have_input =
@@ -266,16 +362,15 @@ void check_wav_outputs(const std::string& dir, const std::string& input_path) {
     if (rpkt::classify_extension(it->path().filename().string()) !=
         rpkt::kFormatWAV)
       continue;
-    const std::string bytes = read_all(path);
-    FUZZ_CHECK(bytes.size() >= 44);
-    FUZZ_CHECK(get_u32(bytes, 4) == bytes.size() - 8);
-    FUZZ_CHECK(get_u32(bytes, 40) == bytes.size() - 44);
+    check_wav_lengths(read_all(path));
   }
 }
 
-void check_output_text(int status, const std::string& out) {
+void check_output_text(int status, const std::string& out,
+                       const std::string& standard_output) {
   if (status == 0) {
     if (out == rpkt::usage_text()) return;
+    if (out.empty() && standard_output == rpkt::usage_text()) return;
     FUZZ_CHECK(ends_with(out, "*\n"));
     return;
   }
@@ -334,21 +429,49 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!first_name) first_name = &arg;
   }
   make_neighbours(dir);
-  const bool have_input = first_name && !first_name->empty() &&
-                          write_input(dir, *first_name, c.input);
-  const std::string input_path = have_input ? path_of(dir, *first_name) : "";
+  std::vector<const std::string*> names;
+  for (const std::string& arg : c.args)
+    if (is_name(arg) && names.size() < 2) names.push_back(&arg);
+  Streams streams;
+  streams.input_standard = !names.empty() && *names[0] == "-";
+  streams.output_standard =
+      names.size() == 2 ? *names[1] == "-" : streams.input_standard;
+  std::string input_path;
+  if (streams.input_standard) {
+    if (!(c.input_pipe && make_input_pipe(c.input, streams)) &&
+        write_input(dir, "standard.in", c.input)) {
+      input_path = dir + "/standard.in";
+      streams.input_fd = ::open(input_path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+  } else if (first_name && !first_name->empty() &&
+             write_input(dir, *first_name, c.input)) {
+    input_path = path_of(dir, *first_name);
+  }
+  if (streams.output_standard) make_output(dir, c.output_pipe, streams);
 
   std::string out;
-  const int status = run_child(dir, c, out);
+  std::string samples;
+  const int status = run_child(dir, c, streams, out, samples);
   if (status != 0 && status != 1) {
-    // A sanitizer report or a leak: the child has said what it found.
+    // A sanitizer report or a leak: the child has said what it found, on
+    // the texts' pipe when they went to standard error.
+    std::fwrite(out.data(), 1, out.size(), stderr);
     std::fprintf(stderr, "whole_run_fuzz: the run ended with status %d%s\n",
                  status, status == kLeakStatus ? " (it leaked memory)" : "");
     std::abort();
   }
-  check_output_text(status, out);
-  if (have_input) FUZZ_CHECK(read_all(input_path) == c.input);
-  if (status == 0) check_wav_outputs(dir, input_path);
+  if (!streams.output_path.empty()) samples = read_all(streams.output_path);
+  check_output_text(status, out, samples);
+  if (!input_path.empty()) FUZZ_CHECK(read_all(input_path) == c.input);
+  if (status == 0) {
+    check_wav_outputs(dir, input_path);
+    // A named fixed-family input is the one that gives a WAV on standard
+    // output, and a named input is a regular file: its length is exact.
+    if (streams.output_standard && !streams.input_standard &&
+        rpkt::is_fixed_family(rpkt::classify_extension(*names[0])) &&
+        samples != rpkt::usage_text())
+      check_wav_lengths(samples);
+  }
 
   std::error_code ec;
   fs::remove_all(dir, ec);
