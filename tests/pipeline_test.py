@@ -4,9 +4,9 @@
 Runs the rpkt binary named on the command line where the host gets in the
 way: the reader of its texts goes away, it starts with standard
 descriptors closed, a umask makes its output read-only, a FIFO takes its
-output, its input stalls and a signal stops it, a signal it was started
-with ignored arrives, and its input shrinks after the header announced
-its length. Each output is compared with the same run between regular
+output, its input stalls and a signal stops it or its output is renamed,
+a signal it was started with ignored arrives, and its input shrinks after
+the header announced its length. Each output is compared with the same run between regular
 files. Exits 0 when all hold, 1 otherwise, and 77 (skipped) on a host
 without /proc, where a stalled run cannot be told apart.
 """
@@ -179,6 +179,20 @@ class Edges(unittest.TestCase):
                 self.assertEqual(wav_lengths(got),
                                  (len(got) - 8, len(got) - 44))
                 self.assertEqual(got, want)
+
+    def test_final_header_reaches_a_renamed_output(self):
+        # Written through the open file, not by opening the name again.
+        data = pattern(6 * CHUNK + 4003)
+        _, want = self.reference(data, ("FILE.S44", "OUT.WAV"))
+        os.remove(self.path("OUT.WAV"))
+        proc, feed = self.stalled_run(data[:CHUNK + 3])
+        os.rename(self.path("OUT.WAV"), self.path("MOVED.WAV"))
+        os.write(feed, data[CHUNK + 3:])
+        os.close(feed)
+        proc.communicate(timeout=20)
+        self.assertEqual(proc.returncode, 0)
+        self.assertFalse(os.path.exists(self.path("OUT.WAV")))
+        self.assertEqual(self.read("MOVED.WAV"), want)
 
     def test_signal_ignored_at_start_stays_ignored(self):
         # As under nohup: a hang-up does not stop the run.
