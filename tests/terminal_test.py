@@ -196,8 +196,10 @@ class StandardStreams(unittest.TestCase):
                 out, status = on_terminal(["A.PHL", "-"], self.cwd, env,
                                           side=2, others=samples)
             self.assertEqual(status, 0, env)
-            self.assertTrue(out.startswith(reports(encoding, "A.PHL", "-")),
-                            (env, out))
+            # The progress line too, as on any terminal.
+            self.assertTrue(
+                out.startswith(reports(encoding, "A.PHL", "-") + b"\r["),
+                (env, out))
             # ".PHL" and ".S44" hold the same bytes.
             with open(path, "rb") as f:
                 self.assertEqual(f.read(), bytes(range(256)) * 16, env)
