@@ -21,49 +21,6 @@ extern char** environ;
 
 namespace rpkt_test {
 
-RunResult run_rpkt(const std::vector<std::string>& args,
-                   const std::string& cwd) {
-  std::vector<std::string> argv_strings;
-  argv_strings.push_back(RPKT_BINARY);
-  argv_strings.insert(argv_strings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& s : argv_strings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe");
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
-  posix_spawn_file_actions_addclose(&actions, pipe_fds[1]);
-  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-
-  pid_t pid;
-  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipe_fds[1]);
-  if (rc != 0) {
-    close(pipe_fds[0]);
-    throw std::runtime_error("posix_spawn failed");
-  }
-
-  RunResult result;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0)
-    result.out.append(buffer, static_cast<size_t>(n));
-  close(pipe_fds[0]);
-
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
-  return result;
-}
-
 namespace {
 
 // Feeds `input` to `in_fd` (or -1) and reads `out_fd` (up to `out_limit`
@@ -156,12 +113,12 @@ StdioResult run_rpkt_stdio(const std::vector<std::string>& args,
   else
     posix_spawn_file_actions_adddup2(&actions, ends[1][1], 1);
   posix_spawn_file_actions_adddup2(&actions, ends[2][1], 2);
-  for (int fd : stdio.closed) posix_spawn_file_actions_addclose(&actions, fd);
   posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t signals;
-  sigfillset(&signals);
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGPIPE);
   posix_spawnattr_setsigdefault(&attributes, &signals);
   sigemptyset(&signals);
   posix_spawnattr_setsigmask(&attributes, &signals);
@@ -187,6 +144,12 @@ StdioResult run_rpkt_stdio(const std::vector<std::string>& args,
   waitpid(pid, &wstatus, 0);
   if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
   return result;
+}
+
+RunResult run_rpkt(const std::vector<std::string>& args,
+                   const std::string& cwd) {
+  const StdioResult r = run_rpkt_stdio(args, cwd, Stdio());
+  return {r.out, r.status};
 }
 
 // The child inherits the limit, and the ignored signal that would otherwise

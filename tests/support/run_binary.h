@@ -16,7 +16,7 @@ struct RunResult {
 };
 
 // Runs the rpkt binary in `cwd` with `args` (argv[0] is supplied), standard
-// input closed to /dev/null and standard error discarded.
+// input on /dev/null and standard error discarded.
 RunResult run_rpkt(const std::vector<std::string>& args,
                    const std::string& cwd);
 
@@ -30,16 +30,14 @@ RunResult run_rpkt_limited(const std::vector<std::string>& args,
 // after it when `input_pipe`, else the null device. Standard output is
 // appended to the file `output_file` when named, else a pipe read up to
 // `output_limit` bytes, after which the reading end is closed as by a
-// reader that went away. Standard error is a pipe read whole. Descriptors
-// in `closed` (0, 1 or 2) are closed instead. The run starts with every
-// signal at its default action.
+// reader that went away. Standard error is a pipe read whole. The run
+// starts with SIGPIPE at its default action and no signal blocked.
 struct Stdio {
   std::string input_file;
   bool input_pipe = false;
   std::string input;
   std::string output_file;
   size_t output_limit = static_cast<size_t>(-1);
-  std::vector<int> closed;
 };
 
 struct StdioResult {
