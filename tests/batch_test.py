@@ -19,30 +19,17 @@ import sys
 import tempfile
 import unittest
 
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "support"))
+from readme import code_blocks  # noqa: E402
+
 RPKT = None
 README = None
 
 GOOD = ["a/one.S44", "b c/two.s44", "b c/deep/three.S44"]
 BAD = "bad/four.S44"
 
-
-def recipe_blocks():
-    """The indented code blocks of the section, in order."""
-    with open(README, encoding="utf-8") as f:
-        text = f.read()
-    section = text.split("## Converting a whole folder tree\n", 1)[1]
-    section = section.split("\n## ", 1)[0]
-    blocks, current = [], []
-    for line in section.split("\n"):
-        if line.startswith("    "):
-            current.append(line[4:])
-        elif line.strip() or not current:
-            if current:
-                blocks.append("\n".join(current) + "\n")
-            current = []
-    if current:
-        blocks.append("\n".join(current) + "\n")
-    return blocks
 
 
 def samples(index):
@@ -76,7 +63,7 @@ class Recipes(unittest.TestCase):
         os.symlink(RPKT, os.path.join(bin_dir, "rpkt"))
         self.env = dict(os.environ, PATH=bin_dir + os.pathsep
                         + os.environ.get("PATH", ""), HOME=self.tmp.name)
-        blocks = recipe_blocks()
+        blocks = code_blocks(README, "Converting a whole folder tree")
         self.assertEqual(len(blocks), 4, blocks)
         self.script, parallel, ssh, self.separate = blocks
         self.pipelines = {"parallel": parallel, "sshlogin": ssh}

@@ -18,11 +18,15 @@ import signal
 import struct
 import subprocess
 import sys
-import tempfile
 import termios
 import threading
 import time
 import unittest
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "support"))
+from scratch import Scratch  # noqa: E402
 
 SKIP = 77
 RPKT = None
@@ -64,24 +68,7 @@ def wait_until_blocked(proc, fd=None):
     raise AssertionError("the run never came to wait")
 
 
-class Edges(unittest.TestCase):
-    def setUp(self):
-        self.tmp = tempfile.TemporaryDirectory()
-        self.cwd = self.tmp.name
-
-    def tearDown(self):
-        self.tmp.cleanup()
-
-    def path(self, name):
-        return os.path.join(self.cwd, name)
-
-    def write(self, name, data):
-        with open(self.path(name), "wb") as f:
-            f.write(data)
-
-    def read(self, name):
-        with open(self.path(name), "rb") as f:
-            return f.read()
+class Edges(Scratch):
 
     def reference(self, data, args=("IN.S44", "REF.WAV")):
         """The texts and the output of the run between regular files."""

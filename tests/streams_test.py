@@ -19,9 +19,14 @@ import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import unittest
 import wave
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "support"))
+from readme import code_blocks  # noqa: E402
+from scratch import Scratch  # noqa: E402
 
 SKIP = 77
 RPKT = None
@@ -70,10 +75,11 @@ def sh(command, cwd, **kwargs):
                           stdin=subprocess.DEVNULL, **kwargs)
 
 
-class Work(unittest.TestCase):
+class Work(Scratch):
+    """A scratch folder with rpkt on the PATH."""
+
     def setUp(self):
-        self.tmp = tempfile.TemporaryDirectory()
-        self.cwd = self.tmp.name
+        super().setUp()
         bin_dir = os.path.join(self.cwd, "bin")
         os.mkdir(bin_dir)
         os.symlink(RPKT, os.path.join(bin_dir, "rpkt"))
@@ -81,22 +87,11 @@ class Work(unittest.TestCase):
 
     def tearDown(self):
         os.environ["PATH"] = self.saved_path
-        self.tmp.cleanup()
+        super().tearDown()
 
     @classmethod
     def setUpClass(cls):
         cls.saved_path = os.environ.get("PATH", "")
-
-    def path(self, name):
-        return os.path.join(self.cwd, name)
-
-    def write(self, name, data):
-        with open(self.path(name), "wb") as f:
-            f.write(data)
-
-    def read(self, name):
-        with open(self.path(name), "rb") as f:
-            return f.read()
 
     def rpkt(self, *args):
         run = subprocess.run(["rpkt", *args], cwd=self.cwd,
@@ -230,28 +225,11 @@ class StreamsOut(Work):
         self.read_back(decode_flac)
 
 
-def recipes():
-    """The indented code blocks of the README's section on pipes."""
-    with open(README, encoding="utf-8") as f:
-        text = f.read()
-    section = text.split("## Pipes and standard streams\n", 1)[1]
-    section = section.split("\n## ", 1)[0]
-    blocks, current = [], []
-    for line in section.split("\n"):
-        if line.startswith("    "):
-            current.append(line[4:])
-        elif line.strip() and current:
-            blocks.append("\n".join(current) + "\n")
-            current = []
-    if current:
-        blocks.append("\n".join(current) + "\n")
-    return blocks
-
 
 class Recipes(Work):
     def setUp(self):
         super().setUp()
-        self.blocks = recipes()
+        self.blocks = code_blocks(README, "Pipes and standard streams")
         self.assertEqual(len(self.blocks), 3, self.blocks)
         self.write("TAKE.S44", take(4 * 16384 + 4))
         self.rpkt("TAKE.S44", "REF.P16")
