@@ -73,6 +73,7 @@ TEST(E2eStreams, StandardInputIsReadAsTheNamedFile) {
       {"chunk after data", riff(fmt16 + chunk("data", pattern(1001)) + chunk("id3 ", "tag"))},
       {"incomplete last frame", wav_header(2, 24000, 16, 4003) + pattern(4003)},
       {"RF64 with ds64", riff(ds64 + fmt16 + chunk("data", data, 0xFFFFFFFF) + "tail", "RF64")},
+      {"big-endian RIFX", "RIFX" + hex("00009c64") + "WAVEfmt " + hex("00000010 0001 0002 0000ac44 0002b110 0004 0010") + "data" + hex("00009c40") + data},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -107,7 +108,6 @@ TEST(E2eStreams, StandardInputThatIsNoWavStreamIsRefused) {
   const std::vector<std::pair<const char*, std::string>> cases = {
       {"empty", ""},
       {"three bytes of RIFF", "RIF"},
-      {"big-endian RIFX", "RIFX" + riff(fmt16 + chunk("data", "abcd")).substr(4)},
       {"headerless samples", pattern(5000)},
       {"RIFF and nothing after its size", "RIFF\x10\0\0\0"},
       {"no chunks", riff("")},

@@ -2,8 +2,8 @@
 """rpkt's WAV streams against independent writers and readers.
 
 Streams in: WAV that ffmpeg writes to a pipe (the streaming sizes) in
-several layouts, and WAV that sox writes to a pipe (data size 0x7ffff000),
-piped into `rpkt - OUT.S44`, give the bytes that the same WAV gives by
+several layouts, and WAV that sox writes to a pipe (data size 0x7ffff000,
+and its big-endian RIFX form), piped into `rpkt - OUT.S44`, give the bytes that the same WAV gives by
 name. Streams out: rpkt's WAV on a pipe, read by ffmpeg, sox, Python's
 wave module and flac, holds the samples of the same run into a file; its
 header equals that run's final header when the input is a file, and holds
@@ -140,12 +140,14 @@ class StreamsIn(Work):
         raw = "-t raw -e signed-integer -b 32 -r %d -c %d -"
         for label, rate, channels, options in (
                 ("16-bit stereo", 44100, 2, "-b 16"),
-                ("8-bit mono", 22050, 1, "-b 8")):
+                ("8-bit mono", 22050, 1, "-b 8"),
+                ("big-endian RIFX", 48000, 2, "-B -b 16")):
             with self.subTest(label):
                 writer = "cat src.s32 | sox -D -V1 %s %s -t wav -" % (
                     raw % (rate, channels), options)
                 wav = self.same_as_by_name(writer, label)
-                self.assertEqual(sizes(wav)[1], 0x7FFFF000, label)
+                if not wav.startswith(b"RIFX"):
+                    self.assertEqual(sizes(wav)[1], 0x7FFFF000, label)
 
 
 def decode_ffmpeg(cwd, wav):

@@ -64,15 +64,15 @@ int read_arguments(int argc, char** argv, ConvSettings& settings) {
   return names_seen;
 }
 
-// Standard input is told apart by its first four bytes: a WAV stream's
-// form. Anything else, a short stream included, is no WAV header.
+// Standard input is told apart by its first four bytes: one of the forms a
+// named WAV file may start with. Anything else, a short stream included,
+// is no WAV header.
 FormatCode sniff_standard_input(File& input, uint8_t (&head)[4]) {
   const int64_t got = file_read(input, head, sizeof head);
   if (got < 0) fatal(Text::kInputRead);
-  if (got == 4 &&
-      (std::memcmp(head, "RIFF", 4) == 0 || std::memcmp(head, "RF64", 4) == 0 ||
-       std::memcmp(head, "BW64", 4) == 0))
-    return kFormatWAV;
+  if (got == 4)
+    for (const char* form : {"RIFF", "RF64", "BW64", "RIFX"})
+      if (std::memcmp(head, form, 4) == 0) return kFormatWAV;
   fatal(Text::kWavHeader);
 }
 
