@@ -79,6 +79,8 @@ def parse_run_seed(data):
 
 
 def is_name(arg):
+    if arg == b"-":
+        return True
     if arg.startswith(b"-"):
         return False
     return not (arg.startswith(b"/") and b"/" not in arg[1:]
@@ -115,10 +117,21 @@ def limited(file_limit):
 
 
 def run(command, cwd, file_limit=0):
-    proc = subprocess.run(command, cwd=cwd, env=WINE_ENV,
-                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                          stderr=subprocess.DEVNULL, timeout=120,
-                          preexec_fn=limited(file_limit))
+    """Standard input is the bytes of the folder's standard.in where there
+    is one, as for a seed whose input is "-". They come through a pipe:
+    Wine cannot tell which file a redirected standard input is
+    (GetFileInformationByHandle fails on it), so a refusal of the same file
+    through standard input cannot be compared."""
+    stdin_path = os.path.join(cwd, "standard.in")
+    stdin = None
+    if os.path.exists(stdin_path):
+        with open(stdin_path, "rb") as f:
+            stdin = f.read()
+    proc = subprocess.run(command, cwd=cwd, env=WINE_ENV, input=stdin,
+                          stdin=None if stdin is not None
+                          else subprocess.DEVNULL,
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                          timeout=120, preexec_fn=limited(file_limit))
     return proc.stdout, proc.returncode
 
 
@@ -204,13 +217,15 @@ class SeedRuns(Folders):
     @staticmethod
     def neighbours(folder, args, input_bytes):
         """The folder whole_run_fuzz.cpp makes for a run."""
-        for name in ("d.PHL", "D.WAV", "sub"):
+        for name in ("d.PHL", "D.WAV", "sub", "音楽"):
             os.mkdir(os.path.join(folder, name))
         os.symlink("in.P16", os.path.join(folder, "same.P16"))
         names = [a for a in args if is_name(a)]
         if not names:
             return
-        path = os.path.join(folder.encode(), names[0])
+        # An input named "-" is standard input, made of the seed's bytes.
+        name = b"standard.in" if names[0] == b"-" else names[0]
+        path = os.path.join(folder.encode(), name)
         try:
             with open(path, "xb") as f:
                 f.write(input_bytes)
