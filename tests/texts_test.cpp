@@ -39,6 +39,10 @@ const Expected kExpected[] = {
     {Text::kSignUnsigned, "無し"},
     {Text::kSignSigned, "付き"},
     {Text::kNoBandLimited, "高品質変換はこのビルドにありません\n"},
+    {Text::kFlacHeader, "FLACファイルのヘッダー読み込み失敗\n"},
+    {Text::kFlacFormat, "FLACのデータ形式が対応外です\n"},
+    {Text::kFlacRate, "FLACのサンプリングレートが対応外です\n"},
+    {Text::kFlacNotBuilt, "このビルドはFLACに対応していません\n"},
 };
 
 // Decodes Shift-JIS bytes to UTF-8; a byte sequence the converter rejects

@@ -29,6 +29,10 @@ enum class Text {
   kSignUnsigned,
   kSignSigned,
   kNoBandLimited,
+  kFlacHeader,
+  kFlacFormat,
+  kFlacRate,
+  kFlacNotBuilt,
   kCount
 };
 
