@@ -1,0 +1,104 @@
+// A FLAC stream decoded by libFLAC into the sample bytes the converter
+// reads: interleaved, signed, 16-bit low byte first, or 8-bit for streams
+// of 8 bits or fewer.
+//
+// The bytes come through a read callback, never from a file the reader
+// opens, so a caller can hand back bytes it has already read. open reads
+// the metadata up to the first audio frame: STREAMINFO is kept, every other
+// block (tags, pictures, seek tables, padding, application data) is read
+// past, and a stream of more than two channels is not read. read then
+// decodes frame after frame. Widths are narrowed as a WAV input's are: 9 to
+// 16 bits are scaled up to 16 by a shift, 17 to 32 keep their top 16 bits,
+// and 8 bits or fewer are scaled up to 8.
+//
+// A decoding failure (lost sync, a bad frame header or CRC, a stream cut
+// inside a frame, a frame whose channels or width are not STREAMINFO's) or
+// a failed source read makes read fail after the bytes of every whole frame
+// decoded before it. A stream that ends cleanly but short of STREAMINFO's
+// total fails the same way; a total of 0 means "not known", and the stream
+// is then read to its end.
+#ifndef RPKT_FORMATS_FLAC_READER_H_
+#define RPKT_FORMATS_FLAC_READER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "common/settings.h"
+#include "platform/file.h"
+
+namespace rpkt {
+
+// Where the stream is read from: `read` places up to `count` bytes at
+// `into` and returns how many, fewer than asked only at the end of the
+// stream, or -1 on a read error.
+struct FlacSource {
+  int64_t (*read)(void* context, uint8_t* into, size_t count);
+  void* context;
+};
+
+struct FlacStreamInfo {
+  int channels = 0;
+  uint32_t rate_hz = 0;
+  int bits = 0;               // bits per sample, 4 to 32
+  uint64_t total_frames = 0;  // 0 when not known
+};
+
+enum class FlacOpen {
+  kOk,
+  kBadHeader,  // no "fLaC", no or a malformed STREAMINFO, broken metadata
+  kChannels,   // more than two channels
+  kReadError,  // the source failed
+  kNoMemory,
+};
+
+class FlacReader {
+ public:
+  explicit FlacReader(FlacSource source);
+  ~FlacReader();
+  FlacReader(const FlacReader&) = delete;
+  FlacReader& operator=(const FlacReader&) = delete;
+
+  FlacOpen open();
+  // After a successful open.
+  const FlacStreamInfo& info() const { return info_; }
+  // kCoding8Bit or kCoding16Low.
+  SampleCoding coding() const;
+  // Reads until `count` bytes, the end of the stream or a failure.
+  Transfer read(uint8_t* into, size_t count);
+  // True once the stream has ended in a failure.
+  bool failed() const { return state_ == State::kFailed; }
+
+ private:
+  struct Callbacks;  // libFLAC's, in the source file
+  enum class State { kDecoding, kEnded, kFailed };
+
+  void decode_next();
+  // Where a decoded frame of `frames` frames is put: the caller's buffer
+  // when it fits there, else the pending area.
+  uint8_t* frame_area(uint32_t frames);
+  size_t take_pending(uint8_t* into, size_t count);
+
+  FlacSource source_;
+  void* decoder_ = nullptr;  // libFLAC's stream decoder
+  FlacStreamInfo info_;
+  bool have_info_ = false;
+  bool source_failed_ = false;
+  bool stream_error_ = false;
+  State state_ = State::kDecoding;
+  uint64_t frames_decoded_ = 0;
+  int sample_bytes_ = 2;
+  int shift_up_ = 0;
+  int shift_down_ = 0;
+  // Where the frame being decoded goes when it fits: the caller's buffer.
+  uint8_t* target_ = nullptr;
+  size_t target_space_ = 0;
+  size_t target_written_ = 0;
+  // A frame that did not fit, handed out over the next reads.
+  std::vector<uint8_t> pending_;
+  size_t pending_at_ = 0;
+};
+
+}  // namespace rpkt
+
+#endif  // RPKT_FORMATS_FLAC_READER_H_
