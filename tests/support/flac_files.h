@@ -1,13 +1,16 @@
 // FLAC files made inside a test by libFLAC's own encoder from known samples,
 // with the byte offset of every audio frame, so that a test can cut or
-// damage a file at a frame of its choice; and the 16-bit values rpkt must
-// read from each sample, written from the narrowing rules rather than from
-// rpkt's code. Nothing here uses rpkt's own reader or writer.
+// damage a file at a frame of its choice; FLAC bytes decoded by libFLAC's
+// own decoder; and the 16-bit values rpkt must read from each sample,
+// written from the narrowing rules rather than from rpkt's code. Nothing
+// here uses rpkt's own reader or writer.
 #ifndef RPKT_TESTS_SUPPORT_FLAC_FILES_H_
 #define RPKT_TESTS_SUPPORT_FLAC_FILES_H_
 
+#include <FLAC/stream_decoder.h>
 #include <FLAC/stream_encoder.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -92,6 +95,81 @@ inline FlacFile make_flac(const FlacShape& shape,
   FLAC__stream_encoder_delete(encoder);
   if (!encoded || !finished) throw std::runtime_error("FLAC encoding failed");
   return sink.file;
+}
+
+struct DecodedFlac {
+  bool ok = false;  // decoded to the end without an error
+  int channels = 0;
+  uint32_t rate_hz = 0;
+  int bits = 0;
+  uint64_t total_frames = 0;     // STREAMINFO's
+  bool md5_set = false;          // STREAMINFO's MD5 is not all zero
+  std::vector<int32_t> samples;  // interleaved
+};
+
+namespace flac_files_detail {
+
+struct Source {
+  const std::string& bytes;
+  size_t at = 0;
+  DecodedFlac decoded;
+  bool error = false;
+};
+
+inline FLAC__StreamDecoderReadStatus read(const FLAC__StreamDecoder*,
+                                          FLAC__byte buffer[], size_t* bytes,
+                                          void* data) {
+  Source& source = *static_cast<Source*>(data);
+  const size_t n = std::min(*bytes, source.bytes.size() - source.at);
+  source.bytes.copy(reinterpret_cast<char*>(buffer), n, source.at);
+  source.at += n;
+  *bytes = n;
+  return n == 0 ? FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM
+                : FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
+}
+
+inline FLAC__StreamDecoderWriteStatus frame(const FLAC__StreamDecoder*,
+                                            const FLAC__Frame* frame,
+                                            const FLAC__int32* const planes[],
+                                            void* data) {
+  std::vector<int32_t>& out = static_cast<Source*>(data)->decoded.samples;
+  for (uint32_t i = 0; i < frame->header.blocksize; ++i)
+    for (uint32_t c = 0; c < frame->header.channels; ++c)
+      out.push_back(planes[c][i]);
+  return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+}
+
+inline void metadata(const FLAC__StreamDecoder*,
+                     const FLAC__StreamMetadata* block, void* data) {
+  DecodedFlac& d = static_cast<Source*>(data)->decoded;
+  const FLAC__StreamMetadata_StreamInfo& info = block->data.stream_info;
+  d.channels = static_cast<int>(info.channels);
+  d.rate_hz = info.sample_rate;
+  d.bits = static_cast<int>(info.bits_per_sample);
+  d.total_frames = info.total_samples;
+  for (FLAC__byte b : info.md5sum) d.md5_set = d.md5_set || b != 0;
+}
+
+inline void error(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus,
+                  void* data) {
+  static_cast<Source*>(data)->error = true;
+}
+
+}  // namespace flac_files_detail
+
+inline DecodedFlac decode_flac(const std::string& bytes) {
+  namespace d = flac_files_detail;
+  d::Source source{bytes, 0, {}, false};
+  FLAC__StreamDecoder* decoder = FLAC__stream_decoder_new();
+  if (decoder == nullptr) throw std::runtime_error("no FLAC decoder");
+  const bool ok = FLAC__stream_decoder_init_stream(
+                      decoder, &d::read, nullptr, nullptr, nullptr, nullptr,
+                      &d::frame, &d::metadata, &d::error,
+                      &source) == FLAC__STREAM_DECODER_INIT_STATUS_OK &&
+                  FLAC__stream_decoder_process_until_end_of_stream(decoder);
+  FLAC__stream_decoder_delete(decoder);
+  source.decoded.ok = ok && !source.error;
+  return source.decoded;
 }
 
 // The 16-bit value rpkt reads from a sample of `bits` bits: scaled up by a

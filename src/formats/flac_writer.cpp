@@ -1,0 +1,132 @@
+#include "formats/flac_writer.h"
+
+#include <FLAC/stream_encoder.h>
+
+#include <algorithm>
+
+namespace rpkt {
+namespace {
+
+constexpr uint32_t kCompressionLevel = 5;
+// Frames handed to libFLAC at a time: large blocks, a bounded buffer.
+constexpr size_t kFramesPerCall = 65536;
+
+FLAC__StreamEncoder* as_encoder(void* encoder) {
+  return static_cast<FLAC__StreamEncoder*>(encoder);
+}
+
+void get_16bit(const uint8_t* in, size_t count, int32_t* out) {
+  for (size_t i = 0; i < count; ++i)
+    out[i] = static_cast<int16_t>(in[2 * i] | in[2 * i + 1] << 8);
+}
+
+void get_8bit(const uint8_t* in, size_t count, int32_t* out) {
+  for (size_t i = 0; i < count; ++i) out[i] = static_cast<int8_t>(in[i]);
+}
+
+}  // namespace
+
+struct FlacWriter::Callbacks {
+  static FLAC__StreamEncoderWriteStatus write(const FLAC__StreamEncoder*,
+                                              const FLAC__byte buffer[],
+                                              size_t bytes, uint32_t, uint32_t,
+                                              void* self) {
+    File& file = static_cast<FlacWriter*>(self)->file_;
+    return file_write_all(file, buffer, bytes)
+               ? FLAC__STREAM_ENCODER_WRITE_STATUS_OK
+               : FLAC__STREAM_ENCODER_WRITE_STATUS_FATAL_ERROR;
+  }
+
+  static FLAC__StreamEncoderSeekStatus seek(const FLAC__StreamEncoder*,
+                                            FLAC__uint64 offset, void* self) {
+    File& file = static_cast<FlacWriter*>(self)->file_;
+    return file_seek(file, offset) ? FLAC__STREAM_ENCODER_SEEK_STATUS_OK
+                                   : FLAC__STREAM_ENCODER_SEEK_STATUS_ERROR;
+  }
+
+  static FLAC__StreamEncoderTellStatus tell(const FLAC__StreamEncoder*,
+                                            FLAC__uint64* offset, void* self) {
+    const int64_t at = file_position(static_cast<FlacWriter*>(self)->file_);
+    if (at < 0) return FLAC__STREAM_ENCODER_TELL_STATUS_ERROR;
+    *offset = static_cast<FLAC__uint64>(at);
+    return FLAC__STREAM_ENCODER_TELL_STATUS_OK;
+  }
+};
+
+FlacWriter::FlacWriter(File& file, bool seekable)
+    : file_(file), seekable_(seekable) {}
+
+FlacWriter::~FlacWriter() {
+  if (encoder_ != nullptr) FLAC__stream_encoder_delete(as_encoder(encoder_));
+}
+
+bool FlacWriter::start(const FlacWriterSetup& setup) {
+  FLAC__StreamEncoder* encoder = FLAC__stream_encoder_new();
+  encoder_ = encoder;
+  if (encoder == nullptr) return false;
+  channels_ = setup.channels;
+  sample_bytes_ = setup.bits == 8 ? 1 : 2;
+  frame_bytes_ = static_cast<size_t>(channels_ * sample_bytes_);
+  FLAC__stream_encoder_set_channels(encoder,
+                                    static_cast<uint32_t>(setup.channels));
+  FLAC__stream_encoder_set_bits_per_sample(encoder,
+                                           static_cast<uint32_t>(setup.bits));
+  FLAC__stream_encoder_set_sample_rate(encoder, setup.rate_hz);
+  FLAC__stream_encoder_set_compression_level(encoder, kCompressionLevel);
+  FLAC__stream_encoder_set_total_samples_estimate(encoder, setup.total_frames);
+  // With seek and tell, libFLAC goes back at the end to complete
+  // STREAMINFO; without them the stream is written straight through.
+  ok_ = FLAC__stream_encoder_init_stream(
+            encoder, &Callbacks::write, seekable_ ? &Callbacks::seek : nullptr,
+            seekable_ ? &Callbacks::tell : nullptr, nullptr,
+            this) == FLAC__STREAM_ENCODER_INIT_STATUS_OK;
+  return ok_;
+}
+
+bool FlacWriter::write(const uint8_t* from, size_t count) {
+  if (!ok_ || finished_) return false;
+  if (carry_fill_ > 0) {
+    const size_t take = std::min(count, frame_bytes_ - carry_fill_);
+    std::copy(from, from + take, carry_ + carry_fill_);
+    carry_fill_ += take;
+    from += take;
+    count -= take;
+    if (carry_fill_ < frame_bytes_) return true;
+    carry_fill_ = 0;
+    if (!encode(carry_, 1)) return false;
+  }
+  const size_t frames = count / frame_bytes_;
+  if (!encode(from, frames)) return false;
+  carry_fill_ = count - frames * frame_bytes_;
+  std::copy(from + frames * frame_bytes_, from + count, carry_);
+  return true;
+}
+
+bool FlacWriter::encode(const uint8_t* from, size_t frames) {
+  FLAC__StreamEncoder* encoder = as_encoder(encoder_);
+  while (ok_ && frames > 0) {
+    const size_t step = std::min(frames, kFramesPerCall);
+    const size_t samples = step * static_cast<size_t>(channels_);
+    samples_.resize(samples);
+    if (sample_bytes_ == 1)
+      get_8bit(from, samples, samples_.data());
+    else
+      get_16bit(from, samples, samples_.data());
+    ok_ = FLAC__stream_encoder_process_interleaved(encoder, samples_.data(),
+                                                   static_cast<uint32_t>(step));
+    from += step * frame_bytes_;
+    frames -= step;
+  }
+  return ok_;
+}
+
+bool FlacWriter::finish() {
+  if (finished_ || encoder_ == nullptr) return ok_;
+  finished_ = true;
+  // An incomplete last frame is dropped, as every output drops it.
+  const bool finished = FLAC__stream_encoder_finish(as_encoder(encoder_));
+  ok_ = ok_ && finished;
+  return ok_;
+}
+
+}  // namespace rpkt

@@ -1,0 +1,64 @@
+// A FLAC stream encoded by libFLAC, at compression level 5, from the sample
+// bytes the converter writes: interleaved, signed, 16-bit low byte first or
+// 8-bit.
+//
+// start writes the stream's header ("fLaC" and STREAMINFO) to the file,
+// which must be at its start. write encodes the bytes given; the bytes of
+// an incomplete frame wait for the next call. finish encodes the last
+// frame and, where the file can seek (a regular file), goes back and
+// writes STREAMINFO's total, frame sizes and MD5 of the samples; a stream
+// it cannot seek keeps the total given to start, 0 when that was not
+// known. Every call after a failure fails, and finish can be called again
+// and says the same.
+#ifndef RPKT_FORMATS_FLAC_WRITER_H_
+#define RPKT_FORMATS_FLAC_WRITER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/file.h"
+
+namespace rpkt {
+
+struct FlacWriterSetup {
+  int channels;  // 1 or 2
+  uint32_t rate_hz;
+  int bits;               // 8 or 16
+  uint64_t total_frames;  // 0 when not known
+};
+
+class FlacWriter {
+ public:
+  // `file` stays the caller's; `seekable` when it is a regular file.
+  FlacWriter(File& file, bool seekable);
+  ~FlacWriter();
+  FlacWriter(const FlacWriter&) = delete;
+  FlacWriter& operator=(const FlacWriter&) = delete;
+
+  bool start(const FlacWriterSetup& setup);
+  bool write(const uint8_t* from, size_t count);
+  bool finish();
+
+ private:
+  struct Callbacks;  // libFLAC's, in the source file
+
+  bool encode(const uint8_t* from, size_t frames);
+
+  File& file_;
+  bool seekable_;
+  void* encoder_ = nullptr;  // libFLAC's stream encoder
+  bool ok_ = false;
+  bool finished_ = false;
+  int channels_ = 0;
+  int sample_bytes_ = 2;
+  size_t frame_bytes_ = 0;
+  // The start of a frame that the last write cut.
+  uint8_t carry_[4] = {};
+  size_t carry_fill_ = 0;
+  std::vector<int32_t> samples_;
+};
+
+}  // namespace rpkt
+
+#endif  // RPKT_FORMATS_FLAC_WRITER_H_

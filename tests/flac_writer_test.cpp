@@ -1,0 +1,116 @@
+// The FLAC writer in-process, its streams decoded by libFLAC's own decoder:
+// bytes handed over in pieces that cut frames, STREAMINFO on a file that
+// can seek and on one that cannot, and failures that stay failures.
+#include "formats/flac_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/flac_files.h"
+#include "support/run_binary.h"
+
+namespace rpkt {
+namespace {
+
+// Interleaved samples of `bits` (8 or 16) as the converter writes them.
+std::string sample_bytes_of(const std::vector<int32_t>& samples, int bits) {
+  std::string bytes;
+  for (int32_t s : samples) {
+    bytes.push_back(static_cast<char>(s & 0xFF));
+    if (bits == 16) bytes.push_back(static_cast<char>((s >> 8) & 0xFF));
+  }
+  return bytes;
+}
+
+// Writes `bytes` in pieces of the sizes given, over and over.
+bool write_in_pieces(FlacWriter& writer, const std::string& bytes,
+                     const std::vector<size_t>& pieces) {
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  for (size_t at = 0, i = 0; at < bytes.size(); ++i) {
+    const size_t n = std::min(pieces[i % pieces.size()], bytes.size() - at);
+    if (!writer.write(data + at, n)) return false;
+    at += n;
+  }
+  return true;
+}
+
+struct RoundTrip {
+  int channels;
+  int bits;
+  uint32_t rate_hz;
+  std::vector<size_t> pieces;
+};
+
+TEST(FlacWriter, StreamsDecodeToTheSamplesWritten) {
+  const RoundTrip cases[] = {
+      {2, 16, 44100, {1, 2, 3}},
+      {1, 16, 22050, {1 << 18}},
+      {2, 8, 16000, {5, 4099}},
+      {1, 8, 48000, {70000}},
+  };
+  for (const RoundTrip& c : cases) {
+    SCOPED_TRACE(std::to_string(c.channels) + " channels, " +
+                 std::to_string(c.bits) + " bits");
+    const std::vector<int32_t> samples =
+        rpkt_test::flac_samples(static_cast<size_t>(c.channels) * 9000, c.bits);
+    rpkt_test::TempDir dir;
+    File file;
+    ASSERT_TRUE(file_open(file, dir.file("out.flac").c_str(),
+                          OpenMode::kWriteTruncate));
+    FlacWriter writer(file, true);
+    ASSERT_TRUE(writer.start({c.channels, c.rate_hz, c.bits, 0}));
+    EXPECT_TRUE(
+        write_in_pieces(writer, sample_bytes_of(samples, c.bits), c.pieces));
+    EXPECT_TRUE(writer.finish());
+    ASSERT_TRUE(file_close(file));
+
+    const rpkt_test::DecodedFlac d =
+        rpkt_test::decode_flac(rpkt_test::read_file(dir.file("out.flac")));
+    EXPECT_TRUE(d.ok);
+    EXPECT_EQ(d.channels, c.channels);
+    EXPECT_EQ(d.rate_hz, c.rate_hz);
+    EXPECT_EQ(d.bits, c.bits);
+    EXPECT_EQ(d.total_frames, 9000u);
+    EXPECT_TRUE(d.md5_set);
+    EXPECT_EQ(d.samples, samples);
+  }
+}
+
+TEST(FlacWriter, AStreamKeepsTheTotalGivenAtTheStart) {
+  const std::vector<int32_t> samples = rpkt_test::flac_samples(2 * 5000, 16);
+  for (uint64_t given : {uint64_t{0}, uint64_t{5000}}) {
+    SCOPED_TRACE(given);
+    rpkt_test::TempDir dir;
+    File file;
+    ASSERT_TRUE(file_open(file, dir.file("out.flac").c_str(),
+                          OpenMode::kWriteTruncate));
+    FlacWriter writer(file, false);
+    ASSERT_TRUE(writer.start({2, 44100, 16, given}));
+    EXPECT_TRUE(write_in_pieces(writer, sample_bytes_of(samples, 16), {4096}));
+    EXPECT_TRUE(writer.finish());
+    ASSERT_TRUE(file_close(file));
+    const rpkt_test::DecodedFlac d =
+        rpkt_test::decode_flac(rpkt_test::read_file(dir.file("out.flac")));
+    EXPECT_TRUE(d.ok);
+    EXPECT_EQ(d.total_frames, given);
+    EXPECT_FALSE(d.md5_set);
+    EXPECT_EQ(d.samples, samples);
+  }
+}
+
+TEST(FlacWriter, FailuresStay) {
+  File full;
+  ASSERT_TRUE(file_open(full, "/dev/full", OpenMode::kWriteTruncate));
+  FlacWriter writer(full, false);
+  EXPECT_FALSE(writer.start({2, 44100, 16, 0}));
+  const uint8_t frame[4] = {1, 2, 3, 4};
+  EXPECT_FALSE(writer.write(frame, 4));
+  EXPECT_FALSE(writer.finish());
+  EXPECT_FALSE(writer.finish());
+  file_close(full);
+}
+
+}  // namespace
+}  // namespace rpkt
