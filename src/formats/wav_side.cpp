@@ -1,9 +1,8 @@
 #include "formats/wav_side.h"
 
-#include <cstring>
-
 #include "common/fatal.h"
 #include "engine/frame_count.h"
+#include "formats/input_bytes.h"
 #include "formats/wav_chunks.h"
 #include "formats/wav_format.h"
 #include "formats/wav_header.h"
@@ -19,24 +18,6 @@ WavHeader header_for(const ConvSettings& settings, uint64_t data_length) {
   WavHeader header;
   build_wav_header(header, settings, static_cast<uint32_t>(data_length));
   return header;
-}
-
-// The input as the walk reads it: the bytes read ahead, then the file.
-struct InputBytes {
-  File* file;
-  const uint8_t* ahead;
-  size_t ahead_left;
-};
-
-int64_t read_input(void* context, uint8_t* into, size_t count) {
-  InputBytes& input = *static_cast<InputBytes*>(context);
-  const size_t replayed = count < input.ahead_left ? count : input.ahead_left;
-  if (replayed > 0) std::memcpy(into, input.ahead, replayed);
-  input.ahead += replayed;
-  input.ahead_left -= replayed;
-  if (replayed == count) return static_cast<int64_t>(count);
-  const int64_t got = file_read(*input.file, into + replayed, count - replayed);
-  return got < 0 ? -1 : static_cast<int64_t>(replayed) + got;
 }
 
 // A chunk in a regular file is skipped by the bytes read ahead and one
@@ -59,7 +40,8 @@ bool skip_input(void* context, uint64_t count) {
 uint64_t resolve_wav_input(ConvSettings& settings, File& input,
                            const uint8_t* read_ahead, size_t read_ahead_size) {
   InputBytes bytes{&input, read_ahead, read_ahead_size};
-  const WavChunks chunks = walk_wav_chunks({&read_input, &bytes, &skip_input});
+  const WavChunks chunks =
+      walk_wav_chunks({&read_input_bytes, &bytes, &skip_input});
   if (chunks.result == WavWalk::kReadError) fatal(Text::kInputRead);
   if (chunks.result == WavWalk::kBadLayout) fatal(Text::kWavHeader);
 
