@@ -75,6 +75,10 @@ const NameCase kNameCases[] = {
     {"SONG.WAV", kFormatWAV},
     {"song.wav", kFormatWAV},
     {"SONG.wave", kFormatWAV},  // only the dot and three characters count
+    {"SONG.flac", kFormatFLAC},
+    {"SONG.FLA", kFormatFLAC},
+    {"take.Flac", kFormatFLAC},
+    {"OUT.FL", kNoFormat},
     {"X.S44X", 1},
     {"  X.M22", 6},  // leading blanks are skipped
     {"C:\\PCM.DIR\\A.B.P16", 18},
@@ -101,10 +105,20 @@ TEST(ClassifyExtension, Names) {
 }
 
 TEST(FindFormat, CodesNoEntryHolds) {
-  for (FormatCode code : {-1, 12, 15, 19, 31, 33})
+  for (FormatCode code : {-1, 12, 15, 19, 31, 34})
     EXPECT_EQ(find_format(code), nullptr) << code;
   ASSERT_NE(find_format(kFormatWAV), nullptr);
   EXPECT_STREQ(find_format(kFormatWAV)->extension, ".WAV");
+  ASSERT_NE(find_format(kFormatFLAC), nullptr);
+  EXPECT_STREQ(find_format(kFormatFLAC)->extension, ".FLA");
+}
+
+TEST(RateForHz, TheSixRatesOnly) {
+  const uint32_t hz[] = {16000, 22050, 24000, 32000, 44100, 48000};
+  const RateCode codes[] = {1600, 2205, 2400, 3200, 4410, 4800};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(rate_for_hz(hz[i]), codes[i]) << hz[i];
+  for (uint32_t other : {0u, 4410u, 8000u, 44000u, 44101u, 96000u})
+    EXPECT_EQ(rate_for_hz(other), 0) << other;
 }
 
 struct OutputCase {

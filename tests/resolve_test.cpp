@@ -17,6 +17,7 @@ namespace {
 
 // Headerless sides never touch their file.
 File unused_file;
+FlacSides unused_flac;
 
 using rpkt_test::side_of;
 using rpkt_test::SideFormat;
@@ -56,7 +57,7 @@ TEST(ResolveInputSide, FixedAndOpenCodes) {
     SCOPED_TRACE(c.code);
     ConvSettings s = with_options(kInputSide, c.option_channels, c.option_rate);
     s.sign[kInputSide] = kUnsigned;  // never kept: these formats are signed
-    resolve_input_side(s, c.code, unused_file);
+    resolve_input_side(s, c.code, unused_file, unused_flac);
     EXPECT_EQ(side_of(s, kInputSide), c.expected);
     EXPECT_EQ(side_of(s, kOutputSide),
               (SideFormat{kCodingUnset, 0, 0, kSignUnset}));
@@ -88,7 +89,7 @@ TEST(ResolveOutputSide, FixedAndOpenCodes) {
     s.channels[kInputSide] = 2;
     s.rate[kInputSide] = 4410;
     s.sign[kInputSide] = kSigned;
-    resolve_output_side(s, c.code, unused_file);
+    resolve_output_side(s, c.code, unused_file, unused_flac);
     EXPECT_EQ(side_of(s, kOutputSide), c.expected);
     EXPECT_EQ(side_of(s, kInputSide),
               (SideFormat{kCoding8Bit, 2, 4410, kSigned}));
@@ -97,8 +98,8 @@ TEST(ResolveOutputSide, FixedAndOpenCodes) {
 
 TEST(ResolveOutputSide, OpenOutputTakesAMonoInputsValues) {
   ConvSettings s;
-  resolve_input_side(s, 8, unused_file);  // mono 16 kHz
-  resolve_output_side(s, kFormatP16, unused_file);
+  resolve_input_side(s, 8, unused_file, unused_flac);  // mono 16 kHz
+  resolve_output_side(s, kFormatP16, unused_file, unused_flac);
   EXPECT_EQ(side_of(s, kOutputSide),
             (SideFormat{kCoding16Low, 1, 1600, kSigned}));
 }
@@ -116,17 +117,19 @@ const NamingCase kNamingCases[] = {
     // A name the table knows is kept as it is.
     {"OUT.m22", "IN.PC8", 2, 4410, "OUT.m22", 6},
     {"OUT.wave", "IN.S44", 2, 4410, "OUT.wave", kFormatWAV},
+    {"OUT.flac", "IN.S44", 2, 4410, "OUT.flac", kFormatFLAC},
     // A fixed-family input becomes WAV.
     {"SONG", "SONG.S44", 2, 4410, "SONG.WAV", kFormatWAV},
     {"OUT.RAW", "IN.m16", 1, 1600, "OUT.WAV", kFormatWAV},
     {"LONGNAME123", "LONGNAME123.P48", 1, 4800, "LONGNAME123.WAV", kFormatWAV},
-    // Open formats and WAV pick the member for their channels and rate.
+    // Open formats, WAV and FLAC pick the member for their channels and rate.
     {"OUT.RAW", "IN.P16", 2, 4410, "OUT.S44", 1},
     {"OUT", "IN.PC8", 1, 1600, "OUT.M16", 8},
     {"OUT.", "IN.PHL", 2, 2400, "OUT.S24", 11},
     {"C:\\PCM.DIR\\VOICE", "VOICE.PC8", 1, 2205, "C:\\PCM.DIR\\VOICE.M22", 6},
     {"SONG", "SONG.WAV", 2, 3200, "SONG.S32", 3},
     {"SONG", "song.wave", 1, 4800, "SONG.M48", 4},
+    {"OUT.RAW", "IN.flac", 1, 2205, "OUT.M22", 6},
     // An input the table does not know leaves the output unnamed.
     {"OUT", "IN.RAW", 2, 4410, "OUT", kNoFormat},
     {"OUT.XYZ", "IN", 2, 4410, "OUT.XYZ", kNoFormat},
@@ -154,6 +157,7 @@ const NamingCase kDerivedCases[] = {
     {"a.wav", "a.wav.P16", 2, 3200, "a.wav.S32", 3},
     {"take.1", "take.1.S44", 2, 4410, "take.1.WAV", kFormatWAV},
     {"SONG", "SONG.S44", 2, 4410, "SONG.WAV", kFormatWAV},
+    {"take.2", "take.2.FLAC", 2, 4800, "take.2.S48", 5},
     {"/srv/x.d/SONG", "/srv/x.d/SONG.PC8", 1, 1600, "/srv/x.d/SONG.M16", 8},
 };
 
@@ -179,13 +183,13 @@ void to_stderr() {
 
 TEST(ResolveDeathTest, UnsupportedInputCode) {
   const std::string message = text_bytes(Text::kInputExtension);
-  for (FormatCode code : {-1, 12, 15, 19, 31, 33}) {
+  for (FormatCode code : {-1, 12, 15, 19, 31, 34}) {
     SCOPED_TRACE(code);
     ConvSettings s;
     EXPECT_EXIT(
         {
           to_stderr();
-          resolve_input_side(s, code, unused_file);
+          resolve_input_side(s, code, unused_file, unused_flac);
         },
         testing::ExitedWithCode(1), testing::Eq(message));
   }
@@ -193,14 +197,14 @@ TEST(ResolveDeathTest, UnsupportedInputCode) {
 
 TEST(ResolveDeathTest, UnsupportedOutputCode) {
   const std::string message = text_bytes(Text::kOutputExtension);
-  for (FormatCode code : {-1, 12, 19, 31, 33}) {
+  for (FormatCode code : {-1, 12, 19, 31, 34}) {
     SCOPED_TRACE(code);
     ConvSettings s;
-    resolve_input_side(s, kFormatPC8, unused_file);
+    resolve_input_side(s, kFormatPC8, unused_file, unused_flac);
     EXPECT_EXIT(
         {
           to_stderr();
-          resolve_output_side(s, code, unused_file);
+          resolve_output_side(s, code, unused_file, unused_flac);
         },
         testing::ExitedWithCode(1), testing::Eq(message));
   }

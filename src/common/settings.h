@@ -81,13 +81,14 @@ enum SignMode : int {
 using RateCode = int32_t;
 
 // What a file name's extension selects: 0..11 the fixed family, 16 ".PC8",
-// 17 ".PHL", 18 ".P16", 32 ".WAV", -1 none.
+// 17 ".PHL", 18 ".P16", 32 ".WAV", 33 ".FLA" (FLAC), -1 none.
 using FormatCode = int;
 constexpr FormatCode kNoFormat = -1;
 constexpr FormatCode kFormatPC8 = 16;
 constexpr FormatCode kFormatPHL = 17;
 constexpr FormatCode kFormatP16 = 18;
 constexpr FormatCode kFormatWAV = 32;
+constexpr FormatCode kFormatFLAC = 33;
 
 inline bool is_fixed_family(FormatCode code) { return code >= 0 && code <= 11; }
 inline bool is_open_format(FormatCode code) {

@@ -5,29 +5,36 @@
 #include "driver/progress.h"
 #include "engine/band_limited.h"
 #include "engine/specialised.h"
+#include "formats/flac_side.h"
 #include "platform/process.h"
 
 namespace rpkt {
 namespace {
 
-// The run's files. Reads stop at the end of the input's extent: the end of
-// the file as measured, or of the bytes a WAV's data chunk holds.
+// The run's files, through a FLAC side's decoder or encoder where there is
+// one. Reads stop at the end of the input's extent: the end of the file as
+// measured, of the bytes a WAV's data chunk holds, or of a FLAC's total.
 class FileHost : public ChunkHost {
  public:
   FileHost(RunResources& resources, const RunPlan& plan)
       : input_(resources.input),
         output_(resources.output),
+        flac_(resources.flac),
         input_start_(static_cast<uint64_t>(plan.input.start)),
         output_start_(plan.output_start),
         extent_(plan.input.bytes),
         left_(plan.input.bytes) {}
 
   Transfer read(uint8_t* into, size_t count) override {
-    const Transfer t = file_read_into(input_, into, within_extent(count));
+    const size_t wanted = within_extent(count);
+    const Transfer t = flac_.input != nullptr
+                           ? flac_input_read(flac_, into, wanted)
+                           : file_read_into(input_, into, wanted);
     used(t.done);
     return t;
   }
   Transfer write(const uint8_t* from, size_t count) override {
+    if (flac_.output != nullptr) return flac_output_write(flac_, from, count);
     return file_write_from(output_, from, count);
   }
   Transfer copy(size_t count) override {
@@ -58,6 +65,7 @@ class FileHost : public ChunkHost {
 
   File& input_;
   File& output_;
+  FlacSides& flac_;
   uint64_t input_start_;
   uint64_t output_start_;
   uint64_t extent_;
@@ -86,6 +94,10 @@ uint64_t convert_files(const ConvSettings& settings, RunResources& resources,
       run_chunks(host, job, resources.input_buffer, resources.output_buffer);
   if (result.end == LoopEnd::kReadFailed) fatal(Text::kInputRead);
   if (result.end != LoopEnd::kDone) fatal(Text::kOutputWrite);
+  // A FLAC input ends at a decoding failure, with every frame before it
+  // written, and only then fails, with the marks a read failure leaves.
+  if (resources.flac.input != nullptr && flac_input_failed(resources.flac))
+    fatal(Text::kInputRead);
   // An input shorter than its size said; after a stop the stream is meant
   // to end short.
   if (plan.announced && !process_stop_requested() &&

@@ -7,7 +7,8 @@
 //
 // The plan's kernel-copy chunks, when there are any, are copied inside the
 // kernel from the input's first sample byte to the output's; the loop looks
-// the same to the user either way.
+// the same to the user either way. A FLAC side is decoded or encoded on the
+// way.
 #ifndef RPKT_DRIVER_CONVERT_FILES_H_
 #define RPKT_DRIVER_CONVERT_FILES_H_
 

@@ -11,6 +11,7 @@
 #include "driver/run_plan.h"
 #include "driver/run_resources.h"
 #include "formats/extension_table.h"
+#include "formats/flac_side.h"
 #include "formats/path.h"
 #include "formats/resolve.h"
 #include "formats/wav_header.h"
@@ -65,14 +66,15 @@ int read_arguments(int argc, char** argv, ConvSettings& settings) {
 }
 
 // Standard input is told apart by its first four bytes: one of the forms a
-// named WAV file may start with. Anything else, a short stream included,
-// is no WAV header.
+// named WAV file may start with, or FLAC's "fLaC". Anything else, a short
+// stream included, is no WAV header.
 FormatCode sniff_standard_input(File& input, uint8_t (&head)[4]) {
   const int64_t got = file_read(input, head, sizeof head);
   if (got < 0) fatal(Text::kInputRead);
   if (got == 4)
     for (const char* form : {"RIFF", "RF64", "BW64", "RIFX"})
       if (std::memcmp(head, form, 4) == 0) return kFormatWAV;
+  if (got == 4 && std::memcmp(head, "fLaC", 4) == 0) return kFormatFLAC;
   fatal(Text::kWavHeader);
 }
 
@@ -81,18 +83,28 @@ struct OpenedInput {
   uint64_t data_length;  // as resolution returned it
 };
 
-OpenedInput open_and_resolve_input(ConvSettings& settings, File& input) {
+OpenedInput open_and_resolve_input(ConvSettings& settings,
+                                   RunResources& resources) {
+  File& input = resources.input;
   if (!is_standard(g_input_name)) {
     if (!file_open(input, g_input_name.c_str(), OpenMode::kRead))
       fatal(Text::kInputOpen);
     const FormatCode code = classify_extension(g_input_name);
-    return {code, resolve_input_side(settings, code, input)};
+    return {code, resolve_input_side(settings, code, input, resources.flac)};
   }
   file_standard_input(input);
   if (file_is_terminal(input)) fatal(Text::kInputOpen);
   uint8_t head[4];
   const FormatCode code = sniff_standard_input(input, head);
-  return {code, resolve_input_side(settings, code, input, head, sizeof head)};
+  return {code, resolve_input_side(settings, code, input, resources.flac, head,
+                                   sizeof head)};
+}
+
+// A FLAC input's extent is that of its decoded samples.
+InputExtent extent_of(const OpenedInput& input, const File& file) {
+  if (input.code == kFormatFLAC)
+    return decoded_input(input.data_length, file_regular_size(file) >= 0);
+  return measure_input(file, input.data_length);
 }
 
 // The output's format code. Standard output is named "-" in the report and
@@ -144,12 +156,13 @@ void run(int argc, char** argv) {
     if (file_is_terminal(standard_output)) fatal(Text::kOutputOpen);
   }
 
-  const OpenedInput input = open_and_resolve_input(settings, resources.input);
-  const InputExtent extent = measure_input(resources.input, input.data_length);
+  const OpenedInput input = open_and_resolve_input(settings, resources);
+  const InputExtent extent = extent_of(input, resources.input);
   print_report(settings, kInputSide, g_input_name);
 
   const FormatCode output_code =
       name_the_output(settings, input.code, names_seen == 1);
+  if (output_code == kFormatFLAC) require_flac();
   open_output(resources.input, resources.output);
   // Standard output is written strictly in order even when it is a regular
   // file, so that an appending or shared descriptor never sees a write at
@@ -157,7 +170,8 @@ void run(int argc, char** argv) {
   OutputStart start;
   start.stream = is_standard(g_output_name) || file_is_stream(resources.output);
   if (start.stream && extent.regular) start.input_bytes = extent.bytes;
-  resolve_output_side(settings, output_code, resources.output, start);
+  resolve_output_side(settings, output_code, resources.output, resources.flac,
+                      start);
   print_report(settings, kOutputSide, g_output_name);
 
   const RunPlan plan =
@@ -167,6 +181,7 @@ void run(int argc, char** argv) {
   const uint64_t total = convert_files(settings, resources, plan);
   if (output_code == kFormatWAV && !start.stream)
     finish_wav_output(settings, resources.output, total);
+  if (output_code == kFormatFLAC) finish_flac_output(resources.flac);
   // A close can be the first to report that data never reached the disk.
   if (!file_close(resources.output)) fatal(Text::kOutputWrite);
   if (process_stop_requested()) {

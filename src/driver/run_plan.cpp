@@ -43,10 +43,18 @@ InputExtent measure_input(const File& input, uint64_t data_length) {
   return extent;
 }
 
+InputExtent decoded_input(uint64_t sample_bytes, bool regular) {
+  InputExtent extent;
+  extent.bytes = sample_bytes;
+  extent.regular = regular && sample_bytes != kSizeUnknown;
+  return extent;
+}
+
 RunPlan plan_run(const ConvSettings& settings, const InputExtent& input,
                  const File& output, FormatCode output_code,
                  const OutputStart& start) {
   const bool wav = output_code == kFormatWAV;
+  const bool flac = output_code == kFormatFLAC;
   RunPlan plan;
   plan.input = input;
   plan.block = block_for_input(input.bytes);
@@ -54,8 +62,11 @@ RunPlan plan_run(const ConvSettings& settings, const InputExtent& input,
   plan.output_area = output_area_bytes(plan.block, plan.chunk_output_max);
   plan.output_start = wav ? kWavHeaderSize : 0;
   plan.max_total = wav ? kWavMaxDataLength : UINT64_MAX;
-  plan.copy_chunks = kernel_copy_chunks(settings, plan, output, start.stream);
-  plan.announced = wav && start.stream && start.input_bytes != kSizeUnknown;
+  // A FLAC output is encoded: its samples never pass unchanged.
+  plan.copy_chunks =
+      flac ? 0 : kernel_copy_chunks(settings, plan, output, start.stream);
+  plan.announced =
+      (wav || flac) && start.stream && start.input_bytes != kSizeUnknown;
   if (plan.announced)
     plan.announced_total = output_bytes_for(settings, start.input_bytes);
   return plan;

@@ -34,6 +34,11 @@ struct InputExtent {
 // `data_length` is what resolution returned: a WAV's, or kToEndOfFile.
 InputExtent measure_input(const File& input, uint64_t data_length);
 
+// An input decoded on the way (FLAC): `sample_bytes` to come, or
+// kSizeUnknown, known before the end when it is read from a `regular` file;
+// at no offset of the file, so none is copied by the kernel.
+InputExtent decoded_input(uint64_t sample_bytes, bool regular);
+
 struct RunPlan {
   InputExtent input;
   size_t block = 0;               // bytes a read asks for: whole chunks
@@ -42,8 +47,9 @@ struct RunPlan {
   uint64_t output_start = 0;      // file offset of the first sample byte
   uint64_t max_total = 0;         // more sample bytes than this fail
   uint64_t copy_chunks = 0;       // chunks to copy inside the kernel
-  // A stream header already holds the exact length: the input must yield
-  // this many sample bytes of output, unless the run is stopped.
+  // A stream header (a WAV's, a FLAC's STREAMINFO) already holds the exact
+  // length: the input must yield this many sample bytes of output, unless
+  // the run is stopped.
   bool announced = false;
   uint64_t announced_total = 0;
 };

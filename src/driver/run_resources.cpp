@@ -6,6 +6,7 @@
 namespace rpkt {
 
 void release_run_resources(RunResources& resources) {
+  release_flac_sides(resources.flac);
   file_close(resources.input);
   file_close(resources.output);
   memory_free(resources.input_buffer);

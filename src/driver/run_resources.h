@@ -1,15 +1,19 @@
-// What a run holds that must be given back: its two files, the chunk
-// loop's two buffers and a band-limited run's stage.
+// What a run holds that must be given back: its two files, a FLAC side's
+// decoder or encoder, the chunk loop's two buffers and a band-limited run's
+// stage.
 //
-// The run sequence acquires them in a fixed order (input, output, input
-// buffer, output buffer, stage); release_run_resources gives back each one
-// that is present, in that order, and may be called at any point of the
-// run, from any ending path.
+// The run sequence acquires them in a fixed order (input, its decoder,
+// output, its encoder, input buffer, output buffer, stage);
+// release_run_resources gives back each one that is present, the FLAC
+// sides first (completing a FLAC output, so that it stays a whole stream),
+// then the others in that order, and may be called at any point of the run,
+// from any ending path.
 #ifndef RPKT_DRIVER_RUN_RESOURCES_H_
 #define RPKT_DRIVER_RUN_RESOURCES_H_
 
 #include <cstdint>
 
+#include "formats/flac_side.h"
 #include "platform/file.h"
 
 namespace rpkt {
@@ -19,6 +23,7 @@ struct BandLimitedStage;  // engine/band_limited.h
 struct RunResources {
   File input;
   File output;
+  FlacSides flac;
   uint8_t* input_buffer = nullptr;
   uint8_t* output_buffer = nullptr;
   BandLimitedStage* band_stage = nullptr;

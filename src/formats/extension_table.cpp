@@ -28,6 +28,7 @@ constexpr FormatEntry kFormats[] = {
     {".PHL", kFormatPHL, kCoding16High, 0, 0, kSigned},
     {".P16", kFormatP16, kCoding16Low, 0, 0, kSigned},
     {".WAV", kFormatWAV, kCodingUnset, 0, 0, kSignUnset},
+    {".FLA", kFormatFLAC, kCodingUnset, 0, 0, kSignUnset},
 };
 
 struct OutputExtensionRow {
@@ -65,6 +66,12 @@ const FormatEntry* find_format(FormatCode code) {
   for (const FormatEntry& entry : kFormats)
     if (entry.code == code) return &entry;
   return nullptr;
+}
+
+RateCode rate_for_hz(uint32_t hz) {
+  for (const OutputExtensionRow& row : kOutputExtensions)
+    if (static_cast<uint32_t>(row.rate) * 10 == hz) return row.rate;
+  return 0;
 }
 
 OutputExtension output_extension_for(int channels, RateCode rate) {

@@ -16,7 +16,7 @@ namespace rpkt {
 struct FormatEntry {
   const char* extension;
   FormatCode code;
-  SampleCoding coding;  // kCodingUnset for WAV: its header decides
+  SampleCoding coding;  // kCodingUnset for WAV and FLAC: the file decides
   int channels;         // 0 where the format leaves it open
   RateCode rate;        // 0 where the format leaves it open
   SignMode sign;
@@ -31,6 +31,9 @@ FormatCode classify_extension(std::string_view name);
 
 // The first table entry with `code`, or nullptr when no entry has it.
 const FormatEntry* find_format(FormatCode code);
+
+// The code of a rate of `hz` hertz, or 0 when it is none of the six.
+RateCode rate_for_hz(uint32_t hz);
 
 // The fixed-family member for `channels` (1 mono, anything else stereo) and
 // `rate`; a rate that is none of the six counts as 44.1 kHz.

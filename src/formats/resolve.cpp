@@ -2,6 +2,7 @@
 
 #include "common/fatal.h"
 #include "formats/extension_table.h"
+#include "formats/flac_side.h"
 #include "formats/path.h"
 #include "formats/wav_side.h"
 
@@ -30,14 +31,17 @@ void set_open_side(ConvSettings& settings, StreamSide side,
 }  // namespace
 
 uint64_t resolve_input_side(ConvSettings& settings, FormatCode input_code,
-                            File& input, const uint8_t* read_ahead,
-                            size_t read_ahead_size) {
+                            File& input, FlacSides& flac,
+                            const uint8_t* read_ahead, size_t read_ahead_size) {
   if (is_fixed_family(input_code)) {
     set_side_from_table(settings, kInputSide, *find_format(input_code));
   } else if (is_open_format(input_code)) {
     set_open_side(settings, kInputSide, *find_format(input_code), 2, 4410);
   } else if (input_code == kFormatWAV) {
     return resolve_wav_input(settings, input, read_ahead, read_ahead_size);
+  } else if (input_code == kFormatFLAC) {
+    return resolve_flac_input(settings, input, flac, read_ahead,
+                              read_ahead_size);
   } else {
     fatal(Text::kInputExtension);
   }
@@ -65,7 +69,8 @@ FormatCode name_output(std::string& output_name, FormatCode input_code,
     set_extension("WAV");
     return kFormatWAV;
   }
-  if (is_open_format(input_code) || input_code == kFormatWAV) {
+  if (is_open_format(input_code) || input_code == kFormatWAV ||
+      input_code == kFormatFLAC) {
     OutputExtension chosen = output_extension_for(settings.channels[kInputSide],
                                                   settings.rate[kInputSide]);
     set_extension(chosen.extension);
@@ -75,7 +80,8 @@ FormatCode name_output(std::string& output_name, FormatCode input_code,
 }
 
 void resolve_output_side(ConvSettings& settings, FormatCode output_code,
-                         File& output, const OutputStart& start) {
+                         File& output, FlacSides& flac,
+                         const OutputStart& start) {
   if (is_fixed_family(output_code)) {
     set_side_from_table(settings, kOutputSide, *find_format(output_code));
   } else if (is_open_format(output_code)) {
@@ -83,6 +89,8 @@ void resolve_output_side(ConvSettings& settings, FormatCode output_code,
                   settings.channels[kInputSide], settings.rate[kInputSide]);
   } else if (output_code == kFormatWAV) {
     resolve_wav_output(settings, output, start);
+  } else if (output_code == kFormatFLAC) {
+    resolve_flac_output(settings, output, flac, start);
   } else {
     fatal(Text::kOutputExtension);
   }

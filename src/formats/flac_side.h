@@ -1,0 +1,75 @@
+// The FLAC sides of a run: the input read through a FlacReader, the output
+// written through a FlacWriter. Both are held in a FlacSides from their
+// side's resolution until release_flac_sides, which gives back the run's
+// resources; every failure ends the run through fatal.
+//
+// A build without libFLAC (RPKT_FLAC off) has the same functions:
+// require_flac and resolving either side end the run with kFlacNotBuilt.
+#ifndef RPKT_FORMATS_FLAC_SIDE_H_
+#define RPKT_FORMATS_FLAC_SIDE_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/settings.h"
+#include "formats/wav_side.h"
+#include "platform/file.h"
+
+namespace rpkt {
+
+struct FlacInputSide;   // the decoder and what it reads from
+struct FlacOutputSide;  // the encoder
+
+struct FlacSides {
+  FlacInputSide* input = nullptr;
+  FlacOutputSide* output = nullptr;
+};
+
+// Does nothing where FLAC is built in; called before a FLAC output is
+// created, so that a build without it leaves no empty file behind.
+void require_flac();
+
+// Reads the metadata of the freshly opened input, after the
+// `read_ahead_size` bytes at `read_ahead` already read from it, and fills
+// the input side (16-bit low byte first or 8-bit, signed, with the stream's
+// width as its valid bits); options given for the input are overwritten.
+// Returns the sample bytes STREAMINFO's total gives, or kSizeUnknown when
+// it gives none. Refused, in this order of checking: a failed read
+// (kInputRead), no readable STREAMINFO (kFlacHeader), more than two
+// channels (kFlacFormat), a rate that is none of the six (kFlacRate).
+uint64_t resolve_flac_input(ConvSettings& settings, File& input,
+                            FlacSides& sides, const uint8_t* read_ahead,
+                            size_t read_ahead_size);
+
+// Decoded sample bytes, as file_read_into reads, except that a failure ends
+// the input as its end does: the bytes of every whole frame before it are
+// converted and written. flac_input_failed then tells the two apart.
+Transfer flac_input_read(FlacSides& sides, uint8_t* into, size_t count);
+bool flac_input_failed(const FlacSides& sides);
+
+// Fills the output side as a WAV output's (8 bits for an 8-bit input, else
+// 16, with the output options' channels and rate, else the input's), but
+// signed and low byte first, and writes the stream header to the freshly
+// created output. STREAMINFO is completed at the end where the output can
+// seek; a stream (`start.stream`) keeps the total that `start.input_bytes`
+// gives when it is known, 0 otherwise.
+void resolve_flac_output(ConvSettings& settings, File& output, FlacSides& sides,
+                         const OutputStart& start);
+
+// Encodes sample bytes the chunk loop writes.
+Transfer flac_output_write(FlacSides& sides, const uint8_t* from, size_t count);
+
+// Completes the output (its last frame, and STREAMINFO where it can seek)
+// after the last chunk, whether the input ended or the run was stopped: the
+// file is then a whole FLAC stream. Ends the run with kOutputWrite when any
+// of it did not go out.
+void finish_flac_output(FlacSides& sides);
+
+// Completes an output that is still open, without a message if that fails
+// (a run that fails keeps what it converted, as a whole stream), and
+// releases both sides. Called before the files are closed.
+void release_flac_sides(FlacSides& sides);
+
+}  // namespace rpkt
+
+#endif  // RPKT_FORMATS_FLAC_SIDE_H_
