@@ -22,19 +22,19 @@ inline int32_t narrow(int32_t sample, int up, int down) {
 }
 
 // A frame's planes interleaved as bytes, one loop per shape, so that none
-// tests anything per sample.
-void put_mono16(const int32_t* in, uint32_t frames, int up, int down,
+// tests anything per sample and each runs on vectors.
+void put_mono16(const int32_t* in, size_t frames, int up, int down,
                 uint8_t* out) {
-  for (uint32_t i = 0; i < frames; ++i) {
+  for (size_t i = 0; i < frames; ++i) {
     const int32_t v = narrow(in[i], up, down);
     out[2 * i] = static_cast<uint8_t>(v);
     out[2 * i + 1] = static_cast<uint8_t>(v >> 8);
   }
 }
 
-void put_stereo16(const int32_t* left, const int32_t* right, uint32_t frames,
+void put_stereo16(const int32_t* left, const int32_t* right, size_t frames,
                   int up, int down, uint8_t* out) {
-  for (uint32_t i = 0; i < frames; ++i) {
+  for (size_t i = 0; i < frames; ++i) {
     const int32_t l = narrow(left[i], up, down);
     const int32_t r = narrow(right[i], up, down);
     out[4 * i] = static_cast<uint8_t>(l);
@@ -44,11 +44,13 @@ void put_stereo16(const int32_t* left, const int32_t* right, uint32_t frames,
   }
 }
 
-void put_8bit(const int32_t* const planes[], int channels, uint32_t frames,
+void put_8bit(const int32_t* const planes[], int channels, size_t frames,
               int up, uint8_t* out) {
-  for (uint32_t i = 0; i < frames; ++i)
-    for (int c = 0; c < channels; ++c)
-      out[i * channels + c] = static_cast<uint8_t>(narrow(planes[c][i], up, 0));
+  const size_t step = static_cast<size_t>(channels);
+  for (int c = 0; c < channels; ++c)
+    for (size_t i = 0; i < frames; ++i)
+      out[i * step + static_cast<size_t>(c)] =
+          static_cast<uint8_t>(narrow(planes[c][i], up, 0));
 }
 
 }  // namespace
