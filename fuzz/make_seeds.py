@@ -5,12 +5,16 @@ Each target gets OUTDIR/<target>/ with a few inputs in the layout its source
 describes, chosen to start the fuzzer on the paths that matter: every rate,
 width and channel count, WAV headers good and broken, names with Shift-JIS
 or UTF-8 bytes and thousands of characters, command lines that reach each
-failure of a run, and "-" on either side through pipes and files.
+failure of a run, and "-" on either side through pipes and files. FLAC
+seeds are written by the flac tool, and left out where it is missing.
 """
+import math
 import os
 import shutil
 import struct
+import subprocess
 import sys
+import tempfile
 
 RATES_HZ = [16000, 22050, 24000, 32000, 44100, 48000]
 
@@ -71,6 +75,33 @@ def tone(frames, width):
         value = (i * 2731) & 0xFFFF
         out += bytes([value >> 8]) if width == 1 else struct.pack(">H", value)
     return bytes(out)
+
+
+def flac_file(channels, hz, bits, frames, extra=(), streamed=False):
+    """A FLAC file of a short tone from the flac tool, or None without it;
+    a streamed one is written to a pipe, so its STREAMINFO has no total."""
+    if shutil.which("flac") is None:
+        return None
+    size = bits // 8
+    raw = b"".join(
+        int(0.6 * 2 ** (bits - 1) * math.sin(i * (0.05 + 0.01 * c))).to_bytes(
+            size, "little", signed=True)
+        for i in range(frames) for c in range(channels))
+    args = ["flac", "-s", "-f", "--force-raw-format", "--endian=little",
+            "--sign=signed", "--channels=%d" % channels, "--bps=%d" % bits,
+            "--sample-rate=%d" % hz, "--blocksize=1152", "--no-padding"]
+    args += list(extra)
+    if streamed:
+        return subprocess.run(args + ["-c", "-"], input=raw, check=True,
+                              capture_output=True).stdout
+    with tempfile.TemporaryDirectory() as work:
+        with open(os.path.join(work, "in.raw"), "wb") as f:
+            f.write(raw)
+        subprocess.run(args + ["-o", os.path.join(work, "out.flac"),
+                               os.path.join(work, "in.raw")],
+                       check=True, capture_output=True)
+        with open(os.path.join(work, "out.flac"), "rb") as f:
+            return f.read()
 
 
 def options_seeds():
@@ -298,7 +329,17 @@ def whole_run_seeds():
         "utf8_folder": run_seed(["音楽/テスト.PHL".encode(), "音楽/出力".encode()],
                                 tone(100, 2)),
         "utf8_absolute": run_seed(["/音楽/日本語.WAV".encode()], wav),
+        "flac_out": run_seed([b"in.S44", b"out.flac"], s44),
+        "flac_out_full": run_seed([b"in.P16", b"o.FLA"], s44, 130),
     }
+    flac16 = flac_file(2, 44100, 16, 3000)
+    if flac16 is not None:
+        seeds["flac_in"] = run_seed([b"in.flac", b"-mf4", b"out.WAV"], flac16)
+        seeds["flac_derived"] = run_seed([b"IN.FLAC"],
+                                         flac_file(1, 22050, 8, 2000))
+        seeds["flac_to_flac"] = run_seed([b"a.flac", b"b.flac"], flac16[:-100])
+        seeds["stdin_flac_pipe"] = run_seed([b"-", b"out.S44"], flac16,
+                                            streams=1)
     return seeds
 
 

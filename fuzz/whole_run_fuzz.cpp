@@ -64,7 +64,9 @@ constexpr rpkt::Text kFailures[] = {
     rpkt::Text::kWavHeader,       rpkt::Text::kWavRate,
     rpkt::Text::kWavFormat,       rpkt::Text::kOutputWrite,
     rpkt::Text::kInputRead,       rpkt::Text::kSameFile,
-    rpkt::Text::kNoBandLimited,
+    rpkt::Text::kNoBandLimited,   rpkt::Text::kFlacHeader,
+    rpkt::Text::kFlacFormat,      rpkt::Text::kFlacRate,
+    rpkt::Text::kFlacNotBuilt,
 };
 
 std::string g_base;           // parent folder of every run's folder

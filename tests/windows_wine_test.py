@@ -13,8 +13,8 @@ folder holds afterwards must be the same. A seed's file size limit is set
 on both processes as a resource limit, so a write fails part way as on a
 full disk. Seeds with arguments that are no UTF-8 are left out: a Windows
 command line is UTF-16 text, which such bytes cannot reach. So are seeds
-that read 'q': the Windows build has no libsoxr and refuses the letter,
-which a case of its own checks.
+that read 'q' or name FLAC: the Windows build has neither libsoxr nor
+libFLAC and refuses both, which cases of their own check.
 
 Then tables of cases the seeds do not hold: standard input and output as
 "-" (standard error too, and standard output as a regular file), against
@@ -102,6 +102,20 @@ def reads_band_limited(args):
                 break
             if c in b"qQ":
                 return True
+    return False
+
+
+def reads_flac(args, input_bytes):
+    """True when a name on the line has FLAC's extension (its last dot and
+    the three characters after it), or standard input is a FLAC stream."""
+    for arg in args:
+        if not is_name(arg):
+            continue
+        if arg == b"-" and input_bytes.startswith(b"fLaC"):
+            return True
+        base = arg.replace(b"\\", b"/").rsplit(b"/", 1)[-1]
+        if b"." in base and base[base.rfind(b"."):][:4].upper() == b".FLA":
+            return True
     return False
 
 
@@ -201,7 +215,7 @@ class SeedRuns(Folders):
                 texts = [a.decode("utf-8") for a in args]
             except UnicodeDecodeError:
                 continue
-            if reads_band_limited(args):
+            if reads_band_limited(args) or reads_flac(args, input_bytes):
                 continue
             with self.subTest(seed=label):
                 self.fresh(lambda folder: self.neighbours(folder, args,
@@ -423,6 +437,13 @@ class WindowsRefusals(Folders):
     def test_band_limited_conversion(self):
         self.assert_refused(["-q", "in.S44", "o.M22"],
                             "高品質変換はこのビルドにありません\n", False)
+
+    def test_flac_names(self):
+        self.write("in.flac", b"fLaC")
+        self.assert_refused(["in.flac", "o.P16"],
+                            "このビルドはFLACに対応していません\n", False)
+        self.assert_refused(["in.S44", "o.FLA"],
+                            "このビルドはFLACに対応していません\n", True)
 
     def test_input_name_in_other_letters(self):
         self.assert_refused(["in.S44", "IN.S44"], "入力と出力が同じファイルです\n",
