@@ -104,6 +104,33 @@ def flac_file(channels, hz, bits, frames, extra=(), streamed=False):
             return f.read()
 
 
+def flac_input_seeds():
+    files = {
+        "stereo16": flac_file(2, 44100, 16, 4000),
+        "mono24": flac_file(1, 48000, 24, 3000, ["-8"]),
+        "stereo8": flac_file(2, 22050, 8, 2000, ["-0"]),
+        "three_channels": flac_file(3, 44100, 16, 1200),
+        "odd_rate": flac_file(1, 8000, 16, 1200),
+        "tagged": flac_file(2, 32000, 16, 2500, ["-T", "TITLE=x",
+                                                 "--padding=300", "-S", "1s"]),
+        "streamed": flac_file(2, 16000, 16, 3000, streamed=True),
+    }
+    seeds = {}
+    for i, (name, data) in enumerate(files.items()):
+        if data is not None:
+            seeds[name] = bytes([i]) + data
+    if files["stereo16"] is not None:
+        good = files["stereo16"]
+        seeds["cut_inside"] = bytes([2]) + good[:len(good) * 2 // 3]
+        seeds["info_cut"] = bytes([3]) + good[:30]
+        flipped = bytearray(good)
+        flipped[len(good) // 2] ^= 0x40
+        seeds["flipped"] = bytes([4]) + bytes(flipped)
+    seeds["magic_alone"] = b"\x05fLaC"
+    seeds["garbage"] = b"\x01fLaC" + bytes(range(7, 250, 3))
+    return seeds
+
+
 def options_seeds():
     runs = [b"s", b"m", b"f0", b"F5m", b"sf1v128", b"v-300", b"v99999999999",
             b"f", b"f9", b"S?", b"h", b"v 12", b"x+1m", b"s\x80m", b"\xffm",
@@ -355,6 +382,7 @@ def main():
         "engine_equivalence_fuzz": engine_equivalence_seeds(),
         "band_limited_fuzz": band_limited_seeds(),
         "whole_run_fuzz": whole_run_seeds(),
+        "flac_input_fuzz": flac_input_seeds(),
     }
     for target, seeds in targets.items():
         folder = os.path.join(out, target)

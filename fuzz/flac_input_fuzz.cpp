@@ -1,0 +1,156 @@
+// FLAC inputs read by the FLAC reader from any bytes, against libFLAC's own
+// decoder run here on the same bytes.
+//
+// Layout of an input: one byte that picks the size of the reader's reads,
+// then the file. The model decodes the whole file in one call, keeps the
+// frames that come before the first error (and before the first frame whose
+// channels or width are not STREAMINFO's), and narrows their samples by the
+// rules of the format: 8 bits or fewer scaled up to 8 by a shift, 9 to 16
+// scaled up to 16, wider ones cut to their top 16. The reader must agree on
+// whether the header is usable, must hand out exactly those bytes whatever
+// its read size, and must fail exactly when the model saw an error or fewer
+// frames than STREAMINFO's total.
+#include <FLAC/stream_decoder.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "check.h"
+#include "formats/flac_reader.h"
+
+namespace {
+
+constexpr size_t kReadSizes[] = {1, 3, 4096, 16384, 65536, 262144};
+
+// A file in memory, read as the reader reads a file.
+struct Memory {
+  const uint8_t* data;
+  size_t size;
+  size_t at = 0;
+};
+
+int64_t read_memory(void* context, uint8_t* into, size_t count) {
+  Memory& m = *static_cast<Memory*>(context);
+  const size_t n = count < m.size - m.at ? count : m.size - m.at;
+  std::memcpy(into, m.data + m.at, n);
+  m.at += n;
+  return static_cast<int64_t>(n);
+}
+
+struct Model {
+  Memory memory{nullptr, 0};
+  bool have_info = false;
+  uint32_t channels = 0;
+  uint32_t bits = 0;
+  uint64_t total = 0;
+  bool error = false;
+  uint64_t frames = 0;
+  std::vector<uint8_t> bytes;
+};
+
+// The sample as the output width holds it, in 64-bit arithmetic, so that no
+// shift here is undefined whatever libFLAC hands over.
+void put_narrowed(std::vector<uint8_t>& out, int64_t sample, uint32_t bits) {
+  if (bits <= 8) {
+    out.push_back(static_cast<uint8_t>(sample * (int64_t{1} << (8 - bits))));
+    return;
+  }
+  const int64_t value =
+      bits <= 16 ? sample * (int64_t{1} << (16 - bits)) : sample >> (bits - 16);
+  out.push_back(static_cast<uint8_t>(value & 0xFF));
+  out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
+}
+
+FLAC__StreamDecoderReadStatus model_read(const FLAC__StreamDecoder*,
+                                         FLAC__byte buffer[], size_t* bytes,
+                                         void* data) {
+  Model& m = *static_cast<Model*>(data);
+  *bytes = static_cast<size_t>(read_memory(&m.memory, buffer, *bytes));
+  return *bytes == 0 ? FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM
+                     : FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
+}
+
+FLAC__StreamDecoderWriteStatus model_frame(const FLAC__StreamDecoder*,
+                                           const FLAC__Frame* frame,
+                                           const FLAC__int32* const planes[],
+                                           void* data) {
+  Model& m = *static_cast<Model*>(data);
+  if (m.error || frame->header.channels != m.channels ||
+      frame->header.bits_per_sample != m.bits) {
+    m.error = true;
+    return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+  }
+  for (uint32_t i = 0; i < frame->header.blocksize; ++i)
+    for (uint32_t c = 0; c < m.channels; ++c)
+      put_narrowed(m.bytes, planes[c][i], m.bits);
+  m.frames += frame->header.blocksize;
+  return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+}
+
+void model_metadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* b,
+                    void* data) {
+  Model& m = *static_cast<Model*>(data);
+  m.have_info = true;
+  m.channels = b->data.stream_info.channels;
+  m.bits = b->data.stream_info.bits_per_sample;
+  m.total = b->data.stream_info.total_samples;
+}
+
+void model_error(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus,
+                 void* data) {
+  static_cast<Model*>(data)->error = true;
+}
+
+// Decodes the whole file; false when libFLAC stopped early on its own.
+bool run_model(Model& m) {
+  FLAC__StreamDecoder* decoder = FLAC__stream_decoder_new();
+  FUZZ_CHECK(decoder != nullptr);
+  FUZZ_CHECK(FLAC__stream_decoder_init_stream(
+                 decoder, &model_read, nullptr, nullptr, nullptr, nullptr,
+                 &model_frame, &model_metadata, &model_error,
+                 &m) == FLAC__STREAM_DECODER_INIT_STATUS_OK);
+  const bool metadata =
+      FLAC__stream_decoder_process_until_end_of_metadata(decoder);
+  const bool header_error = m.error;
+  const bool whole =
+      metadata && FLAC__stream_decoder_process_until_end_of_stream(decoder);
+  FLAC__stream_decoder_delete(decoder);
+  m.error = m.error || !whole;
+  return metadata && !header_error;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const size_t piece = kReadSizes[data[0] % 6];
+  Model model;
+  model.memory = {data + 1, size - 1};
+  const bool header_ok = run_model(model) && model.have_info &&
+                         model.bits >= 4 && model.bits <= 32;
+
+  Memory memory{data + 1, size - 1};
+  rpkt::FlacReader reader({&read_memory, &memory});
+  const rpkt::FlacOpen opened = reader.open();
+  FUZZ_CHECK(opened != rpkt::FlacOpen::kReadError &&
+             opened != rpkt::FlacOpen::kNoMemory);
+  FUZZ_CHECK((opened != rpkt::FlacOpen::kBadHeader) == header_ok);
+  if (!header_ok) return 0;
+  FUZZ_CHECK((opened == rpkt::FlacOpen::kChannels) == (model.channels > 2));
+  if (opened != rpkt::FlacOpen::kOk) return 0;
+  FUZZ_CHECK(reader.info().total_frames == model.total);
+
+  std::vector<uint8_t> got;
+  std::vector<uint8_t> buffer(piece);
+  rpkt::Transfer t{piece, false};
+  while (t.done == piece && !t.failed) {
+    t = reader.read(buffer.data(), piece);
+    got.insert(got.end(), buffer.begin(), buffer.begin() + t.done);
+  }
+  const bool short_of_total = model.total != 0 && model.frames < model.total;
+  FUZZ_CHECK(got == model.bytes);
+  FUZZ_CHECK(t.failed == (model.error || short_of_total));
+  FUZZ_CHECK(reader.failed() == t.failed);
+  return 0;
+}
