@@ -13,33 +13,18 @@
 #include <FLAC/stream_decoder.h>
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "check.h"
 #include "formats/flac_reader.h"
+#include "memory_file.h"
 
 namespace {
 
 constexpr size_t kReadSizes[] = {1, 3, 4096, 16384, 65536, 262144};
 
-// A file in memory, read as the reader reads a file.
-struct Memory {
-  const uint8_t* data;
-  size_t size;
-  size_t at = 0;
-};
-
-int64_t read_memory(void* context, uint8_t* into, size_t count) {
-  Memory& m = *static_cast<Memory*>(context);
-  const size_t n = count < m.size - m.at ? count : m.size - m.at;
-  std::memcpy(into, m.data + m.at, n);
-  m.at += n;
-  return static_cast<int64_t>(n);
-}
-
 struct Model {
-  Memory memory{nullptr, 0};
+  MemoryFile memory{nullptr, 0};
   bool have_info = false;
   uint32_t channels = 0;
   uint32_t bits = 0;
@@ -130,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool header_ok = run_model(model) && model.have_info &&
                          model.bits >= 4 && model.bits <= 32;
 
-  Memory memory{data + 1, size - 1};
+  MemoryFile memory{data + 1, size - 1};
   rpkt::FlacReader reader({&read_memory, &memory});
   const rpkt::FlacOpen opened = reader.open();
   FUZZ_CHECK(opened != rpkt::FlacOpen::kReadError &&

@@ -19,6 +19,7 @@
 #include "formats/wav_chunks.h"
 #include "formats/wav_format.h"
 #include "formats/wav_header.h"
+#include "memory_file.h"
 
 namespace {
 
@@ -64,28 +65,6 @@ rpkt::RateCode code_for_hz(uint32_t hz) {
   for (const Rate& rate : kRates)
     if (rate.hz == hz) return rate.code;
   return 0;
-}
-
-// A file in memory, read as the walk reads a file.
-struct Memory {
-  const uint8_t* data;
-  size_t size;
-  size_t at = 0;
-};
-
-int64_t read_memory(void* context, uint8_t* into, size_t count) {
-  Memory& m = *static_cast<Memory*>(context);
-  const size_t left = m.at < m.size ? m.size - m.at : 0;
-  const size_t n = count < left ? count : left;
-  if (n > 0) std::memcpy(into, m.data + m.at, n);
-  m.at += n;
-  return static_cast<int64_t>(n);
-}
-
-// Seeks as a file does: past the end too.
-bool seek_memory(void* context, uint64_t count) {
-  static_cast<Memory*>(context)->at += count;
-  return true;
 }
 
 struct Model {
@@ -182,7 +161,7 @@ void check_walk(const uint8_t* data, size_t size) {
   const Model want = model_walk(data, size);
   for (auto skip :
        {&seek_memory, static_cast<decltype(&seek_memory)>(nullptr)}) {
-    Memory memory{data, size};
+    MemoryFile memory{data, size};
     const rpkt::WavChunks got =
         rpkt::walk_wav_chunks({&read_memory, &memory, skip});
     FUZZ_CHECK(got.result != rpkt::WavWalk::kReadError);
@@ -246,7 +225,7 @@ void check_build(const uint8_t* choice) {
              get_u16(h + 34) == 8 * width);
   FUZZ_CHECK(get_u32(h + 40) == length);
 
-  Memory memory{h, rpkt::kWavHeaderSize};
+  MemoryFile memory{h, rpkt::kWavHeaderSize};
   const rpkt::WavChunks back = rpkt::walk_wav_chunks({&read_memory, &memory});
   FUZZ_CHECK(back.result == rpkt::WavWalk::kFound);
   FUZZ_CHECK(memory.at == rpkt::kWavHeaderSize);
