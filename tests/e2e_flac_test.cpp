@@ -57,9 +57,9 @@ TEST(E2eFlac, EveryWidthIsNarrowedAndReported) {
     shape.bits = c.bits;
     shape.seekable = c.seekable;
     // Two whole frames of 4096 and a short one, past two chunks of input.
+    shape.blocksize = 4096;
     const std::vector<int32_t> samples =
         flac_samples(static_cast<size_t>(c.channels) * 9000, c.bits);
-    shape.blocksize = 4096;
     TempDir dir;
     write_file(dir.file("IN.flac"), make_flac(shape, samples).bytes);
     RunResult r = run_rpkt({"IN.flac", "OUT.P16"}, dir.path());

@@ -158,7 +158,7 @@ inline const std::string& usage_text() {
 }
 
 struct Side {
-  int bits;  // 8 or 16, or the valid bits of a WAV input
+  int bits;  // 8 or 16, or the valid bits of a WAV or FLAC input
   bool stereo;
   int rate_hz;
   bool is_unsigned;
