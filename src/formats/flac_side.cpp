@@ -9,6 +9,7 @@
 #include "formats/flac_reader.h"
 #include "formats/flac_writer.h"
 #include "formats/input_bytes.h"
+#include "formats/written_side.h"
 
 namespace rpkt {
 
@@ -87,13 +88,7 @@ bool flac_input_failed(const FlacSides& sides) {
 
 void resolve_flac_output(ConvSettings& settings, File& output, FlacSides& sides,
                          const OutputStart& start) {
-  const bool eight_bit = settings.coding[kInputSide] == kCoding8Bit;
-  settings.coding[kOutputSide] = eight_bit ? kCoding8Bit : kCoding16Low;
-  if (settings.channels[kOutputSide] == 0)
-    settings.channels[kOutputSide] = settings.channels[kInputSide];
-  if (settings.rate[kOutputSide] == 0)
-    settings.rate[kOutputSide] = settings.rate[kInputSide];
-  settings.sign[kOutputSide] = kSigned;
+  set_written_side(settings, kSigned);
   sides.output = new (std::nothrow) FlacOutputSide(output, !start.stream);
   if (sides.output == nullptr) fatal(Text::kNoMemory);
   const FlacWriterSetup setup = {

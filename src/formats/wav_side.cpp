@@ -6,6 +6,7 @@
 #include "formats/wav_chunks.h"
 #include "formats/wav_format.h"
 #include "formats/wav_header.h"
+#include "formats/written_side.h"
 
 namespace rpkt {
 namespace {
@@ -59,13 +60,7 @@ uint64_t resolve_wav_input(ConvSettings& settings, File& input,
 
 void resolve_wav_output(ConvSettings& settings, File& output,
                         const OutputStart& start) {
-  const bool eight_bit = settings.coding[kInputSide] == kCoding8Bit;
-  settings.coding[kOutputSide] = eight_bit ? kCoding8Bit : kCoding16Low;
-  if (settings.channels[kOutputSide] == 0)
-    settings.channels[kOutputSide] = settings.channels[kInputSide];
-  if (settings.rate[kOutputSide] == 0)
-    settings.rate[kOutputSide] = settings.rate[kInputSide];
-  settings.sign[kOutputSide] = eight_bit ? kUnsigned : kSigned;
+  set_written_side(settings, kUnsigned);
 
   uint64_t length = 0;
   if (start.stream)
