@@ -273,6 +273,28 @@ class Recipes(Work):
         self.assertEqual(self.flac_samples("take.flac"), self.read("REF.P16"))
 
 
+class RefusedLayouts(Work):
+    """A layout rpkt refuses, converted first by ffmpeg as the README's
+    Formats section says."""
+
+    @needs("ffmpeg")
+    def test_adpcm_through_ffmpeg(self):
+        block = next(b for b in code_blocks(README, "Formats")
+                     if "pcm_s16le" in b)
+        self.write("src.s16", struct.pack("<2000h", *range(-20000, 20000, 20)))
+        subprocess.run(ffmpeg("-f", "s16le", "-ar", "22050", "-ac", "1", "-i",
+                              "src.s16", "-c:a", "adpcm_ms", "in.wav"),
+                       cwd=self.cwd, check=True)
+        refused = subprocess.run([RPKT, "in.wav", "X.M22"], cwd=self.cwd,
+                                 capture_output=True)
+        self.assertEqual(refused.returncode, 1)
+        run = sh(block, self.cwd, capture_output=True)
+        self.assertEqual(run.returncode, 0, (block, run.stderr[-400:]))
+        subprocess.run(ffmpeg("-i", "in.wav", "-f", "s16be", "ref.raw"),
+                       cwd=self.cwd, check=True)
+        self.assertEqual(self.read("OUT.M22"), self.read("ref.raw"))
+
+
 def main():
     global RPKT, README
     if len(sys.argv) != 3:
