@@ -2,16 +2,20 @@
 // decoder run here on the same bytes.
 //
 // Layout of an input: one byte that picks the size of the reader's reads,
-// then the file. The model decodes the whole file in one call, keeps the
+// then the file. The model decodes the file frame by frame, keeps the
 // frames that come before the first error (and before the first frame whose
 // channels or width are not STREAMINFO's), and narrows their samples by the
 // rules of the format: 8 bits or fewer scaled up to 8 by a shift, 9 to 16
 // scaled up to 16, wider ones cut to their top 16. The reader must agree on
 // whether the header is usable, must hand out exactly those bytes whatever
 // its read size, and must fail exactly when the model saw an error or fewer
-// frames than STREAMINFO's total.
+// frames than STREAMINFO's total. Frames past a non-zero total are beyond
+// what the stream declares: libFLAC may end the stream at the total or go
+// on, so there the reader need only hand out a prefix of the model's bytes
+// (a run reads a FLAC input only up to its total).
 #include <FLAC/stream_decoder.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -98,8 +102,10 @@ bool run_model(Model& m) {
   const bool metadata =
       FLAC__stream_decoder_process_until_end_of_metadata(decoder);
   const bool header_error = m.error;
-  const bool whole =
-      metadata && FLAC__stream_decoder_process_until_end_of_stream(decoder);
+  bool whole = metadata;
+  while (whole && FLAC__stream_decoder_get_state(decoder) !=
+                      FLAC__STREAM_DECODER_END_OF_STREAM)
+    whole = FLAC__stream_decoder_process_single(decoder);
   FLAC__stream_decoder_delete(decoder);
   m.error = m.error || !whole;
   return metadata && !header_error;
@@ -132,6 +138,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (t.done == piece && !t.failed) {
     t = reader.read(buffer.data(), piece);
     got.insert(got.end(), buffer.begin(), buffer.begin() + t.done);
+  }
+  const uint64_t frame_bytes =
+      uint64_t{model.channels} * (model.bits <= 8 ? 1u : 2u);
+  if (model.total != 0 && got.size() >= model.total * frame_bytes) {
+    FUZZ_CHECK(got.size() <= model.bytes.size() &&
+               std::equal(got.begin(), got.end(), model.bytes.begin()));
+    return 0;
   }
   const bool short_of_total = model.total != 0 && model.frames < model.total;
   FUZZ_CHECK(got == model.bytes);
