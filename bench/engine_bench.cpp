@@ -55,7 +55,7 @@ void convert_chunks(benchmark::State& bench, ConvSettings settings,
   const std::vector<uint8_t>& in = chunk(settings.coding[rpkt::kInputSide]);
   for (auto _ : bench) {
     benchmark::DoNotOptimize(
-        convert(settings, state, in.data(), rpkt::kChunkSize, out.data()));
+        convert(state, in.data(), rpkt::kChunkSize, out.data()));
     benchmark::ClobberMemory();
   }
   bench.SetBytesProcessed(static_cast<int64_t>(bench.iterations()) *
@@ -67,7 +67,7 @@ void add(const std::string& name, const SideFormat& in, const SideFormat& out,
   const ConvSettings settings =
       SettingsBuilder().in(in).out(out).volume(volume).build();
   benchmark::RegisterBenchmark(("reference/" + name).c_str(), convert_chunks,
-                               settings, &rpkt::convert_chunk);
+                               settings, rpkt::reference_converter(settings));
   benchmark::RegisterBenchmark(("chosen/" + name).c_str(), convert_chunks,
                                settings,
                                rpkt::select_chunk_converter(settings));

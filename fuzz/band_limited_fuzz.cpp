@@ -52,13 +52,13 @@ std::vector<uint8_t> stream_of(const rpkt::ConvSettings& s, const uint8_t* data,
     uint8_t* block = static_cast<uint8_t*>(std::malloc(n ? n : 1));
     if (n) std::memcpy(block, data + at, n);
     const int32_t produced = rpkt::convert_carried(
-        convert, s, state, carry, block, static_cast<int32_t>(n), out.data());
+        convert, state, carry, block, static_cast<int32_t>(n), out.data());
     std::free(block);
     append(stream, out, produced, bound);
     at += n;
   }
-  const rpkt::ChunkFlush flush = rpkt::select_chunk_flush(s);
-  for (int32_t produced; (produced = flush(s, state, out.data())) > 0;)
+  for (int32_t produced;
+       (produced = convert.flush(convert, state, out.data())) > 0;)
     append(stream, out, produced, bound);
   rpkt::close_band_limited(state.band_stage);
   return stream;

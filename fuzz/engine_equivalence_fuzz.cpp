@@ -43,7 +43,7 @@ rpkt::EngineState state_from(Reader& in, const rpkt::ConvSettings& s) {
 }
 
 // Runs one converter on a copy of the chunk in a block of its exact size.
-std::vector<uint8_t> convert_with(rpkt::ChunkConverter convert,
+std::vector<uint8_t> convert_with(const rpkt::ChunkConverter& convert,
                                   const rpkt::ConvSettings& s,
                                   rpkt::EngineState& state,
                                   const uint8_t* chunk, size_t count) {
@@ -57,7 +57,7 @@ std::vector<uint8_t> convert_with(rpkt::ChunkConverter convert,
                                              s.coding[1], s.channels[1]));
   uint8_t* out = static_cast<uint8_t*>(std::malloc(room ? room : 1));
   const int32_t produced =
-      convert(s, state, block, static_cast<int32_t>(count), out);
+      convert(state, block, static_cast<int32_t>(count), out);
   std::free(block);
   FUZZ_CHECK(produced >= 0 && static_cast<size_t>(produced) <= room);
   std::vector<uint8_t> bytes(out, out + produced);
@@ -75,13 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<size_t> cuts(in.byte() % 8 + 1);
   for (size_t& cut : cuts) cut = in.u16() % (rpkt::kChunkSize + 1);
 
+  const rpkt::ChunkConverter reference = rpkt::reference_converter(s);
   const rpkt::ChunkConverter convert = rpkt::select_chunk_converter(s);
   size_t at = in.at;
   for (size_t i = 0; at < size || i == 0; ++i) {
     size_t cut = cuts[i % cuts.size()];
     if (cut > size - at) cut = size - at;
     const std::vector<uint8_t> expected =
-        convert_with(&rpkt::convert_chunk, s, reference_state, data + at, cut);
+        convert_with(reference, s, reference_state, data + at, cut);
     const std::vector<uint8_t> got =
         convert_with(convert, s, state, data + at, cut);
     FUZZ_CHECK(got == expected);

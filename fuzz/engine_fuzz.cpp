@@ -26,6 +26,7 @@
 #include "common/settings.h"
 #include "driver/buffer_size.h"
 #include "driver/frame_carry.h"
+#include "engine/chunk_converter.h"
 #include "engine/engine.h"
 #include "engine_input.h"
 
@@ -109,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The same cuts inside frames, as the run cuts wide frames: the bytes of
   // a cut frame carried into the next piece.
+  const rpkt::ChunkConverter reference = rpkt::reference_converter(s);
   rpkt::EngineState carried_state;
   rpkt::FrameCarry carry;
   std::vector<uint8_t> carried;
@@ -122,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                          : rpkt::kChunkSize;
     if (cut > length - done) cut = length - done;
     const int32_t produced = rpkt::convert_carried(
-        &rpkt::convert_chunk, s, carried_state, carry, stream.data() + done,
+        reference, carried_state, carry, stream.data() + done,
         static_cast<int32_t>(cut), room.data());
     FUZZ_CHECK(produced >= 0 && static_cast<size_t>(produced) <= room.size());
     carried.insert(carried.end(), room.data(), room.data() + produced);

@@ -54,7 +54,6 @@ std::string run_stage(const ConvSettings& s, const std::string& input,
   open_band_limited(s, state.band_stage);
   EXPECT_NE(state.band_stage, nullptr);
   const ChunkConverter convert = select_chunk_converter(s);
-  const ChunkFlush flush = select_chunk_flush(s);
   const size_t bound = output_buffer_size(s);
   std::vector<uint8_t> out(std::max(bound, 8 * input.size() + bound));
   const auto* bytes = reinterpret_cast<const uint8_t*>(input.data());
@@ -62,9 +61,8 @@ std::string run_stage(const ConvSettings& s, const std::string& input,
   std::string stream;
   for (size_t at = 0, i = 0; at < input.size(); ++i) {
     const size_t n = std::min(cuts[i % cuts.size()], input.size() - at);
-    const int32_t produced =
-        convert_carried(convert, s, state, carry, bytes + at,
-                        static_cast<int32_t>(n), out.data());
+    const int32_t produced = convert_carried(
+        convert, state, carry, bytes + at, static_cast<int32_t>(n), out.data());
     if (n <= static_cast<size_t>(kChunkSize)) {
       EXPECT_LE(static_cast<size_t>(produced), bound) << "at " << at;
     }
@@ -72,7 +70,8 @@ std::string run_stage(const ConvSettings& s, const std::string& input,
                   static_cast<size_t>(produced));
     at += n;
   }
-  for (int32_t produced; (produced = flush(s, state, out.data())) > 0;) {
+  for (int32_t produced;
+       (produced = convert.flush(convert, state, out.data())) > 0;) {
     EXPECT_LE(static_cast<size_t>(produced), bound);
     stream.append(reinterpret_cast<const char*>(out.data()),
                   static_cast<size_t>(produced));

@@ -158,13 +158,11 @@ void run_loop(LoopRun& run, const ConvSettings& s, const std::string& input,
   run.host.output = std::string(output_start, 'H');
   run.host.out_at = run.host.output_start = output_start;
   ChunkJob job{select_chunk_converter(s),
-               &s,
                block_for_input(input.size()),
                output_buffer_size(s),
                output_start,
                UINT64_MAX,
                0,
-               select_chunk_flush(s),
                EngineState{}};
   setup(run.host, job);
   std::vector<uint8_t> in(job.block);
@@ -498,14 +496,14 @@ struct HeldStream {
 };
 HeldStream g_held;
 
-int32_t hold_all(const ConvSettings&, EngineState&, const uint8_t* in,
+int32_t hold_all(const ChunkConverter&, EngineState&, const uint8_t* in,
                  int32_t count, uint8_t*) {
   g_held.held.append(reinterpret_cast<const char*>(in),
                      static_cast<size_t>(count));
   return 0;
 }
 
-int32_t flush_held(const ConvSettings&, EngineState&, uint8_t* out) {
+int32_t flush_held(const ChunkConverter&, EngineState&, uint8_t* out) {
   const size_t n = std::min<size_t>(5000, g_held.held.size() - g_held.flushed);
   std::copy_n(g_held.held.data() + g_held.flushed, n, out);
   g_held.flushed += n;
@@ -540,8 +538,8 @@ TEST(ChunkLoop, FlushWritesTheTailAfterTheLastChunk) {
     run_loop(run, s, input, 44, [&](MemoryHost& host, ChunkJob& job) {
       host.write_fails_at = c.write_fails_at;
       job.max_total = c.max_total;
-      job.convert = &hold_all;
-      job.flush = &flush_held;
+      job.convert.fn = &hold_all;
+      job.convert.flush = &flush_held;
     });
     EXPECT_EQ(run.result.end, c.end);
     EXPECT_TRUE(run.host.output.substr(44) == input.substr(0, c.kept));

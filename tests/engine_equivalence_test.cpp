@@ -92,8 +92,7 @@ void expect_same_stream(const ConvSettings& settings, std::mt19937& random) {
     std::vector<uint8_t> got(expected.size(), 0xAA);
     const int32_t expected_size = convert_chunk(
         settings, reference_state, in.data(), count, expected.data());
-    const int32_t got_size =
-        converter(settings, state, in.data(), count, got.data());
+    const int32_t got_size = converter(state, in.data(), count, got.data());
     ASSERT_EQ(got_size, expected_size) << "chunk " << chunk;
     ASSERT_EQ(got, expected) << "chunk " << chunk;
     ASSERT_EQ(state.accumulator, reference_state.accumulator);

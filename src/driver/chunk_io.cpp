@@ -164,14 +164,14 @@ class Loop {
     const bool last = count < kChunk;
     if (!make_room()) return fail_write().end;
     const int32_t produced =
-        convert_carried(job_.convert, *job_.settings, engine_, carry_, chunk,
+        convert_carried(job_.convert, engine_, carry_, chunk,
                         static_cast<int32_t>(count), out_.area + out_.fill);
     if (!take(produced)) return fail_long();
     input_done_ += count;
     marks_.converted(out_.end());
     ++chunks_;
     if (last) ended_ = true;
-    return last && job_.flush != nullptr ? flush() : LoopEnd::kDone;
+    return last && job_.convert.flush != nullptr ? flush() : LoopEnd::kDone;
   }
 
   // The converter's tail, after the last chunk.
@@ -179,7 +179,7 @@ class Loop {
     for (;;) {
       if (!make_room()) return fail_write().end;
       const int32_t produced =
-          job_.flush(*job_.settings, engine_, out_.area + out_.fill);
+          job_.convert.flush(job_.convert, engine_, out_.area + out_.fill);
       if (produced == 0) return LoopEnd::kDone;
       if (!take(produced)) return fail_long();
     }

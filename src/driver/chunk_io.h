@@ -24,7 +24,7 @@
 //   marks up to the failing chunk's are handed over. Should that write fail,
 //   the failure is the write's, as the one-chunk loop would have met it
 //   first.
-// - A converter that holds part of the stream back (job.flush) hands it
+// - A converter that holds part of the stream back (its flush) hands it
 //   over after the last chunk, as part of that chunk's output.
 // - Where the host can copy inside the kernel and the converter changes no
 //   byte, the first `copy_chunks` chunks are copied so; if the copy stops
@@ -44,8 +44,7 @@
 
 #include "common/settings.h"
 #include "driver/marks.h"
-#include "engine/engine.h"
-#include "engine/specialised.h"
+#include "engine/chunk_converter.h"
 #include "platform/file.h"
 
 namespace rpkt {
@@ -79,13 +78,11 @@ class ChunkHost {
 
 struct ChunkJob {
   ChunkConverter convert;
-  const ConvSettings* settings;
   size_t block;               // bytes a read asks for: whole chunks
   uint32_t chunk_output_max;  // the most one chunk can yield
   uint64_t output_start;      // file offset of the first sample byte
   uint64_t max_total;         // more sample bytes than this fail
   uint64_t copy_chunks;       // chunks to copy inside the kernel
-  ChunkFlush flush;           // the tail after the last chunk, or nullptr
   EngineState state;          // the converter's, before the first chunk
 };
 

@@ -79,9 +79,7 @@ uint64_t convert_files(const ConvSettings& settings, RunResources& resources,
   open_band_limited(settings, resources.band_stage);
   ChunkJob job;
   job.convert = select_chunk_converter(settings);
-  job.flush = select_chunk_flush(settings);
   job.state.band_stage = resources.band_stage;
-  job.settings = &settings;
   job.block = plan.block;
   job.chunk_output_max = plan.chunk_output_max;
   job.output_start = plan.output_start;

@@ -11,8 +11,7 @@
 #include <cstdint>
 
 #include "common/settings.h"
-#include "engine/engine.h"
-#include "engine/specialised.h"
+#include "engine/chunk_converter.h"
 
 namespace rpkt {
 
@@ -24,9 +23,9 @@ struct FrameCarry {
 // Converts the carried bytes and the `count` bytes at `in` with `convert`;
 // keeps the bytes of a last incomplete frame. Returns the bytes written to
 // `out`, which must hold what one more frame than `count` bytes hold yields.
-int32_t convert_carried(ChunkConverter convert, const ConvSettings& settings,
-                        EngineState& state, FrameCarry& carry,
-                        const uint8_t* in, int32_t count, uint8_t* out);
+int32_t convert_carried(const ChunkConverter& convert, EngineState& state,
+                        FrameCarry& carry, const uint8_t* in, int32_t count,
+                        uint8_t* out);
 
 }  // namespace rpkt
 

@@ -65,8 +65,7 @@ uint64_t engine_frames(const BandLimitedStage& stage, uint64_t input_frames) {
 // Decodes `frames` input frames into stage.piece.
 void decode_piece(BandLimitedStage& stage, const uint8_t* in, int32_t frames) {
   EngineState state;
-  stage.decode(stage.decoding, state, in, frames * stage.in_frame_bytes,
-               stage.values);
+  stage.decode(state, in, frames * stage.in_frame_bytes, stage.values);
   const int32_t samples = frames * stage.channels;
   for (int32_t i = 0; i < samples; ++i) {
     const uint32_t bits = stage.values[2 * i] | stage.values[2 * i + 1] << 8;
@@ -102,8 +101,7 @@ int32_t emit(BandLimitedStage& stage, uint64_t limit, uint8_t* out) {
       stage.values[2 * i + 1] = static_cast<uint8_t>(value >> 8);
     }
     EngineState state;
-    write += stage.encode(stage.encoding, state, stage.values,
-                          n * stage.channels * 2, write);
+    write += stage.encode(state, stage.values, n * stage.channels * 2, write);
     stage.held_start += n;
     stage.frames_out += n;
   }
@@ -225,7 +223,7 @@ void close_band_limited(BandLimitedStage* stage) {
   delete stage;
 }
 
-int32_t convert_band_limited(const ConvSettings&, EngineState& state,
+int32_t convert_band_limited(const ChunkConverter&, EngineState& state,
                              const uint8_t* in, int32_t count, uint8_t* out) {
   BandLimitedStage& stage = *state.band_stage;
   const int32_t frames = count > 0 ? count / stage.in_frame_bytes : 0;
@@ -248,7 +246,7 @@ int32_t convert_band_limited(const ConvSettings&, EngineState& state,
   return written;
 }
 
-int32_t flush_band_limited(const ConvSettings&, EngineState& state,
+int32_t flush_band_limited(const ChunkConverter&, EngineState& state,
                            uint8_t* out) {
   BandLimitedStage& stage = *state.band_stage;
   const uint64_t total = engine_frames(stage, stage.frames_in);

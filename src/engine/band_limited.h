@@ -32,6 +32,7 @@
 #include <cstdint>
 
 #include "common/settings.h"
+#include "engine/chunk_converter.h"
 #include "engine/engine.h"
 
 namespace rpkt {
@@ -64,14 +65,14 @@ inline uint32_t band_limited_extra_bytes(const ConvSettings& settings) {
 void open_band_limited(const ConvSettings& settings, BandLimitedStage*& stage);
 void close_band_limited(BandLimitedStage* stage);
 
-// The ChunkConverter (specialised.h) of a run that runs_band_limited; its
-// state carries the run's open stage (EngineState::band_stage).
-int32_t convert_band_limited(const ConvSettings& settings, EngineState& state,
+// The ChunkConverter function of a run that runs_band_limited; its state
+// carries the run's open stage (EngineState::band_stage).
+int32_t convert_band_limited(const ChunkConverter& run, EngineState& state,
                              const uint8_t* in, int32_t count, uint8_t* out);
 
-// The stream's rest after the last chunk, a ChunkFlush: call until it
-// returns 0. Each call writes at most kBandLimitedSlackFrames frames.
-int32_t flush_band_limited(const ConvSettings& settings, EngineState& state,
+// The stream's rest after the last chunk, the converter's flush: call until
+// it returns 0. Each call writes at most kBandLimitedSlackFrames frames.
+int32_t flush_band_limited(const ChunkConverter& run, EngineState& state,
                            uint8_t* out);
 
 }  // namespace rpkt

@@ -13,12 +13,12 @@ void open_band_limited(const ConvSettings&, BandLimitedStage*& stage) {
 
 void close_band_limited(BandLimitedStage*) {}
 
-int32_t convert_band_limited(const ConvSettings&, EngineState&, const uint8_t*,
-                             int32_t, uint8_t*) {
+int32_t convert_band_limited(const ChunkConverter&, EngineState&,
+                             const uint8_t*, int32_t, uint8_t*) {
   return 0;
 }
 
-int32_t flush_band_limited(const ConvSettings&, EngineState&, uint8_t*) {
+int32_t flush_band_limited(const ChunkConverter&, EngineState&, uint8_t*) {
   return 0;
 }
 

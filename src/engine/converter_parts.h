@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "common/settings.h"
+#include "engine/chunk_converter.h"
 #include "engine/converters.h"
 #include "engine/engine.h"
 #include "engine/sample_vectors.h"
@@ -69,11 +70,6 @@ inline int32_t wrap16(int32_t value) {
   return to_value(static_cast<uint16_t>(value));
 }
 
-// What flips the top bit of every sample of a side stored unsigned.
-inline uint16_t sign_mask(const ConvSettings& settings, StreamSide side) {
-  return settings.sign[side] == kUnsigned ? 0x8000 : 0;
-}
-
 inline int32_t whole_frames(int32_t count, int32_t frame_bytes) {
   return count > 0 ? count / frame_bytes : 0;
 }
@@ -84,25 +80,10 @@ inline void emit(uint8_t* at, uint16_t left, uint16_t right) {
   if (OutStereo) Sample<Out>::store(at + Sample<Out>::kBytes, right);
 }
 
-// What stays fixed for a run besides the template's choices.
-struct RunConstants {
-  uint16_t in_mask;
-  uint16_t out_mask;
-  int32_t volume;
-  int32_t in_rate;
-  int32_t out_rate;
-};
-
-inline RunConstants run_constants(const ConvSettings& settings) {
-  return {sign_mask(settings, kInputSide), sign_mask(settings, kOutputSide),
-          settings.volume, settings.rate[kInputSide],
-          settings.rate[kOutputSide]};
-}
-
 // One input frame decoded, mixed or split to the output channels and scaled:
 // the frame as the rate step sees it. A mono pair keeps R at 0.
 template <int In, bool InStereo, bool OutStereo, bool Volume>
-inline void frame_values(const uint8_t* read, const RunConstants& run,
+inline void frame_values(const uint8_t* read, const ChunkConverter& run,
                          int32_t& left, int32_t& right) {
   left = to_value(Sample<In>::load(read) ^ run.in_mask);
   right = 0;
@@ -123,14 +104,13 @@ inline void frame_values(const uint8_t* read, const RunConstants& run,
 // (never, in a run) is left to the reference.
 template <int In, int Out, bool InStereo, bool OutStereo, bool Volume,
           bool Fall>
-int32_t convert_frames(const ConvSettings& settings, EngineState& state,
+int32_t convert_frames(const ChunkConverter& run, EngineState& state,
                        const uint8_t* in, int32_t count, uint8_t* out) {
   if (!Fall && state.accumulator != 0)
-    return convert_chunk(settings, state, in, count, out);
+    return convert_chunk(run.settings, state, in, count, out);
 
   constexpr int32_t kInFrame = Sample<In>::kBytes * (InStereo ? 2 : 1);
   constexpr int32_t kOutFrame = Sample<Out>::kBytes * (OutStereo ? 2 : 1);
-  const RunConstants run = run_constants(settings);
   const int32_t frames = whole_frames(count, kInFrame);
 
   int32_t accumulator = state.accumulator;
@@ -230,12 +210,11 @@ void build_units(const uint8_t* framed, const uint8_t* mids, int32_t n,
 // with its F midpoints, laid out beforehand a block at a time in loops
 // without decisions) is copied as one run.
 template <int In, int Out, bool InStereo, bool OutStereo, bool Volume>
-int32_t convert_rise(const ConvSettings& settings, EngineState& state,
+int32_t convert_rise(const ChunkConverter& run, EngineState& state,
                      const uint8_t* in, int32_t count, uint8_t* out) {
   constexpr int32_t kBlock = 256;
   constexpr int32_t kInFrame = Sample<In>::kBytes * (InStereo ? 2 : 1);
   constexpr int32_t kOutFrame = Sample<Out>::kBytes * (OutStereo ? 2 : 1);
-  const RunConstants run = run_constants(settings);
   const int32_t frames = whole_frames(count, kInFrame);
   const int32_t fewer = run.out_rate / run.in_rate - 1;
   const int32_t one_more_from = (fewer + 1) * run.in_rate;
@@ -340,18 +319,18 @@ int32_t convert_rise(const ConvSettings& settings, EngineState& state,
 // turns into vector code. Equal codings and signs at unit volume are a
 // copy.
 template <int In, int Out, bool Stereo, bool Volume>
-int32_t convert_samples(const ConvSettings& settings, EngineState& state,
+int32_t convert_samples(const ChunkConverter& run, EngineState& state,
                         const uint8_t* in, int32_t count, uint8_t* out) {
   if (state.accumulator != 0)
-    return convert_chunk(settings, state, in, count, out);
+    return convert_chunk(run.settings, state, in, count, out);
 
   constexpr int32_t kInBytes = Sample<In>::kBytes;
   constexpr int32_t kOutBytes = Sample<Out>::kBytes;
   constexpr int32_t kChannels = Stereo ? 2 : 1;
-  const uint16_t in_mask = sign_mask(settings, kInputSide);
-  const uint16_t out_mask = sign_mask(settings, kOutputSide);
+  const uint16_t in_mask = run.in_mask;
+  const uint16_t out_mask = run.out_mask;
   const uint16_t mask = in_mask ^ out_mask;
-  const int32_t volume = settings.volume;
+  const int32_t volume = run.volume;
   const int32_t frames = whole_frames(count, kInBytes * kChannels);
   const int32_t samples = frames * kChannels;
 
@@ -380,7 +359,6 @@ int32_t convert_samples(const ConvSettings& settings, EngineState& state,
 
   if (frames > 0) {
     // The last frame, as the rate step would have kept it.
-    const RunConstants run = run_constants(settings);
     int32_t left;
     int32_t right;
     frame_values<In, Stereo, Stereo, Volume>(
@@ -400,7 +378,7 @@ int32_t convert_samples(const ConvSettings& settings, EngineState& state,
 
 struct EqualRates {
   template <int In, int Out, bool InStereo, bool OutStereo, bool Volume>
-  static ChunkConverter get() {
+  static ChunkConverter::Fn get() {
     if constexpr (InStereo == OutStereo)
       return &parts::convert_samples<In, Out, InStereo, Volume>;
     else
@@ -411,26 +389,26 @@ struct EqualRates {
 
 struct RateRise {
   template <int In, int Out, bool InStereo, bool OutStereo, bool Volume>
-  static ChunkConverter get() {
+  static ChunkConverter::Fn get() {
     return &parts::convert_rise<In, Out, InStereo, OutStereo, Volume>;
   }
 };
 
 struct RateFall {
   template <int In, int Out, bool InStereo, bool OutStereo, bool Volume>
-  static ChunkConverter get() {
+  static ChunkConverter::Fn get() {
     return &parts::convert_frames<In, Out, InStereo, OutStereo, Volume, true>;
   }
 };
 
 template <class Family, int In, int Out, bool InStereo, bool OutStereo>
-ChunkConverter by_volume(bool volume) {
+ChunkConverter::Fn by_volume(bool volume) {
   return volume ? Family::template get<In, Out, InStereo, OutStereo, true>()
                 : Family::template get<In, Out, InStereo, OutStereo, false>();
 }
 
 template <class Family, int In, int Out>
-ChunkConverter by_channels(const ConverterShape& s) {
+ChunkConverter::Fn by_channels(const ConverterShape& s) {
   if (s.in_stereo)
     return s.out_stereo ? by_volume<Family, In, Out, true, true>(s.volume)
                         : by_volume<Family, In, Out, true, false>(s.volume);
@@ -439,24 +417,24 @@ ChunkConverter by_channels(const ConverterShape& s) {
 }
 
 template <class Family, int In>
-ChunkConverter by_output(const ConverterShape& s) {
+ChunkConverter::Fn by_output(const ConverterShape& s) {
   if (s.out == kCoding8Bit) return by_channels<Family, In, kCoding8Bit>(s);
   if (s.out == kCoding16Low) return by_channels<Family, In, kCoding16Low>(s);
   return by_channels<Family, In, kCoding16High>(s);
 }
 
 template <int In>
-ChunkConverter equal_rate_converter(const ConverterShape& shape) {
+ChunkConverter::Fn equal_rate_converter(const ConverterShape& shape) {
   return by_output<EqualRates, In>(shape);
 }
 
 template <int In>
-ChunkConverter rate_rise_converter(const ConverterShape& shape) {
+ChunkConverter::Fn rate_rise_converter(const ConverterShape& shape) {
   return by_output<RateRise, In>(shape);
 }
 
 template <int In>
-ChunkConverter rate_fall_converter(const ConverterShape& shape) {
+ChunkConverter::Fn rate_fall_converter(const ConverterShape& shape) {
   return by_output<RateFall, In>(shape);
 }
 

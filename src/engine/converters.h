@@ -7,7 +7,7 @@
 #define RPKT_ENGINE_CONVERTERS_H_
 
 #include "common/settings.h"
-#include "engine/specialised.h"
+#include "engine/chunk_converter.h"
 
 namespace rpkt {
 
@@ -21,11 +21,11 @@ struct ConverterShape {
 
 // In is the input coding: 8-bit, 16-bit low-first or high-first.
 template <int In>
-ChunkConverter equal_rate_converter(const ConverterShape& shape);
+ChunkConverter::Fn equal_rate_converter(const ConverterShape& shape);
 template <int In>
-ChunkConverter rate_rise_converter(const ConverterShape& shape);
+ChunkConverter::Fn rate_rise_converter(const ConverterShape& shape);
 template <int In>
-ChunkConverter rate_fall_converter(const ConverterShape& shape);
+ChunkConverter::Fn rate_fall_converter(const ConverterShape& shape);
 
 }  // namespace rpkt
 

@@ -4,7 +4,7 @@
 
 namespace rpkt {
 
-template ChunkConverter equal_rate_converter<kCoding16High>(
+template ChunkConverter::Fn equal_rate_converter<kCoding16High>(
     const ConverterShape& shape);
 
 }  // namespace rpkt

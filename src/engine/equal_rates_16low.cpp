@@ -4,7 +4,7 @@
 
 namespace rpkt {
 
-template ChunkConverter equal_rate_converter<kCoding16Low>(
+template ChunkConverter::Fn equal_rate_converter<kCoding16Low>(
     const ConverterShape& shape);
 
 }  // namespace rpkt

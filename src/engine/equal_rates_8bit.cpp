@@ -3,7 +3,7 @@
 
 namespace rpkt {
 
-template ChunkConverter equal_rate_converter<kCoding8Bit>(
+template ChunkConverter::Fn equal_rate_converter<kCoding8Bit>(
     const ConverterShape& shape);
 
 }  // namespace rpkt

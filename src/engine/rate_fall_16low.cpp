@@ -4,7 +4,7 @@
 
 namespace rpkt {
 
-template ChunkConverter rate_fall_converter<kCoding16Low>(
+template ChunkConverter::Fn rate_fall_converter<kCoding16Low>(
     const ConverterShape& shape);
 
 }  // namespace rpkt

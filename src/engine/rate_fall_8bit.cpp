@@ -3,7 +3,7 @@
 
 namespace rpkt {
 
-template ChunkConverter rate_fall_converter<kCoding8Bit>(
+template ChunkConverter::Fn rate_fall_converter<kCoding8Bit>(
     const ConverterShape& shape);
 
 }  // namespace rpkt

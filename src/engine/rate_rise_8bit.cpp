@@ -3,7 +3,7 @@
 
 namespace rpkt {
 
-template ChunkConverter rate_rise_converter<kCoding8Bit>(
+template ChunkConverter::Fn rate_rise_converter<kCoding8Bit>(
     const ConverterShape& shape);
 
 }  // namespace rpkt

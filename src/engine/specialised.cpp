@@ -35,26 +35,21 @@ bool rise_fits(RateCode in_rate, RateCode out_rate) {
 }
 
 template <int In>
-ChunkConverter pick_family(const ConverterShape& shape, RateCode in_rate,
-                           RateCode out_rate) {
+ChunkConverter::Fn pick_family(const ConverterShape& shape, RateCode in_rate,
+                               RateCode out_rate) {
   if (in_rate == out_rate) return equal_rate_converter<In>(shape);
   if (out_rate < in_rate) return rate_fall_converter<In>(shape);
   if (rise_fits(in_rate, out_rate)) return rate_rise_converter<In>(shape);
-  return &convert_chunk;
+  return &run_reference;
 }
 
-}  // namespace
-
-ChunkConverter select_chunk_converter(const ConvSettings& settings) {
-  if (runs_band_limited(settings)) return &convert_band_limited;
+ChunkConverter::Fn pick_function(const ConvSettings& settings) {
   const RateCode in_rate = settings.rate[kInputSide];
   const RateCode out_rate = settings.rate[kOutputSide];
-  if (in_rate <= 0 || out_rate <= 0) return &convert_chunk;
-  const SampleCoding in = settings.coding[kInputSide];
-  if (is_wide(in)) return select_wide_converter(settings);
   const ConverterShape shape{
       settings.coding[kOutputSide], settings.channels[kInputSide] == 2,
       settings.channels[kOutputSide] == 2, settings.volume != kUnityVolume};
+  const SampleCoding in = settings.coding[kInputSide];
   if (in == kCoding8Bit)
     return pick_family<kCoding8Bit>(shape, in_rate, out_rate);
   if (in == kCoding16Low)
@@ -62,8 +57,19 @@ ChunkConverter select_chunk_converter(const ConvSettings& settings) {
   return pick_family<kCoding16High>(shape, in_rate, out_rate);
 }
 
-ChunkFlush select_chunk_flush(const ConvSettings& settings) {
-  return runs_band_limited(settings) ? &flush_band_limited : nullptr;
+}  // namespace
+
+ChunkConverter select_chunk_converter(const ConvSettings& settings) {
+  if (runs_band_limited(settings)) {
+    ChunkConverter run = make_converter(settings, &convert_band_limited);
+    run.flush = &flush_band_limited;
+    return run;
+  }
+  if (settings.rate[kInputSide] <= 0 || settings.rate[kOutputSide] <= 0)
+    return reference_converter(settings);
+  if (is_wide(settings.coding[kInputSide]))
+    return select_wide_converter(settings);
+  return make_converter(settings, pick_function(settings));
 }
 
 bool converter_is_identity(const ConvSettings& settings) {

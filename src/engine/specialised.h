@@ -10,33 +10,18 @@
 // reference they are checked against.
 //
 // Settings that format resolution never produces (a rate code of 0) get
-// convert_chunk itself. A band-limited run (band_limited.h) gets its stage,
-// which holds part of the stream back for a flush.
+// convert_chunk itself (reference_converter). A band-limited run
+// (band_limited.h) gets its stage, which holds part of the stream back for
+// the converter's flush.
 #ifndef RPKT_ENGINE_SPECIALISED_H_
 #define RPKT_ENGINE_SPECIALISED_H_
 
-#include <cstdint>
-
 #include "common/settings.h"
-#include "engine/engine.h"
+#include "engine/chunk_converter.h"
 
 namespace rpkt {
 
-// Same contract as convert_chunk.
-using ChunkConverter = int32_t (*)(const ConvSettings& settings,
-                                   EngineState& state, const uint8_t* in,
-                                   int32_t count, uint8_t* out);
-
 ChunkConverter select_chunk_converter(const ConvSettings& settings);
-
-// What the chunk loop calls after the last chunk, until it returns 0: the
-// rest of a stream that the run's converter holds back, each call writing
-// at most what one chunk can yield. Returns the bytes written to `out`.
-using ChunkFlush = int32_t (*)(const ConvSettings& settings, EngineState& state,
-                               uint8_t* out);
-
-// nullptr for every converter but the band-limited stage's.
-ChunkFlush select_chunk_flush(const ConvSettings& settings);
 
 // True when the run's converter passes every whole frame through unchanged:
 // the same coding, sign, channels and rate on both sides, at unit volume.

@@ -154,14 +154,10 @@ template <> struct Wide<kCodingALaw> : G711<&g711::a_law> {};
 constexpr int32_t kBlockSamples = 4096;
 
 template <int Coding>
-int32_t convert_wide(const ConvSettings& settings, EngineState& state,
+int32_t convert_wide(const ChunkConverter& run, EngineState& state,
                      const uint8_t* in, int32_t count, uint8_t* out) {
-  ConvSettings narrowed = settings;
-  narrowed.coding[kInputSide] = kCoding16Low;
-  const ChunkConverter convert = select_chunk_converter(narrowed);
-  const int32_t channels = settings.channels[kInputSide] == 2 ? 2 : 1;
-  const int32_t frame_bytes = Wide<Coding>::kBytes * channels;
-  int32_t frames = count > 0 ? count / frame_bytes : 0;
+  const int32_t channels = run.in_frame_bytes / Wide<Coding>::kBytes;
+  int32_t frames = count > 0 ? count / run.in_frame_bytes : 0;
   uint8_t block[2 * kBlockSamples];
   int32_t produced = 0;
   while (frames > 0) {
@@ -173,17 +169,15 @@ int32_t convert_wide(const ConvSettings& settings, EngineState& state,
       block[2 * i] = static_cast<uint8_t>(bits);
       block[2 * i + 1] = static_cast<uint8_t>(bits >> 8);
     }
-    produced += convert(narrowed, state, block, 2 * samples, out + produced);
+    produced += run.stage(run, state, block, 2 * samples, out + produced);
     in += samples * Wide<Coding>::kBytes;
     frames -= n;
   }
   return produced;
 }
 
-}  // namespace
-
-ChunkConverter select_wide_converter(const ConvSettings& settings) {
-  switch (settings.coding[kInputSide]) {
+ChunkConverter::Fn narrowing_for(SampleCoding coding) {
+  switch (coding) {
     case kCoding24Low: return &convert_wide<kCoding24Low>;
     case kCoding24High: return &convert_wide<kCoding24High>;
     case kCoding32Low: return &convert_wide<kCoding32Low>;
@@ -195,6 +189,19 @@ ChunkConverter select_wide_converter(const ConvSettings& settings) {
     case kCodingALaw: return &convert_wide<kCodingALaw>;
     default: return &convert_wide<kCodingFloat32>;
   }
+}
+
+}  // namespace
+
+ChunkConverter select_wide_converter(const ConvSettings& settings) {
+  ConvSettings narrowed = settings;
+  narrowed.coding[kInputSide] = kCoding16Low;
+  ChunkConverter run = select_chunk_converter(narrowed);
+  run.stage = run.fn;
+  run.fn = narrowing_for(settings.coding[kInputSide]);
+  run.in_frame_bytes =
+      frame_bytes(settings.coding[kInputSide], settings.channels[kInputSide]);
+  return run;
 }
 
 }  // namespace rpkt

@@ -4,7 +4,8 @@
 //
 // Each narrows whole input frames to 16-bit working values, a block at a
 // time into a small buffer of its own, and hands each block to the
-// converter chosen for a 16-bit input of the same run. Every later step is
+// converter chosen, once for the run, for a 16-bit input of the same run
+// (the converter's stage). Every later step is
 // then that converter's, and the result is byte for byte and state for
 // state what convert_chunk makes of the wide input.
 #ifndef RPKT_ENGINE_WIDEN_H_
