@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "driver/buffer_size.h"
-#include "engine/engine.h"
-#include "engine/specialised.h"
+#include "engine/chunk_converter.h"
+#include "engine/select_converter.h"
 #include "support/settings_builder.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "driver/frame_carry.h"
 #include "engine/band_limited.h"
 #include "engine/frame_count.h"
-#include "engine/specialised.h"
+#include "engine/select_converter.h"
 #include "engine_input.h"
 
 namespace {

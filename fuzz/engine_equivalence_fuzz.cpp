@@ -21,8 +21,8 @@
 #include "check.h"
 #include "common/settings.h"
 #include "driver/buffer_size.h"
-#include "engine/engine.h"
-#include "engine/specialised.h"
+#include "engine/chunk_converter.h"
+#include "engine/select_converter.h"
 #include "engine_input.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "driver/buffer_size.h"
 #include "driver/frame_carry.h"
 #include "engine/chunk_converter.h"
-#include "engine/engine.h"
+#include "engine/reference.h"
 #include "engine_input.h"
 
 namespace {

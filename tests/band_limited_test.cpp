@@ -18,7 +18,7 @@
 #include "driver/buffer_size.h"
 #include "driver/frame_carry.h"
 #include "engine/frame_count.h"
-#include "engine/specialised.h"
+#include "engine/select_converter.h"
 #include "support/e2e_samples.h"
 #include "support/run_binary.h"
 #include "support/settings_builder.h"

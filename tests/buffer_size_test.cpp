@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
+#include "engine/reference.h"
 #include "support/settings_builder.h"
 
 namespace rpkt {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "driver/buffer_size.h"
-#include "engine/engine.h"
-#include "engine/specialised.h"
+#include "engine/reference.h"
+#include "engine/select_converter.h"
 
 namespace rpkt {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/specialised.h"
+#include "engine/reference.h"
+#include "engine/select_converter.h"
 #include "support/run_binary.h"
 #include "support/settings_builder.h"
 

@@ -4,7 +4,7 @@
 #include "driver/chunk_io.h"
 #include "driver/progress.h"
 #include "engine/band_limited.h"
-#include "engine/specialised.h"
+#include "engine/select_converter.h"
 #include "formats/flac_side.h"
 #include "platform/process.h"
 

@@ -6,7 +6,7 @@
 #include "driver/buffer_size.h"
 #include "driver/chunk_io.h"
 #include "engine/frame_count.h"
-#include "engine/specialised.h"
+#include "engine/select_converter.h"
 #include "formats/wav_header.h"
 #include "platform/memory.h"
 

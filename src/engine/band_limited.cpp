@@ -6,7 +6,7 @@
 #include "common/fatal.h"
 #include "engine/frame_count.h"
 #include "engine/resampler_library.h"
-#include "engine/specialised.h"
+#include "engine/select_converter.h"
 
 namespace rpkt {
 

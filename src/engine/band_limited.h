@@ -33,7 +33,7 @@
 
 #include "common/settings.h"
 #include "engine/chunk_converter.h"
-#include "engine/engine.h"
+#include "engine/engine_state.h"
 
 namespace rpkt {
 

@@ -1,5 +1,7 @@
 #include "engine/chunk_converter.h"
 
+#include "engine/reference.h"
+
 namespace rpkt {
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "common/settings.h"
-#include "engine/engine.h"
+#include "engine/engine_state.h"
 
 namespace rpkt {
 

@@ -12,8 +12,8 @@
 #include "common/settings.h"
 #include "engine/chunk_converter.h"
 #include "engine/converters.h"
-#include "engine/engine.h"
-#include "engine/sample_vectors.h"
+#include "engine/kernels/sse2_loops.h"
+#include "engine/reference.h"
 
 namespace rpkt {
 

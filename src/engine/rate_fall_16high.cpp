@@ -1,5 +1,5 @@
 // Rate-fall converters for 16-bit high-first input (the table in
-// specialised.cpp).
+// select_converter.cpp).
 #include "engine/converter_parts.h"
 
 namespace rpkt {

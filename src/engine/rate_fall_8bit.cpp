@@ -1,4 +1,4 @@
-// Rate-fall converters for 8-bit input (the table in specialised.cpp).
+// Rate-fall converters for 8-bit input (the table in select_converter.cpp).
 #include "engine/converter_parts.h"
 
 namespace rpkt {

@@ -1,4 +1,4 @@
-#include "engine/engine.h"
+#include "engine/reference.h"
 
 #include <cstring>
 

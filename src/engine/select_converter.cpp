@@ -3,8 +3,9 @@
 //   input coding  rates            channels  volume  converter
 //   any           'q', differ      any       any     the band-limited stage
 //   any           a code of 0      any       any     convert_chunk
-//   wide          any              any       any     widen.cpp, then below
-//   8 or 16 bits  equal            equal     256     convert_samples: sample
+//   wide          any              any       any kernels/wide_narrowing.cpp,
+//   then below 8 or 16 bits  equal            equal     256 convert_samples:
+//   sample
 //                                                    for sample, a memcpy when
 //                                                    coding and sign match
 //   8 or 16 bits  equal            equal     other   convert_samples, scaled
@@ -18,11 +19,11 @@
 // file of its family and input coding (equal_rates_*, rate_rise_*,
 // rate_fall_*). At equal rates an accumulator other than 0, which no run
 // leaves, is handed to convert_chunk.
-#include "engine/specialised.h"
+#include "engine/select_converter.h"
 
 #include "engine/band_limited.h"
 #include "engine/converters.h"
-#include "engine/widen.h"
+#include "engine/kernels/wide_narrowing.h"
 
 namespace rpkt {
 namespace {

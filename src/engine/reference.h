@@ -1,4 +1,6 @@
-// The conversion engine: one chunk of input bytes in, output bytes out.
+// The reference converter: one chunk of input bytes in, output bytes out,
+// by the plainest loop, frame by frame and step by step. It defines what
+// every run's converter (select_converter.h) must give.
 //
 // Each input frame is decoded to signed 16-bit working values (24- and
 // 32-bit samples keep their top 16 bits; a float or double sample is scaled
@@ -7,33 +9,24 @@
 // mixed or split to the output channel count, scaled by the volume
 // (wrapping, never clipping), and then dropped, emitted, or emitted after
 // repeated midpoints as the rate accumulator decides. The accumulator and the
-// last emitted input frame live in EngineState and carry over from chunk to
-// chunk, so a file converts as one continuous stream however it is cut.
+// last emitted input frame live in EngineState (engine_state.h) and carry
+// over from chunk to chunk, so a file converts as one continuous stream
+// however it is cut.
 //
 // Only whole input frames are converted: the bytes of an incomplete last
 // frame are left unread. `out` must hold the worst case that the run
 // sequence sizes its output buffer for. Both rate codes must be set (one of
 // the six); the channels, codings and signs as the format resolution leaves
 // them.
-#ifndef RPKT_ENGINE_ENGINE_H_
-#define RPKT_ENGINE_ENGINE_H_
+#ifndef RPKT_ENGINE_REFERENCE_H_
+#define RPKT_ENGINE_REFERENCE_H_
 
 #include <cstdint>
 
 #include "common/settings.h"
+#include "engine/engine_state.h"
 
 namespace rpkt {
-
-struct BandLimitedStage;
-
-struct EngineState {
-  int32_t accumulator = 0;  // always within -input rate .. output rate
-  int16_t prev_left = 0;    // last emitted input frame, before any sign flip
-  int16_t prev_right = 0;
-  // A band-limited run's filter and what it holds back (band_limited.h);
-  // the run's resources own it. Null for every other run.
-  BandLimitedStage* band_stage = nullptr;
-};
 
 // Returns the number of bytes written to `out`.
 int32_t convert_chunk(const ConvSettings& settings, EngineState& state,
@@ -41,4 +34,4 @@ int32_t convert_chunk(const ConvSettings& settings, EngineState& state,
 
 }  // namespace rpkt
 
-#endif  // RPKT_ENGINE_ENGINE_H_
+#endif  // RPKT_ENGINE_REFERENCE_H_

@@ -5,8 +5,8 @@
 // divided by 256 toward zero, reduced to 16 bits; a mix (L + R) / 2 toward
 // zero). Where SSE2 is missing, the loops below convert nothing and the
 // converters do it all in their scalar loops. Internal to the engine.
-#ifndef RPKT_ENGINE_SAMPLE_VECTORS_H_
-#define RPKT_ENGINE_SAMPLE_VECTORS_H_
+#ifndef RPKT_ENGINE_KERNELS_SSE2_LOOPS_H_
+#define RPKT_ENGINE_KERNELS_SSE2_LOOPS_H_
 
 #include <cstdint>
 
@@ -198,4 +198,4 @@ inline int32_t split_frames(Any...) {
 }  // namespace vectors
 }  // namespace rpkt
 
-#endif  // RPKT_ENGINE_SAMPLE_VECTORS_H_
+#endif  // RPKT_ENGINE_KERNELS_SSE2_LOOPS_H_

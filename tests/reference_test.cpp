@@ -1,7 +1,7 @@
-// The conversion engine on small hand-made streams: decoding, channel
+// The reference converter on small hand-made streams: decoding, channel
 // mixing, volume, the rate accumulator and its midpoints, and the stream's
 // continuity across chunk cuts.
-#include "engine/engine.h"
+#include "engine/reference.h"
 
 #include <gtest/gtest.h>
 

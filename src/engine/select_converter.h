@@ -13,8 +13,8 @@
 // convert_chunk itself (reference_converter). A band-limited run
 // (band_limited.h) gets its stage, which holds part of the stream back for
 // the converter's flush.
-#ifndef RPKT_ENGINE_SPECIALISED_H_
-#define RPKT_ENGINE_SPECIALISED_H_
+#ifndef RPKT_ENGINE_SELECT_CONVERTER_H_
+#define RPKT_ENGINE_SELECT_CONVERTER_H_
 
 #include "common/settings.h"
 #include "engine/chunk_converter.h"
@@ -29,4 +29,4 @@ bool converter_is_identity(const ConvSettings& settings);
 
 }  // namespace rpkt
 
-#endif  // RPKT_ENGINE_SPECIALISED_H_
+#endif  // RPKT_ENGINE_SELECT_CONVERTER_H_

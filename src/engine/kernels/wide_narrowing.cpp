@@ -1,9 +1,10 @@
-#include "engine/widen.h"
+#include "engine/kernels/wide_narrowing.h"
 
 #include <cfloat>
 #include <cstring>
 
 #include "engine/g711.h"
+#include "engine/select_converter.h"
 
 namespace rpkt {
 namespace {

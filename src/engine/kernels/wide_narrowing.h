@@ -8,11 +8,11 @@
 // (the converter's stage). Every later step is
 // then that converter's, and the result is byte for byte and state for
 // state what convert_chunk makes of the wide input.
-#ifndef RPKT_ENGINE_WIDEN_H_
-#define RPKT_ENGINE_WIDEN_H_
+#ifndef RPKT_ENGINE_KERNELS_WIDE_NARROWING_H_
+#define RPKT_ENGINE_KERNELS_WIDE_NARROWING_H_
 
 #include "common/settings.h"
-#include "engine/specialised.h"
+#include "engine/chunk_converter.h"
 
 namespace rpkt {
 
@@ -21,4 +21,4 @@ ChunkConverter select_wide_converter(const ConvSettings& settings);
 
 }  // namespace rpkt
 
-#endif  // RPKT_ENGINE_WIDEN_H_
+#endif  // RPKT_ENGINE_KERNELS_WIDE_NARROWING_H_
