@@ -12,17 +12,17 @@
 //   8 or 16 bits  equal            differ    any     convert_frames, mixed or
 //                                                    split frame by frame
 //   8 or 16 bits  rise, O <= 3 I   any       any     convert_rise
-//   8 or 16 bits  fall             any       any     convert_frames, dropping
+//   8 or 16 bits  fall             any       any     convert_fall
 //   8 or 16 bits  other rises      any       any     convert_chunk
 //
-// Each converter exists for every pair of codings and is compiled in the
-// file of its family and input coding (equal_rates_*, rate_rise_*,
-// rate_fall_*). At equal rates an accumulator other than 0, which no run
-// leaves, is handed to convert_chunk.
+// Each converter exists for every pair of codings (kernels/) and is
+// compiled in the file of its family and input coding, which CMake makes
+// from kernels/kernel_instance.cpp.in. At equal rates an accumulator other
+// than 0, which no run leaves, is handed to convert_chunk.
 #include "engine/select_converter.h"
 
 #include "engine/band_limited.h"
-#include "engine/converters.h"
+#include "engine/kernels/kernel_families.h"
 #include "engine/kernels/wide_narrowing.h"
 
 namespace rpkt {
@@ -36,18 +36,21 @@ bool rise_fits(RateCode in_rate, RateCode out_rate) {
 }
 
 template <int In>
-ChunkConverter::Fn pick_family(const ConverterShape& shape, RateCode in_rate,
-                               RateCode out_rate) {
-  if (in_rate == out_rate) return equal_rate_converter<In>(shape);
-  if (out_rate < in_rate) return rate_fall_converter<In>(shape);
-  if (rise_fits(in_rate, out_rate)) return rate_rise_converter<In>(shape);
+ChunkConverter::Fn pick_family(const kernels::ConverterShape& shape,
+                               RateCode in_rate, RateCode out_rate) {
+  using kernels::Family;
+  using kernels::kernel_for;
+  if (in_rate == out_rate) return kernel_for<Family::kEqualRates, In>(shape);
+  if (out_rate < in_rate) return kernel_for<Family::kRateFall, In>(shape);
+  if (rise_fits(in_rate, out_rate))
+    return kernel_for<Family::kRateRise, In>(shape);
   return &run_reference;
 }
 
 ChunkConverter::Fn pick_function(const ConvSettings& settings) {
   const RateCode in_rate = settings.rate[kInputSide];
   const RateCode out_rate = settings.rate[kOutputSide];
-  const ConverterShape shape{
+  const kernels::ConverterShape shape{
       settings.coding[kOutputSide], settings.channels[kInputSide] == 2,
       settings.channels[kOutputSide] == 2, settings.volume != kUnityVolume};
   const SampleCoding in = settings.coding[kInputSide];

@@ -1,0 +1,98 @@
+// The kernels for runs whose rates are equal: every input frame is emitted
+// once, from an accumulator of 0 that it never leaves, so output frame i is
+// input frame i. An accumulator elsewhere (never, in a run) is left to the
+// reference. Internal to the kernels.
+#ifndef RPKT_ENGINE_KERNELS_EQUAL_RATES_H_
+#define RPKT_ENGINE_KERNELS_EQUAL_RATES_H_
+
+#include <cstdint>
+#include <cstring>
+
+#include "common/settings.h"
+#include "engine/chunk_converter.h"
+#include "engine/kernels/frame_steps.h"
+#include "engine/kernels/sse2_loops.h"
+#include "engine/reference.h"
+
+namespace rpkt {
+namespace kernels {
+
+// Equal channels: sample i out is sample i in, through the sign masks and
+// the volume, in one loop without decisions that the compiler turns into
+// vector code. Equal codings and signs at unit volume are a copy.
+template <int In, int Out, bool Stereo, bool Volume>
+int32_t convert_samples(const ChunkConverter& run, EngineState& state,
+                        const uint8_t* in, int32_t count, uint8_t* out) {
+  if (state.accumulator != 0)
+    return convert_chunk(run.settings, state, in, count, out);
+
+  constexpr int32_t kInBytes = Sample<In>::kBytes;
+  constexpr int32_t kOutBytes = Sample<Out>::kBytes;
+  constexpr int32_t kChannels = Stereo ? 2 : 1;
+  const uint16_t in_mask = run.in_mask;
+  const uint16_t out_mask = run.out_mask;
+  const uint16_t mask = in_mask ^ out_mask;
+  const int32_t volume = run.volume;
+  const int32_t frames = whole_frames(count, kInBytes * kChannels);
+  const int32_t samples = frames * kChannels;
+
+  if constexpr (Volume) {
+    for (int32_t i = vectors::scale_samples<In, Out>(in, out, samples, in_mask,
+                                                     out_mask, volume);
+         i < samples; ++i) {
+      const int32_t value =
+          to_value(Sample<In>::load(in + i * kInBytes) ^ in_mask);
+      Sample<Out>::store(
+          out + i * kOutBytes,
+          static_cast<uint16_t>(volume * value / 256) ^ out_mask);
+    }
+  } else if (In == Out && mask == 0) {
+    std::memcpy(out, in, static_cast<size_t>(samples * kInBytes));
+  } else {
+    // The compiler's own vector code is the faster one for the other
+    // outputs (measured with the engine benchmark).
+    int32_t done = 0;
+    if constexpr (Out == kCoding16Low)
+      done = vectors::recode_samples<In, Out>(in, out, samples, mask);
+    for (int32_t i = done; i < samples; ++i)
+      Sample<Out>::store(out + i * kOutBytes,
+                         Sample<In>::load(in + i * kInBytes) ^ mask);
+  }
+  keep_last<In, Stereo, Stereo, Volume>(in, frames, run, state);
+  return samples * kOutBytes;
+}
+
+// Channels that differ: stereo mixed to mono or mono split to stereo, frame
+// by frame, eight frames at a time in SSE2 where there is SSE2.
+template <int In, int Out, bool InStereo, bool OutStereo, bool Volume>
+int32_t convert_frames(const ChunkConverter& run, EngineState& state,
+                       const uint8_t* in, int32_t count, uint8_t* out) {
+  static_assert(InStereo != OutStereo, "convert_samples takes equal channels");
+  if (state.accumulator != 0)
+    return convert_chunk(run.settings, state, in, count, out);
+
+  constexpr int32_t kInFrame = Sample<In>::kBytes * (InStereo ? 2 : 1);
+  constexpr int32_t kOutFrame = Sample<Out>::kBytes * (OutStereo ? 2 : 1);
+  const int32_t frames = whole_frames(count, kInFrame);
+  int32_t i;
+  if constexpr (InStereo)
+    i = vectors::mix_frames<In, Out, Volume>(in, out, frames, run.in_mask,
+                                             run.out_mask, run.volume);
+  else
+    i = vectors::split_frames<In, Out, Volume>(in, out, frames, run.in_mask,
+                                               run.out_mask, run.volume);
+  for (; i < frames; ++i) {
+    int32_t left;
+    int32_t right;
+    frame_values<In, InStereo, OutStereo, Volume>(in + i * kInFrame, run, left,
+                                                  right);
+    emit_value<Out, OutStereo>(out + i * kOutFrame, left, right, run.out_mask);
+  }
+  keep_last<In, InStereo, OutStereo, Volume>(in, frames, run, state);
+  return frames * kOutFrame;
+}
+
+}  // namespace kernels
+}  // namespace rpkt
+
+#endif  // RPKT_ENGINE_KERNELS_EQUAL_RATES_H_
