@@ -4,7 +4,7 @@
 // the scalar steps compute, lane by lane (a product of two 16-bit values
 // divided by 256 toward zero, reduced to 16 bits; a mix (L + R) / 2 toward
 // zero). Where SSE2 is missing, the loops below convert nothing and the
-// converters do it all in their scalar loops. Internal to the engine.
+// kernels do it all in their scalar loops. Internal to the kernels.
 #ifndef RPKT_ENGINE_KERNELS_SSE2_LOOPS_H_
 #define RPKT_ENGINE_KERNELS_SSE2_LOOPS_H_
 
@@ -29,25 +29,25 @@ using Lanes = __m128i;
 // Eight samples' 16 bits from `at`: 8 bytes as high bytes, or 16 bytes.
 template <int Coding>
 inline Lanes load8(const uint8_t* at) {
-  if (Coding == kCoding8Bit)
+  if constexpr (Coding == kCoding8Bit)
     return _mm_unpacklo_epi8(
         _mm_setzero_si128(),
         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)));
   const Lanes bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  if (Coding == kCoding16Low) return bytes;
+  if constexpr (Coding == kCoding16Low) return bytes;
   return _mm_or_si128(_mm_slli_epi16(bytes, 8), _mm_srli_epi16(bytes, 8));
 }
 
 // Stores eight samples' 16 bits; an 8-bit sample keeps the high byte.
 template <int Coding>
 inline void store8(uint8_t* at, Lanes bits) {
-  if (Coding == kCoding8Bit) {
+  if constexpr (Coding == kCoding8Bit) {
     const Lanes high = _mm_srli_epi16(bits, 8);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(at),
                      _mm_packus_epi16(high, high));
     return;
   }
-  if (Coding != kCoding16Low)
+  if constexpr (Coding != kCoding16Low)
     bits = _mm_or_si128(_mm_slli_epi16(bits, 8), _mm_srli_epi16(bits, 8));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(at), bits);
 }
@@ -149,7 +149,7 @@ inline int32_t mix_frames(const uint8_t* in, uint8_t* out, int32_t frames,
     const uint8_t* at = in + i * 2 * kBytes<In>;
     Lanes mono = mix8(flip(load8<In>(at), steps.in_flip),
                       flip(load8<In>(at + 8 * kBytes<In>), steps.in_flip));
-    if (Volume) mono = scale(mono, steps.factor);
+    if constexpr (Volume) mono = scale(mono, steps.factor);
     store8<Out>(out + i * kBytes<Out>, flip(mono, steps.out_flip));
   }
   return i;
@@ -164,7 +164,7 @@ inline int32_t split_frames(const uint8_t* in, uint8_t* out, int32_t frames,
   int32_t i = 0;
   for (; i + 8 <= frames; i += 8) {
     Lanes mono = flip(load8<In>(in + i * kBytes<In>), steps.in_flip);
-    if (Volume) mono = scale(mono, steps.factor);
+    if constexpr (Volume) mono = scale(mono, steps.factor);
     mono = flip(mono, steps.out_flip);
     uint8_t* at = out + i * 2 * kBytes<Out>;
     store8<Out>(at, twice_low(mono));
@@ -175,21 +175,25 @@ inline int32_t split_frames(const uint8_t* in, uint8_t* out, int32_t frames,
 
 #else
 
-// Without SSE2 the loops convert nothing.
-template <int In, int Out, typename... Any>
-inline int32_t recode_samples(Any...) {
+// Without SSE2 the loops convert nothing, under the same signatures, so that
+// a call that does not fit them fails to compile here too.
+template <int In, int Out>
+inline int32_t recode_samples(const uint8_t*, uint8_t*, int32_t, uint16_t) {
   return 0;
 }
-template <int In, int Out, typename... Any>
-inline int32_t scale_samples(Any...) {
+template <int In, int Out>
+inline int32_t scale_samples(const uint8_t*, uint8_t*, int32_t, uint16_t,
+                             uint16_t, int32_t) {
   return 0;
 }
-template <int In, int Out, bool Volume, typename... Any>
-inline int32_t mix_frames(Any...) {
+template <int In, int Out, bool Volume>
+inline int32_t mix_frames(const uint8_t*, uint8_t*, int32_t, uint16_t, uint16_t,
+                          int32_t) {
   return 0;
 }
-template <int In, int Out, bool Volume, typename... Any>
-inline int32_t split_frames(Any...) {
+template <int In, int Out, bool Volume>
+inline int32_t split_frames(const uint8_t*, uint8_t*, int32_t, uint16_t,
+                            uint16_t, int32_t) {
   return 0;
 }
 

@@ -26,15 +26,10 @@ template <int32_t Bytes, bool High>
 struct Pcm {
   static constexpr int32_t kBytes = Bytes;
   static uint16_t narrow(const uint8_t* at) {
-    return static_cast<uint16_t>(at[Bytes - 2] | at[Bytes - 1] << 8);
-  }
-};
-
-template <int32_t Bytes>
-struct Pcm<Bytes, true> {
-  static constexpr int32_t kBytes = Bytes;
-  static uint16_t narrow(const uint8_t* at) {
-    return static_cast<uint16_t>(at[0] << 8 | at[1]);
+    if constexpr (High)
+      return static_cast<uint16_t>(at[0] << 8 | at[1]);
+    else
+      return static_cast<uint16_t>(at[Bytes - 2] | at[Bytes - 1] << 8);
   }
 };
 
