@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const rpkt::ConvSettings s = settings_from(in);
   const size_t length = in.u16() % (kMaxStream + 1);
   const size_t frame =
-      static_cast<size_t>(rpkt::sample_bytes(s.coding[0]) * s.channels[0]);
+      static_cast<size_t>(rpkt::frame_bytes(s.coding[0], s.channels[0]));
   std::vector<size_t> cuts(in.byte() % 8 + 1);
   std::vector<size_t> raw_cuts;
   for (size_t& cut : cuts) {

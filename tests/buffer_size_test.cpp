@@ -60,7 +60,7 @@ TEST(OutputBufferSize, HoldsEveryFullChunk) {
         kCodingFloat64, kCodingMuLaw}) {
     for (SampleCoding out_coding : {kCoding8Bit, kCoding16Low}) {
       for (int in_channels : {1, 2}) {
-        const int32_t frame = sample_bytes(in_coding) * in_channels;
+        const int32_t frame = frame_bytes(in_coding, in_channels);
         const int32_t count = kChunkSize + (is_wide(in_coding) ? frame - 1 : 0);
         for (int out_channels : {1, 2}) {
           for (RateCode in_rate : rates) {

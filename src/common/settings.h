@@ -40,7 +40,7 @@ enum SampleCoding : int {
 };
 
 // Bytes that one sample of `coding` takes.
-inline int32_t sample_bytes(SampleCoding coding) {
+constexpr int32_t sample_bytes(SampleCoding coding) {
   switch (coding) {
     case kCoding8Bit:
     case kCodingMuLaw:
@@ -59,7 +59,7 @@ inline int32_t sample_bytes(SampleCoding coding) {
 
 // Bytes of one frame: a sample of `coding` for each of `channels` (2 is
 // stereo, anything else mono).
-inline int32_t frame_bytes(SampleCoding coding, int channels) {
+constexpr int32_t frame_bytes(SampleCoding coding, int channels) {
   return sample_bytes(coding) * (channels == 2 ? 2 : 1);
 }
 

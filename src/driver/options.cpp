@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/fatal.h"
+#include "common/wrap16.h"
 #include "engine/band_limited.h"
 
 namespace rpkt {
@@ -38,10 +39,7 @@ int16_t parse_volume(const char* text) {
   }
   int64_t value = negative ? -magnitude : magnitude;
   if (value > INT32_MAX) value = INT32_MAX;
-  const uint16_t low = static_cast<uint16_t>(static_cast<uint64_t>(value));
-  return static_cast<int16_t>(low >= 0x8000
-                                  ? static_cast<int32_t>(low) - 0x10000
-                                  : static_cast<int32_t>(low));
+  return wrap16(static_cast<int32_t>(value));
 }
 
 }  // namespace

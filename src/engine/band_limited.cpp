@@ -4,8 +4,10 @@
 #include <new>
 
 #include "common/fatal.h"
+#include "common/wrap16.h"
 #include "engine/frame_count.h"
 #include "engine/resampler_library.h"
+#include "engine/sample_layout.h"
 #include "engine/select_converter.h"
 
 namespace rpkt {
@@ -67,11 +69,9 @@ void decode_piece(BandLimitedStage& stage, const uint8_t* in, int32_t frames) {
   EngineState state;
   stage.decode(state, in, frames * stage.in_frame_bytes, stage.values);
   const int32_t samples = frames * stage.channels;
-  for (int32_t i = 0; i < samples; ++i) {
-    const uint32_t bits = stage.values[2 * i] | stage.values[2 * i + 1] << 8;
-    stage.piece[i] =
-        static_cast<float>(static_cast<int32_t>(bits ^ 0x8000u) - 0x8000);
-  }
+  for (int32_t i = 0; i < samples; ++i)
+    stage.piece[i] = static_cast<float>(
+        wrap16(SampleLayout<kCoding16Low>::load16(stage.values + 2 * i)));
 }
 
 // Moves the held frames to the front; returns the frames of room after them.
@@ -95,11 +95,9 @@ int32_t emit(BandLimitedStage& stage, uint64_t limit, uint8_t* out) {
       n = static_cast<int32_t>(limit - stage.frames_out);
     if (n > kPieceFrames) n = kPieceFrames;
     const float* from = stage.held + stage.held_start * stage.channels;
-    for (int32_t i = 0; i < n * stage.channels; ++i) {
-      const int32_t value = to_sample(from[i]);
-      stage.values[2 * i] = static_cast<uint8_t>(value);
-      stage.values[2 * i + 1] = static_cast<uint8_t>(value >> 8);
-    }
+    for (int32_t i = 0; i < n * stage.channels; ++i)
+      SampleLayout<kCoding16Low>::store(
+          stage.values + 2 * i, static_cast<uint16_t>(to_sample(from[i])));
     EngineState state;
     write += stage.encode(state, stage.values, n * stage.channels * 2, write);
     stage.held_start += n;
@@ -163,8 +161,7 @@ void choose_steps(BandLimitedStage& stage, const ConvSettings& settings) {
   const int32_t in_channels = settings.channels[kInputSide];
   const int32_t out_channels = settings.channels[kOutputSide];
   stage.channels = in_channels < out_channels ? in_channels : out_channels;
-  stage.in_frame_bytes =
-      sample_bytes(settings.coding[kInputSide]) * in_channels;
+  stage.in_frame_bytes = frame_bytes(settings.coding[kInputSide], in_channels);
 
   stage.decoding = plain(settings);
   stage.decoding.coding[kOutputSide] = kCoding16Low;

@@ -53,9 +53,9 @@ inline bool runs_band_limited(const ConvSettings& settings) {
 // can reach the stage in two calls, when a cut frame is carried into it.
 inline uint32_t band_limited_extra_bytes(const ConvSettings& settings) {
   if (!runs_band_limited(settings)) return 0;
-  const int32_t frame_bytes = sample_bytes(settings.coding[kOutputSide]) *
-                              settings.channels[kOutputSide];
-  return static_cast<uint32_t>(2 * kBandLimitedSlackFrames * frame_bytes);
+  return static_cast<uint32_t>(2 * kBandLimitedSlackFrames *
+                               frame_bytes(settings.coding[kOutputSide],
+                                           settings.channels[kOutputSide]));
 }
 
 // Sets `stage` to a new stage for a run that runs_band_limited, to null for

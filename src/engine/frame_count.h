@@ -30,12 +30,10 @@ inline uint64_t output_frames_for(uint64_t input_frames, RateCode in_rate,
 // whole input frames, emitted at the output's rate and frame size.
 inline uint64_t output_bytes_for(const ConvSettings& settings,
                                  uint64_t input_bytes) {
-  const uint64_t in_frame =
-      static_cast<uint64_t>(sample_bytes(settings.coding[kInputSide])) *
-      (settings.channels[kInputSide] == 2 ? 2 : 1);
-  const uint64_t out_frame =
-      static_cast<uint64_t>(sample_bytes(settings.coding[kOutputSide])) *
-      (settings.channels[kOutputSide] == 2 ? 2 : 1);
+  const uint64_t in_frame = static_cast<uint64_t>(
+      frame_bytes(settings.coding[kInputSide], settings.channels[kInputSide]));
+  const uint64_t out_frame = static_cast<uint64_t>(frame_bytes(
+      settings.coding[kOutputSide], settings.channels[kOutputSide]));
   return output_frames_for(input_bytes / in_frame, settings.rate[kInputSide],
                            settings.rate[kOutputSide]) *
          out_frame;

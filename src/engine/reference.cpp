@@ -2,18 +2,12 @@
 
 #include <cstring>
 
+#include "common/wrap16.h"
 #include "engine/g711.h"
+#include "engine/sample_layout.h"
 
 namespace rpkt {
 namespace {
-
-// The low 16 bits of a 32-bit value, as a signed sample.
-inline int16_t wrap16(int32_t value) {
-  uint16_t low = static_cast<uint16_t>(value);
-  return static_cast<int16_t>(low >= 0x8000
-                                  ? static_cast<int32_t>(low) - 0x10000
-                                  : static_cast<int32_t>(low));
-}
 
 inline int16_t flip_top_bit(int16_t value) { return wrap16(value ^ 0x8000); }
 
@@ -64,25 +58,11 @@ int32_t from_double(uint64_t bits) {
   return magnitude > 32767 ? 32767 : static_cast<int32_t>(magnitude);
 }
 
-bool high_byte_first(SampleCoding coding) {
-  return coding == kCoding16High || coding == kCoding24High ||
-         coding == kCoding32High || coding == kCodingFloat32High ||
-         coding == kCodingFloat64High;
-}
-
-// A sample's bytes as one unsigned number.
-uint64_t load(const uint8_t* at, int32_t bytes, bool high_first) {
-  uint64_t value = 0;
-  for (int32_t i = 0; i < bytes; ++i)
-    value = value << 8 | at[high_first ? i : bytes - 1 - i];
-  return value;
-}
-
 // Integer samples keep their top 16 bits; 8-bit ones are the high byte.
 int16_t decode(const uint8_t*& at, SampleCoding coding, SignMode sign) {
   const int32_t bytes = sample_bytes(coding);
-  const uint64_t bits = load(at, bytes, high_byte_first(coding));
-  at += bytes;
+  const bool high_first = high_byte_first(coding);
+  const uint64_t bits = load_bytes(at, bytes, high_first);
   int32_t raw;
   if (coding == kCodingFloat32 || coding == kCodingFloat32High) {
     raw = from_float(static_cast<uint32_t>(bits));
@@ -92,28 +72,16 @@ int16_t decode(const uint8_t*& at, SampleCoding coding, SignMode sign) {
     raw = g711::mu_law(static_cast<uint8_t>(bits));
   } else if (coding == kCodingALaw) {
     raw = g711::a_law(static_cast<uint8_t>(bits));
-  } else if (bytes == 1) {
-    raw = static_cast<int32_t>(bits << 8);
   } else {
-    raw = static_cast<int32_t>(bits >> (8 * bytes - 16));
+    raw = load16(at, bytes, high_first);
   }
+  at += bytes;
   if (sign == kUnsigned) raw ^= 0x8000;
   return wrap16(raw);
 }
 
 void encode(uint8_t*& at, SampleCoding coding, int16_t value) {
-  const uint16_t bits = static_cast<uint16_t>(value);
-  const uint8_t high = static_cast<uint8_t>(bits >> 8);
-  const uint8_t low = static_cast<uint8_t>(bits);
-  if (coding == kCoding8Bit) {
-    *at++ = high;
-  } else if (coding == kCoding16Low) {
-    *at++ = low;
-    *at++ = high;
-  } else {
-    *at++ = high;
-    *at++ = low;
-  }
+  at += store16(at, coding, static_cast<uint16_t>(value));
 }
 
 }  // namespace
@@ -130,7 +98,8 @@ int32_t convert_chunk(const ConvSettings& settings, EngineState& state,
   const int32_t out_rate = settings.rate[kOutputSide];
   const int32_t volume = settings.volume;
 
-  const int32_t frame_bytes = sample_bytes(in_coding) * (in_stereo ? 2 : 1);
+  const int32_t in_frame_bytes =
+      frame_bytes(in_coding, settings.channels[kInputSide]);
   const uint8_t* read = in;
   const uint8_t* const end = in + (count > 0 ? count : 0);
   uint8_t* write = out;
@@ -140,7 +109,7 @@ int32_t convert_chunk(const ConvSettings& settings, EngineState& state,
     if (out_stereo) encode(write, out_coding, right);
   };
 
-  while (end - read >= frame_bytes) {
+  while (end - read >= in_frame_bytes) {
     int16_t left = decode(read, in_coding, in_sign);
     int16_t right = in_stereo ? decode(read, in_coding, in_sign) : 0;
 

@@ -35,7 +35,7 @@ bool rise_fits(RateCode in_rate, RateCode out_rate) {
   return out_rate <= 3 * in_rate && out_rate < 8192;
 }
 
-template <int In>
+template <SampleCoding In>
 ChunkConverter::Fn pick_family(const kernels::ConverterShape& shape,
                                RateCode in_rate, RateCode out_rate) {
   using kernels::Family;

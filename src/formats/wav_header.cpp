@@ -28,10 +28,10 @@ void build_wav_header(WavHeader& header, const ConvSettings& settings,
                       uint32_t data_length) {
   uint8_t* h = header.bytes;
   const uint32_t channels = settings.channels[kOutputSide] == 1 ? 1 : 2;
-  const uint32_t bytes_per_sample =
-      settings.coding[kOutputSide] == kCoding8Bit ? 1 : 2;
+  const uint32_t block_align = static_cast<uint32_t>(
+      frame_bytes(settings.coding[kOutputSide], static_cast<int>(channels)));
+  const uint32_t bytes_per_sample = block_align / channels;
   const uint32_t rate_hz = header_rate_hz(settings.rate[kOutputSide]);
-  const uint32_t block_align = channels * bytes_per_sample;
 
   put_tag(h + 0, "RIFF");
   put_u32(h + 4, data_length == kWavStreamingLength ? kWavStreamingLength

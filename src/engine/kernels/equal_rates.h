@@ -20,43 +20,39 @@ namespace kernels {
 // Equal channels: sample i out is sample i in, through the sign masks and
 // the volume, in one loop without decisions that the compiler turns into
 // vector code. Equal codings and signs at unit volume are a copy.
-template <int In, int Out, bool Stereo, bool Volume>
+template <SampleCoding In, SampleCoding Out, bool Stereo, bool Volume>
 int32_t convert_samples(const ChunkConverter& run, EngineState& state,
                         const uint8_t* in, int32_t count, uint8_t* out) {
   if (state.accumulator != 0)
     return convert_chunk(run.settings, state, in, count, out);
 
-  constexpr int32_t kInBytes = Sample<In>::kBytes;
-  constexpr int32_t kOutBytes = Sample<Out>::kBytes;
+  constexpr int32_t kInBytes = SampleLayout<In>::kBytes;
+  constexpr int32_t kOutBytes = SampleLayout<Out>::kBytes;
   constexpr int32_t kChannels = Stereo ? 2 : 1;
-  const uint16_t in_mask = run.in_mask;
-  const uint16_t out_mask = run.out_mask;
-  const uint16_t mask = in_mask ^ out_mask;
-  const int32_t volume = run.volume;
   const int32_t frames = whole_frames(count, kInBytes * kChannels);
   const int32_t samples = frames * kChannels;
 
-  if constexpr (Volume) {
-    for (int32_t i = vectors::scale_samples<In, Out>(in, out, samples, in_mask,
-                                                     out_mask, volume);
-         i < samples; ++i) {
-      const int32_t value =
-          to_value(Sample<In>::load(in + i * kInBytes) ^ in_mask);
-      Sample<Out>::store(
-          out + i * kOutBytes,
-          static_cast<uint16_t>(volume * value / 256) ^ out_mask);
-    }
-  } else if (In == Out && mask == 0) {
+  const uint16_t mask = run.in_mask ^ run.out_mask;
+  int32_t i = 0;
+  if (!Volume && In == Out && mask == 0) {
     std::memcpy(out, in, static_cast<size_t>(samples * kInBytes));
-  } else {
+    i = samples;
+  } else if constexpr (Volume || Out == kCoding16Low) {
     // The compiler's own vector code is the faster one for the other
-    // outputs (measured with the engine benchmark).
-    int32_t done = 0;
-    if constexpr (Out == kCoding16Low)
-      done = vectors::recode_samples<In, Out>(in, out, samples, mask);
-    for (int32_t i = done; i < samples; ++i)
-      Sample<Out>::store(out + i * kOutBytes,
-                         Sample<In>::load(in + i * kInBytes) ^ mask);
+    // outputs without the volume (measured with the engine benchmark).
+    i = vectors::map_samples<In, Out, Volume>(in, out, samples, run.in_mask,
+                                              run.out_mask, run.volume);
+  }
+  for (; i < samples; ++i) {
+    const uint16_t bits = SampleLayout<In>::load16(in + i * kInBytes);
+    if constexpr (Volume) {
+      const int32_t value = wrap16(bits ^ run.in_mask);
+      SampleLayout<Out>::store(
+          out + i * kOutBytes,
+          static_cast<uint16_t>(run.volume * value / 256) ^ run.out_mask);
+    } else {
+      SampleLayout<Out>::store(out + i * kOutBytes, bits ^ mask);
+    }
   }
   keep_last<In, Stereo, Stereo, Volume>(in, frames, run, state);
   return samples * kOutBytes;
@@ -64,15 +60,16 @@ int32_t convert_samples(const ChunkConverter& run, EngineState& state,
 
 // Channels that differ: stereo mixed to mono or mono split to stereo, frame
 // by frame, eight frames at a time in SSE2 where there is SSE2.
-template <int In, int Out, bool InStereo, bool OutStereo, bool Volume>
+template <SampleCoding In, SampleCoding Out, bool InStereo, bool OutStereo,
+          bool Volume>
 int32_t convert_frames(const ChunkConverter& run, EngineState& state,
                        const uint8_t* in, int32_t count, uint8_t* out) {
   static_assert(InStereo != OutStereo, "convert_samples takes equal channels");
   if (state.accumulator != 0)
     return convert_chunk(run.settings, state, in, count, out);
 
-  constexpr int32_t kInFrame = Sample<In>::kBytes * (InStereo ? 2 : 1);
-  constexpr int32_t kOutFrame = Sample<Out>::kBytes * (OutStereo ? 2 : 1);
+  constexpr int32_t kInFrame = frame_bytes(In, InStereo ? 2 : 1);
+  constexpr int32_t kOutFrame = frame_bytes(Out, OutStereo ? 2 : 1);
   const int32_t frames = whole_frames(count, kInFrame);
   int32_t i;
   if constexpr (InStereo)

@@ -16,7 +16,8 @@
 namespace rpkt {
 namespace kernels {
 
-template <Family F, int In, int Out, bool InStereo, bool OutStereo, bool Volume>
+template <Family F, SampleCoding In, SampleCoding Out, bool InStereo,
+          bool OutStereo, bool Volume>
 ChunkConverter::Fn kernel() {
   if constexpr (F == Family::kRateRise)
     return &convert_rise<In, Out, InStereo, OutStereo, Volume>;
@@ -28,13 +29,14 @@ ChunkConverter::Fn kernel() {
     return &convert_frames<In, Out, InStereo, OutStereo, Volume>;
 }
 
-template <Family F, int In, int Out, bool InStereo, bool OutStereo>
+template <Family F, SampleCoding In, SampleCoding Out, bool InStereo,
+          bool OutStereo>
 ChunkConverter::Fn by_volume(bool volume) {
   return volume ? kernel<F, In, Out, InStereo, OutStereo, true>()
                 : kernel<F, In, Out, InStereo, OutStereo, false>();
 }
 
-template <Family F, int In, int Out>
+template <Family F, SampleCoding In, SampleCoding Out>
 ChunkConverter::Fn by_channels(const ConverterShape& s) {
   if (s.in_stereo)
     return s.out_stereo ? by_volume<F, In, Out, true, true>(s.volume)
@@ -43,7 +45,7 @@ ChunkConverter::Fn by_channels(const ConverterShape& s) {
                       : by_volume<F, In, Out, false, false>(s.volume);
 }
 
-template <Family F, int In>
+template <Family F, SampleCoding In>
 ChunkConverter::Fn kernel_for(const ConverterShape& shape) {
   if (shape.out == kCoding8Bit) return by_channels<F, In, kCoding8Bit>(shape);
   if (shape.out == kCoding16Low) return by_channels<F, In, kCoding16Low>(shape);

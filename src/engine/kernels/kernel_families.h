@@ -27,7 +27,7 @@ struct ConverterShape {
 };
 
 // In is the input coding: 8-bit, 16-bit low-first or high-first.
-template <Family F, int In>
+template <Family F, SampleCoding In>
 ChunkConverter::Fn kernel_for(const ConverterShape& shape);
 
 }  // namespace kernels

@@ -14,11 +14,12 @@
 namespace rpkt {
 namespace kernels {
 
-template <int In, int Out, bool InStereo, bool OutStereo, bool Volume>
+template <SampleCoding In, SampleCoding Out, bool InStereo, bool OutStereo,
+          bool Volume>
 int32_t convert_fall(const ChunkConverter& run, EngineState& state,
                      const uint8_t* in, int32_t count, uint8_t* out) {
-  constexpr int32_t kInFrame = Sample<In>::kBytes * (InStereo ? 2 : 1);
-  constexpr int32_t kOutFrame = Sample<Out>::kBytes * (OutStereo ? 2 : 1);
+  constexpr int32_t kInFrame = frame_bytes(In, InStereo ? 2 : 1);
+  constexpr int32_t kOutFrame = frame_bytes(Out, OutStereo ? 2 : 1);
   const int32_t frames = whole_frames(count, kInFrame);
 
   int32_t accumulator = state.accumulator;

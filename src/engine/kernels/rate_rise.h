@@ -48,12 +48,13 @@ void build_units(const uint8_t* framed, const uint8_t* mids, int32_t n,
 // with F + 1 are counted with one division, and their output (each frame
 // with its F midpoints, laid out beforehand a block at a time in loops
 // without decisions) is copied as one run.
-template <int In, int Out, bool InStereo, bool OutStereo, bool Volume>
+template <SampleCoding In, SampleCoding Out, bool InStereo, bool OutStereo,
+          bool Volume>
 int32_t convert_rise(const ChunkConverter& run, EngineState& state,
                      const uint8_t* in, int32_t count, uint8_t* out) {
   constexpr int32_t kBlock = 256;
-  constexpr int32_t kInFrame = Sample<In>::kBytes * (InStereo ? 2 : 1);
-  constexpr int32_t kOutFrame = Sample<Out>::kBytes * (OutStereo ? 2 : 1);
+  constexpr int32_t kInFrame = frame_bytes(In, InStereo ? 2 : 1);
+  constexpr int32_t kOutFrame = frame_bytes(Out, OutStereo ? 2 : 1);
   const int32_t frames = whole_frames(count, kInFrame);
   const int32_t fewer = run.out_rate / run.in_rate - 1;
   const int32_t one_more_from = (fewer + 1) * run.in_rate;

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "common/settings.h"
+#include "engine/sample_layout.h"
 
 // GCC and Clang say __SSE2__; MSVC says so by its target alone.
 #if defined(__SSE2__) || defined(_M_X64) || \
@@ -27,7 +28,7 @@ namespace vectors {
 using Lanes = __m128i;
 
 // Eight samples' 16 bits from `at`: 8 bytes as high bytes, or 16 bytes.
-template <int Coding>
+template <SampleCoding Coding>
 inline Lanes load8(const uint8_t* at) {
   if constexpr (Coding == kCoding8Bit)
     return _mm_unpacklo_epi8(
@@ -39,7 +40,7 @@ inline Lanes load8(const uint8_t* at) {
 }
 
 // Stores eight samples' 16 bits; an 8-bit sample keeps the high byte.
-template <int Coding>
+template <SampleCoding Coding>
 inline void store8(uint8_t* at, Lanes bits) {
   if constexpr (Coding == kCoding8Bit) {
     const Lanes high = _mm_srli_epi16(bits, 8);
@@ -105,42 +106,30 @@ struct Steps {
         factor(splat(static_cast<uint16_t>(volume))) {}
 };
 
-template <int Coding>
-constexpr int32_t kBytes = Coding == kCoding8Bit ? 1 : 2;
+template <SampleCoding Coding>
+constexpr int32_t kBytes = SampleLayout<Coding>::kBytes;
 
 // Whole loops over the leading multiples of eight; each returns how many
 // samples or frames it converted, the caller converts the rest. Masks flip
 // the top bit of each side stored unsigned.
 
-// Sample for sample at equal channels, through one mask for both flips.
-template <int In, int Out>
-inline int32_t recode_samples(const uint8_t* in, uint8_t* out, int32_t samples,
-                              uint16_t mask) {
-  const Lanes both = splat(mask);
-  int32_t i = 0;
-  for (; i + 8 <= samples; i += 8)
-    store8<Out>(out + i * kBytes<Out>,
-                flip(load8<In>(in + i * kBytes<In>), both));
-  return i;
-}
-
-// Sample for sample at equal channels, scaled by `volume`.
-template <int In, int Out>
-inline int32_t scale_samples(const uint8_t* in, uint8_t* out, int32_t samples,
-                             uint16_t in_mask, uint16_t out_mask,
-                             int32_t volume) {
+// Sample for sample at equal channels, scaled when Volume.
+template <SampleCoding In, SampleCoding Out, bool Volume>
+inline int32_t map_samples(const uint8_t* in, uint8_t* out, int32_t samples,
+                           uint16_t in_mask, uint16_t out_mask,
+                           int32_t volume) {
   const Steps steps(in_mask, out_mask, volume);
   int32_t i = 0;
   for (; i + 8 <= samples; i += 8) {
-    const Lanes values = flip(load8<In>(in + i * kBytes<In>), steps.in_flip);
-    store8<Out>(out + i * kBytes<Out>,
-                flip(scale(values, steps.factor), steps.out_flip));
+    Lanes values = flip(load8<In>(in + i * kBytes<In>), steps.in_flip);
+    if constexpr (Volume) values = scale(values, steps.factor);
+    store8<Out>(out + i * kBytes<Out>, flip(values, steps.out_flip));
   }
   return i;
 }
 
 // Stereo frames mixed to mono, then scaled when Volume.
-template <int In, int Out, bool Volume>
+template <SampleCoding In, SampleCoding Out, bool Volume>
 inline int32_t mix_frames(const uint8_t* in, uint8_t* out, int32_t frames,
                           uint16_t in_mask, uint16_t out_mask, int32_t volume) {
   const Steps steps(in_mask, out_mask, volume);
@@ -156,7 +145,7 @@ inline int32_t mix_frames(const uint8_t* in, uint8_t* out, int32_t frames,
 }
 
 // Mono frames split to stereo, scaled when Volume.
-template <int In, int Out, bool Volume>
+template <SampleCoding In, SampleCoding Out, bool Volume>
 inline int32_t split_frames(const uint8_t* in, uint8_t* out, int32_t frames,
                             uint16_t in_mask, uint16_t out_mask,
                             int32_t volume) {
@@ -177,21 +166,17 @@ inline int32_t split_frames(const uint8_t* in, uint8_t* out, int32_t frames,
 
 // Without SSE2 the loops convert nothing, under the same signatures, so that
 // a call that does not fit them fails to compile here too.
-template <int In, int Out>
-inline int32_t recode_samples(const uint8_t*, uint8_t*, int32_t, uint16_t) {
+template <SampleCoding In, SampleCoding Out, bool Volume>
+inline int32_t map_samples(const uint8_t*, uint8_t*, int32_t, uint16_t,
+                           uint16_t, int32_t) {
   return 0;
 }
-template <int In, int Out>
-inline int32_t scale_samples(const uint8_t*, uint8_t*, int32_t, uint16_t,
-                             uint16_t, int32_t) {
-  return 0;
-}
-template <int In, int Out, bool Volume>
+template <SampleCoding In, SampleCoding Out, bool Volume>
 inline int32_t mix_frames(const uint8_t*, uint8_t*, int32_t, uint16_t, uint16_t,
                           int32_t) {
   return 0;
 }
-template <int In, int Out, bool Volume>
+template <SampleCoding In, SampleCoding Out, bool Volume>
 inline int32_t split_frames(const uint8_t*, uint8_t*, int32_t, uint16_t,
                             uint16_t, int32_t) {
   return 0;

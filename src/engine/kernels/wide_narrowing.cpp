@@ -4,34 +4,11 @@
 #include <cstring>
 
 #include "engine/g711.h"
+#include "engine/sample_layout.h"
 #include "engine/select_converter.h"
 
 namespace rpkt {
 namespace {
-
-// The `Bytes` bytes at `at` as one unsigned number, high byte first or not.
-template <int32_t Bytes, bool High>
-uint64_t load(const uint8_t* at) {
-  uint64_t value = 0;
-  for (int32_t i = 0; i < Bytes; ++i)
-    value |= static_cast<uint64_t>(at[i]) << 8 * (High ? Bytes - 1 - i : i);
-  return value;
-}
-
-// One wide sample's bytes, as the 16 bits of its working value.
-
-// PCM keeps its top two bytes: the last two low byte first, or the first
-// two high byte first.
-template <int32_t Bytes, bool High>
-struct Pcm {
-  static constexpr int32_t kBytes = Bytes;
-  static uint16_t narrow(const uint8_t* at) {
-    if constexpr (High)
-      return static_cast<uint16_t>(at[0] << 8 | at[1]);
-    else
-      return static_cast<uint16_t>(at[Bytes - 2] | at[Bytes - 1] << 8);
-  }
-};
 
 // An IEEE value's bits, `Fraction` of them below its exponent, as its
 // working value, in integers and without a branch: a magnitude of 1 or
@@ -95,22 +72,6 @@ inline uint16_t round_single(uint32_t bits) {
 }
 #endif
 
-template <bool High>
-struct Float32 {
-  static constexpr int32_t kBytes = 4;
-  static uint16_t narrow(const uint8_t* at) {
-    return round_single(static_cast<uint32_t>(load<4, High>(at)));
-  }
-};
-
-template <bool High>
-struct Float64 {
-  static constexpr int32_t kBytes = 8;
-  static uint16_t narrow(const uint8_t* at) {
-    return round_ieee<uint64_t, 52, 1023>(load<8, High>(at));
-  }
-};
-
 // A G.711 byte through a table of its law, made when compiling.
 struct LawTable {
   uint16_t values[256];
@@ -124,35 +85,34 @@ constexpr LawTable law_table() {
   return table;
 }
 
-template <int16_t (*Law)(uint8_t)>
-struct G711 {
-  static constexpr int32_t kBytes = 1;
-  static constexpr LawTable kTable = law_table<Law>();
-  static uint16_t narrow(const uint8_t* at) { return kTable.values[*at]; }
-};
+constexpr LawTable kMuLaw = law_table<&g711::mu_law>();
+constexpr LawTable kALaw = law_table<&g711::a_law>();
 
-template <int Coding>
-struct Wide;
-// clang-format off
-template <> struct Wide<kCoding24Low> : Pcm<3, false> {};
-template <> struct Wide<kCoding24High> : Pcm<3, true> {};
-template <> struct Wide<kCoding32Low> : Pcm<4, false> {};
-template <> struct Wide<kCoding32High> : Pcm<4, true> {};
-template <> struct Wide<kCodingFloat32> : Float32<false> {};
-template <> struct Wide<kCodingFloat32High> : Float32<true> {};
-template <> struct Wide<kCodingFloat64> : Float64<false> {};
-template <> struct Wide<kCodingFloat64High> : Float64<true> {};
-template <> struct Wide<kCodingMuLaw> : G711<&g711::mu_law> {};
-template <> struct Wide<kCodingALaw> : G711<&g711::a_law> {};
-// clang-format on
+// One wide sample's bytes, as the 16 bits of its working value. PCM keeps
+// its top two bytes.
+template <SampleCoding Coding>
+uint16_t narrow(const uint8_t* at) {
+  using Layout = SampleLayout<Coding>;
+  if constexpr (Coding == kCodingFloat32 || Coding == kCodingFloat32High)
+    return round_single(static_cast<uint32_t>(Layout::load(at)));
+  else if constexpr (Coding == kCodingFloat64 || Coding == kCodingFloat64High)
+    return round_ieee<uint64_t, 52, 1023>(Layout::load(at));
+  else if constexpr (Coding == kCodingMuLaw)
+    return kMuLaw.values[*at];
+  else if constexpr (Coding == kCodingALaw)
+    return kALaw.values[*at];
+  else
+    return Layout::load16(at);
+}
 
 // Working values narrowed per block: 8 KiB on the stack.
 constexpr int32_t kBlockSamples = 4096;
 
-template <int Coding>
+template <SampleCoding Coding>
 int32_t convert_wide(const ChunkConverter& run, EngineState& state,
                      const uint8_t* in, int32_t count, uint8_t* out) {
-  const int32_t channels = run.in_frame_bytes / Wide<Coding>::kBytes;
+  constexpr int32_t kBytes = SampleLayout<Coding>::kBytes;
+  const int32_t channels = run.in_frame_bytes / kBytes;
   int32_t frames = count > 0 ? count / run.in_frame_bytes : 0;
   uint8_t block[2 * kBlockSamples];
   int32_t produced = 0;
@@ -161,12 +121,11 @@ int32_t convert_wide(const ChunkConverter& run, EngineState& state,
         frames < kBlockSamples / channels ? frames : kBlockSamples / channels;
     const int32_t samples = n * channels;
     for (int32_t i = 0; i < samples; ++i) {
-      const uint16_t bits = Wide<Coding>::narrow(in + i * Wide<Coding>::kBytes);
-      block[2 * i] = static_cast<uint8_t>(bits);
-      block[2 * i + 1] = static_cast<uint8_t>(bits >> 8);
+      SampleLayout<kCoding16Low>::store(block + 2 * i,
+                                        narrow<Coding>(in + i * kBytes));
     }
     produced += run.stage(run, state, block, 2 * samples, out + produced);
-    in += samples * Wide<Coding>::kBytes;
+    in += samples * kBytes;
     frames -= n;
   }
   return produced;
