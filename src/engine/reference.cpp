@@ -1,7 +1,5 @@
 #include "engine/reference.h"
 
-#include <cstring>
-
 #include "common/wrap16.h"
 #include "engine/g711.h"
 #include "engine/sample_layout.h"
@@ -15,40 +13,24 @@ inline int16_t midpoint(int16_t a, int16_t b) {
   return static_cast<int16_t>((static_cast<int32_t>(a) + b) / 2);
 }
 
-// A float sample as a working value: scaled by 32768, rounded to the nearest
-// integer (ties to even), clipped; NaN is silence.
-int32_t from_float(uint32_t bits) {
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  if (value != value) return 0;  // NaN
-  const float scaled = value * 32768.0f;
-  if (scaled <= -32768.0f) return -32768;
-  if (scaled >= 32767.0f) return 32767;
-  // Within the range a float holds the fraction exactly, so the tie test is
-  // exact; rounding by hand keeps the tool off the maths library.
-  const int32_t whole = static_cast<int32_t>(scaled);  // toward zero
-  const float fraction = scaled - static_cast<float>(whole);
-  if (fraction > 0.5f || (fraction == 0.5f && (whole & 1) != 0))
-    return whole + 1;
-  if (fraction < -0.5f || (fraction == -0.5f && (whole & 1) != 0))
-    return whole - 1;
-  return whole;
-}
-
-// A double by the same rule, worked out in integers from its bits, so that
-// no floating-point precision of the host takes part: the magnitude times
-// 32768 is the 53-bit significand shifted right by 1060 - exponent.
-int32_t from_double(uint64_t bits) {
-  const bool negative = (bits >> 63) != 0;
-  const int32_t exponent = static_cast<int32_t>(bits >> 52 & 0x7FF);
-  const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
-  if (exponent == 0x7FF && fraction != 0) return 0;  // NaN
-  const int32_t shift = 1060 - exponent;
+// An IEEE value as a working value: scaled by 32768, rounded to the
+// nearest integer (ties to even), clipped; NaN is silence. `fraction` bits
+// lie below `exponent_bits` of exponent and the sign. It is worked out in
+// integers from the bits, so that no floating-point precision of the host
+// takes part: the magnitude times 32768 is the significand shifted right
+// by bias + fraction - 15 - exponent.
+int32_t from_ieee(uint64_t bits, int32_t fraction, int32_t exponent_bits) {
+  const bool negative = (bits >> (fraction + exponent_bits) & 1) != 0;
+  const int32_t all_ones = (1 << exponent_bits) - 1;
+  const int32_t exponent = static_cast<int32_t>(bits >> fraction) & all_ones;
+  const uint64_t low_bits = bits & ((uint64_t{1} << fraction) - 1);
+  if (exponent == all_ones && low_bits != 0) return 0;  // NaN
+  const int32_t shift = (all_ones >> 1) + fraction - 15 - exponent;
   uint64_t magnitude = 32768;  // 1 or more, infinity too: clipped below
-  if (shift >= 54) {
+  if (shift >= fraction + 2) {
     magnitude = 0;  // below one half, a subnormal or zero
-  } else if (shift > 37) {
-    const uint64_t significand = fraction | uint64_t{1} << 52;
+  } else if (shift > fraction - 15) {
+    const uint64_t significand = low_bits | uint64_t{1} << fraction;
     const uint64_t half = uint64_t{1} << (shift - 1);
     const uint64_t rest = significand & (2 * half - 1);
     magnitude = significand >> shift;
@@ -65,9 +47,9 @@ int16_t decode(const uint8_t*& at, SampleCoding coding, SignMode sign) {
   const uint64_t bits = load_bytes(at, bytes, high_first);
   int32_t raw;
   if (coding == kCodingFloat32 || coding == kCodingFloat32High) {
-    raw = from_float(static_cast<uint32_t>(bits));
+    raw = from_ieee(bits, 23, 8);
   } else if (coding == kCodingFloat64 || coding == kCodingFloat64High) {
-    raw = from_double(bits);
+    raw = from_ieee(bits, 52, 11);
   } else if (coding == kCodingMuLaw) {
     raw = g711::mu_law(static_cast<uint8_t>(bits));
   } else if (coding == kCodingALaw) {

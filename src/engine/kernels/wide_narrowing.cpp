@@ -51,7 +51,11 @@ uint16_t round_ieee(Bits bits) {
 // within -32768..32768, and adding and taking off 1.5 * 2^23 rounds it to
 // an integer, ties to even (the default rounding mode); only 32768 is left
 // to clip. With wider intermediates (x87) the sum would not round, so
-// there the integers above do the work.
+// there the integers above do the work. They are not used everywhere, as
+// SSE2 has no shift by a different count in each lane: the compiler
+// leaves round_ieee scalar, 1.1 G/s of input in the engine benchmark
+// against 6.0 G/s, and a form with 16-bit products in place of the shift,
+// which it does put on vectors, still took 2.5 times as long.
 inline uint16_t round_single(uint32_t bits) {
   const uint32_t magnitude = bits & 0x7FFFFFFFu;
   const uint32_t full = 0u - static_cast<uint32_t>(magnitude >= 0x3F800000u);
