@@ -1,0 +1,274 @@
+// The floor row of bench/throughput: the plainest serial converter of each
+// job, against which rpkt's time is set. It reads 256 KiB at a time,
+// converts them in one loop, and writes the result: no marks, no checks,
+// nothing but the job's own work, compiled at -O3. Its output is rpkt's,
+// byte for byte, for the throughput script's inputs (which hold no NaN).
+//
+//   rpkt_floor JOB IN OUT
+//
+// JOB is one of the names in kJobs below, as the throughput script names
+// its rows. A WAV input is read from its "data" chunk on; a WAV output
+// gets the 44-byte header of its samples first.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kBlock = size_t{1} << 18;
+
+// What one job reads, converts and writes. `convert` takes whole input
+// frames and returns the output bytes.
+struct Job {
+  const char* name;
+  bool wav_in;
+  int wav_out_bits;  // 0: no WAV header; 8 or 16: stereo 44.1 kHz
+  size_t in_frame;
+  size_t (*convert)(const uint8_t* in, size_t frames, uint8_t* out);
+};
+
+int16_t load_be(const uint8_t* at) {
+  return static_cast<int16_t>(at[0] << 8 | at[1]);
+}
+
+void store_be(uint8_t* at, int32_t value) {
+  at[0] = static_cast<uint8_t>(value >> 8);
+  at[1] = static_cast<uint8_t>(value);
+}
+
+size_t swap16(const uint8_t* in, size_t frames, uint8_t* out) {
+  for (size_t i = 0; i < 2 * frames; ++i) {
+    out[2 * i] = in[2 * i + 1];
+    out[2 * i + 1] = in[2 * i];
+  }
+  return 4 * frames;
+}
+
+size_t flip8(const uint8_t* in, size_t frames, uint8_t* out) {
+  for (size_t i = 0; i < 2 * frames; ++i) out[i] = in[i] ^ 0x80;
+  return 2 * frames;
+}
+
+size_t copy(const uint8_t* in, size_t frames, uint8_t* out) {
+  std::memcpy(out, in, 4 * frames);
+  return 4 * frames;
+}
+
+// 24-bit low byte first to 16-bit high byte first: the top two bytes.
+size_t top16(const uint8_t* in, size_t frames, uint8_t* out) {
+  for (size_t i = 0; i < 2 * frames; ++i) {
+    out[2 * i] = in[3 * i + 2];
+    out[2 * i + 1] = in[3 * i + 1];
+  }
+  return 4 * frames;
+}
+
+size_t round_floats(const uint8_t* in, size_t frames, uint8_t* out) {
+  for (size_t i = 0; i < 2 * frames; ++i) {
+    float value;
+    std::memcpy(&value, in + 4 * i, 4);
+    long rounded = std::lrint(value * 32768.0f);
+    if (rounded > 32767) rounded = 32767;
+    if (rounded < -32768) rounded = -32768;
+    store_be(out + 2 * i, static_cast<int32_t>(rounded));
+  }
+  return 4 * frames;
+}
+
+// The volume of the job's name (-v128), known only when it runs, as rpkt's
+// is: volume/256 of the level, toward zero.
+int32_t volume = 256;
+
+size_t scale(const uint8_t* in, size_t frames, uint8_t* out) {
+  for (size_t i = 0; i < 2 * frames; ++i)
+    store_be(out + 2 * i, load_be(in + 2 * i) * volume / 256);
+  return 4 * frames;
+}
+
+// The rate changes: the two of a whole ratio in fixed steps, with frame 0
+// of the stream emitted first as rpkt's accumulator does; 44.1 to 48 kHz,
+// the plainest way there is, by rpkt's accumulator frame by frame.
+
+// Stereo to mono, every other frame: frames 0, 2, 4 ... of the stream (a
+// block holds an even number of frames).
+size_t mono_halved(const uint8_t* in, size_t frames, uint8_t* out) {
+  for (size_t i = 0; i < frames; i += 2)
+    store_be(out + i, (load_be(in + 4 * i) + load_be(in + 4 * i + 2)) / 2);
+  return 2 * ((frames + 1) / 2);
+}
+
+// Mono to stereo, three times the rate: each frame after two midpoints
+// with the frame before it (none before frame 0).
+bool first_frame = true;
+int32_t last_value = 0;
+
+void tripled(uint8_t* at, int32_t prev, int32_t value) {
+  const int32_t mid = (value + prev) / 2;
+  for (int k = 0; k < 4; ++k) store_be(at + 2 * k, mid);
+  store_be(at + 8, value);
+  store_be(at + 10, value);
+}
+
+size_t stereo_tripled(const uint8_t* in, size_t frames, uint8_t* out) {
+  if (frames == 0) return 0;
+  uint8_t* write = out;
+  if (first_frame) {
+    store_be(write, load_be(in));
+    store_be(write + 2, load_be(in));
+    write += 4;
+    first_frame = false;
+  } else {
+    tripled(write, last_value, load_be(in));
+    write += 12;
+  }
+  for (size_t i = 1; i < frames; ++i)
+    tripled(write + 12 * (i - 1), load_be(in + 2 * i - 2), load_be(in + 2 * i));
+  last_value = load_be(in + 2 * frames - 2);
+  return static_cast<size_t>(write - out) + 12 * (frames - 1);
+}
+
+// Mono to stereo, 4410 to 4800: a frame is emitted after as many
+// midpoints as the accumulator holds input rates.
+int32_t accumulator = 0;
+
+size_t stereo_raised(const uint8_t* in, size_t frames, uint8_t* out) {
+  constexpr int32_t kIn = 4410;
+  constexpr int32_t kOut = 4800;
+  uint8_t* write = out;
+  int32_t prev = last_value;
+  for (size_t i = 0; i < frames; ++i) {
+    const int32_t value = load_be(in + 2 * i);
+    for (accumulator -= kIn; accumulator >= 0; accumulator -= kIn) {
+      const int32_t mid = (value + prev) / 2;
+      store_be(write, mid);
+      store_be(write + 2, mid);
+      write += 4;
+    }
+    store_be(write, value);
+    store_be(write + 2, value);
+    write += 4;
+    prev = value;
+    accumulator += kOut;
+  }
+  last_value = prev;
+  return static_cast<size_t>(write - out);
+}
+
+// clang-format off
+const Job kJobs[] = {
+    {"S44>WAV", false, 16, 4, swap16},
+    {"PC8>WAV", false, 8, 2, flip8},
+    {"P16>PHL", false, 0, 4, swap16},
+    {"WAV>S44", true, 0, 4, swap16},
+    {"ffWAV>S44", true, 0, 4, swap16},
+    {"WAV24>S44", true, 0, 6, top16},
+    {"WAVf32>S44", true, 0, 8, round_floats},
+    {"P16>WAV", false, 16, 4, copy},
+    {"WAV>P16", true, 0, 4, copy},
+    {"S44>PHL", false, 0, 4, copy},
+    {"S44>S44", false, 0, 4, copy},
+    {"S44>M22", false, 0, 4, mono_halved},
+    {"M16>S48", false, 0, 2, stereo_tripled},
+    {"-v128 S44>S44", false, 0, 4, scale},
+    {"M44>S48", false, 0, 2, stereo_raised},
+};
+// clang-format on
+
+size_t read_full(int fd, uint8_t* into, size_t count) {
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t got = read(fd, into + done, count - done);
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return done;
+}
+
+void write_full(int fd, const uint8_t* from, size_t count) {
+  while (count > 0) {
+    const ssize_t put = write(fd, from, count);
+    if (put <= 0) std::exit(1);
+    from += put;
+    count -= static_cast<size_t>(put);
+  }
+}
+
+void put32(uint8_t* at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> 8 * i);
+}
+
+// The header of a stereo 44.1 kHz WAV of `bytes` sample bytes.
+void write_wav_header(int fd, int bits, uint32_t bytes) {
+  uint8_t h[44];
+  const uint32_t align = static_cast<uint32_t>(bits / 4);
+  std::memcpy(h, "RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x01\0\x02\0", 24);
+  put32(h + 4, bytes + 36);
+  put32(h + 24, 44100);
+  put32(h + 28, 44100 * align);
+  put32(h + 32, align | static_cast<uint32_t>(bits) << 16);
+  std::memcpy(h + 36, "data", 4);
+  put32(h + 40, bytes);
+  write_full(fd, h, sizeof h);
+}
+
+// Walks a WAV's chunks to its "data"; returns its length.
+uint32_t skip_to_data(int fd) {
+  uint8_t h[12];
+  read_full(fd, h, 12);
+  for (;;) {
+    read_full(fd, h, 8);
+    const uint32_t size =
+        static_cast<uint32_t>(h[4] | h[5] << 8 | h[6] << 16 | h[7] << 24);
+    if (std::memcmp(h, "data", 4) == 0) return size;
+    lseek(fd, size + (size & 1), SEEK_CUR);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: rpkt_floor JOB IN OUT\n");
+    return 2;
+  }
+  const Job* job = nullptr;
+  for (const Job& j : kJobs)
+    if (std::strcmp(j.name, argv[1]) == 0) job = &j;
+  if (job == nullptr) {
+    std::fprintf(stderr, "rpkt_floor: no job %s\n", argv[1]);
+    return 2;
+  }
+  if (argv[1][0] == '-') volume = std::atoi(argv[1] + 2);
+  const int in = open(argv[2], O_RDONLY);
+  const int out = open(argv[3], O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (in < 0 || out < 0) return 1;
+  if (job->wav_in) skip_to_data(in);
+  if (job->wav_out_bits != 0) {
+    const off_t size = lseek(in, 0, SEEK_END);
+    lseek(in, 0, SEEK_SET);
+    write_wav_header(out, job->wav_out_bits, static_cast<uint32_t>(size));
+  }
+
+  // On pages, as the kernel copies to and from them fastest.
+  uint8_t* const input =
+      static_cast<uint8_t*>(std::aligned_alloc(4096, kBlock));
+  uint8_t* const output =
+      static_cast<uint8_t*>(std::aligned_alloc(4096, 6 * kBlock));
+  size_t kept = 0;  // bytes of a frame cut by the end of the last block
+  for (;;) {
+    const size_t got = read_full(in, input + kept, kBlock - kept);
+    const size_t bytes = kept + got;
+    const size_t frames = bytes / job->in_frame;
+    write_full(out, output, job->convert(input, frames, output));
+    kept = bytes - frames * job->in_frame;
+    std::memmove(input, input + frames * job->in_frame, kept);
+    if (got == 0) break;
+  }
+  close(in);
+  return close(out) == 0 ? 0 : 1;
+}
