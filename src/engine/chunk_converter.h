@@ -13,6 +13,7 @@
 
 #include "common/settings.h"
 #include "engine/engine_state.h"
+#include "engine/kernels/rate_pattern.h"
 
 namespace rpkt {
 
@@ -47,6 +48,8 @@ struct ChunkConverter {
   int32_t volume = kUnityVolume;
   int32_t in_rate = 0;
   int32_t out_rate = 0;
+  // The rate accumulator's course, for the kernels of a rise or a fall.
+  RatePattern pattern;
 };
 
 // The constants of `settings`, for a converter that runs `fn`.
