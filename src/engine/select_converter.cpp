@@ -28,11 +28,11 @@
 namespace rpkt {
 namespace {
 
-// The rise is made for an output rate up to three times the input rate and
-// below 8192 (so that its divisions by multiplication stay exact); every
-// pair of the six rate codes is within that.
+// The rise is made for an output rate up to three times the input rate
+// (at most three output frames an input frame); every pair of the six rate
+// codes is within that.
 bool rise_fits(RateCode in_rate, RateCode out_rate) {
-  return out_rate <= 3 * in_rate && out_rate < 8192;
+  return out_rate <= 3 * in_rate;
 }
 
 template <SampleCoding In>

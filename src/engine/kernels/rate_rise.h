@@ -9,22 +9,10 @@
 #include "common/settings.h"
 #include "engine/chunk_converter.h"
 #include "engine/kernels/frame_steps.h"
+#include "engine/kernels/rate_pattern.h"
 
 namespace rpkt {
 namespace kernels {
-
-// floor(x / divisor) by one multiplication: exact for x below 2^21 and a
-// divisor below 2^13.
-struct Reciprocal {
-  static constexpr int kShift = 34;
-  uint64_t factor;
-  explicit Reciprocal(int32_t divisor)
-      : factor(((uint64_t{1} << kShift) + static_cast<uint64_t>(divisor) - 1) /
-               static_cast<uint64_t>(divisor)) {}
-  int32_t divide(int32_t x) const {
-    return static_cast<int32_t>((static_cast<uint64_t>(x) * factor) >> kShift);
-  }
-};
 
 // Each frame of a block after Mids copies of its midpoint, from the encoded
 // frames and midpoints.
@@ -39,15 +27,61 @@ void build_units(const uint8_t* framed, const uint8_t* mids, int32_t n,
   }
 }
 
+// Copies `bytes` bytes in whole 16-byte pieces, so up to 15 bytes more:
+// for a run of a rise's output that at least 16 more bytes follow, which
+// overwrite them. The runs are mostly shorter than a call of memcpy is
+// worth; `from` has the 15 bytes to spare.
+inline void copy_run(uint8_t* to, const uint8_t* from, int32_t bytes) {
+  for (int32_t k = 0; k < bytes; k += 16) {
+    uint64_t low;
+    uint64_t high;
+    std::memcpy(&low, from + k, 8);
+    std::memcpy(&high, from + k + 8, 8);
+    std::memcpy(to + k, &low, 8);
+    std::memcpy(to + k + 8, &high, 8);
+  }
+}
+
+// Frames one at a time, as the reference takes them, while the accumulator
+// is off the course: the first frame of a stream, and states no run
+// leaves. Returns the frames taken; `write` moves past their output.
+template <SampleCoding In, SampleCoding Out, bool InStereo, bool OutStereo,
+          bool Volume>
+int32_t rise_by_frames(const ChunkConverter& run, EngineState& state,
+                       const uint8_t* in, int32_t frames, uint8_t*& write) {
+  constexpr int32_t kInFrame = frame_bytes(In, InStereo ? 2 : 1);
+  constexpr int32_t kOutFrame = frame_bytes(Out, OutStereo ? 2 : 1);
+  int32_t& a = state.accumulator;
+  int32_t i = 0;
+  for (; i < frames && run.pattern.phase_of(a) < 0; ++i) {
+    if (a >= 0) {
+      int32_t left;
+      int32_t right;
+      frame_values<In, InStereo, OutStereo, Volume>(in + i * kInFrame, run,
+                                                    left, right);
+      for (a -= run.in_rate; a >= 0; a -= run.in_rate) {
+        emit_value<Out, OutStereo>(write, (left + state.prev_left) / 2,
+                                   (right + state.prev_right) / 2,
+                                   run.out_mask);
+        write += kOutFrame;
+      }
+      emit_value<Out, OutStereo>(write, left, right, run.out_mask);
+      write += kOutFrame;
+      state.prev_left = static_cast<int16_t>(left);
+      state.prev_right = static_cast<int16_t>(right);
+    }
+    a += run.out_rate;
+  }
+  return i;
+}
+
 // A rate rise: the output rate O above the input rate I, and at most three
-// times it. Once the accumulator a is not negative it never is again, since
-// each frame leaves it in [O - I, O); so every frame is emitted, after
-// floor(a / I) midpoints with the frame before it. From the second frame of
-// the stream on, that count is F = floor(O / I) - 1 or F + 1. A frame with
-// F midpoints raises a by O - (F + 1) * I, so the frames until the next one
-// with F + 1 are counted with one division, and their output (each frame
-// with its F midpoints, laid out beforehand a block at a time in loops
-// without decisions) is copied as one run.
+// times it. On the course every frame is emitted after F or F + 1
+// midpoints with the frame before it (rate_pattern.h). A block's frames
+// are laid out beforehand, each after its F midpoints, in loops without
+// decisions; the output is then copied from them in runs, the course
+// saying how long each run of frames with F midpoints is, with the one
+// more midpoint put before each frame that has F + 1.
 template <SampleCoding In, SampleCoding Out, bool InStereo, bool OutStereo,
           bool Volume>
 int32_t convert_rise(const ChunkConverter& run, EngineState& state,
@@ -55,24 +89,24 @@ int32_t convert_rise(const ChunkConverter& run, EngineState& state,
   constexpr int32_t kBlock = 256;
   constexpr int32_t kInFrame = frame_bytes(In, InStereo ? 2 : 1);
   constexpr int32_t kOutFrame = frame_bytes(Out, OutStereo ? 2 : 1);
+  const RatePattern& course = run.pattern;
   const int32_t frames = whole_frames(count, kInFrame);
-  const int32_t fewer = run.out_rate / run.in_rate - 1;
-  const int32_t one_more_from = (fewer + 1) * run.in_rate;
-  const int32_t step = run.out_rate - one_more_from;
-  const Reciprocal per_step(step > 0 ? step : 1);
+  const int32_t fewer = course.fewest;
   const int32_t unit = (fewer + 1) * kOutFrame;
-
-  int32_t accumulator = state.accumulator;
-  int32_t i = 0;
-  // Frames dropped by a negative accumulator: none from the start of a run.
-  for (; i < frames && accumulator < 0; ++i) accumulator += run.out_rate;
+  const bool every_frame = course.plain_run[0] == RatePattern::kEveryFrame;
 
   uint8_t* write = out;
+  int32_t i = rise_by_frames<In, Out, InStereo, OutStereo, Volume>(
+      run, state, in, frames, write);
+  if (i == frames) return static_cast<int32_t>(write - out);
+  int32_t phase = course.phase_of(state.accumulator);
+
   int16_t left[kBlock + 1];  // [0] is the frame before the block
   int16_t right[kBlock + 1];
-  uint8_t framed[kBlock * kOutFrame];
+  // The units, with the bytes that copy_run may read past the last.
+  uint8_t framed[kBlock * kOutFrame + 16] = {};
   uint8_t mids[kBlock * kOutFrame];
-  uint8_t spread[kBlock * 3 * kOutFrame];
+  uint8_t spread[kBlock * 3 * kOutFrame + 16] = {};
   left[0] = state.prev_left;
   right[0] = state.prev_right;
 
@@ -96,51 +130,49 @@ int32_t convert_rise(const ChunkConverter& run, EngineState& state,
         emit_value<Out, OutStereo>(mids + j * kOutFrame,
                                    (left[j + 1] + left[j]) / 2,
                                    (right[j + 1] + right[j]) / 2, run.out_mask);
+    // For a whole ratio every frame has F midpoints: the units are the
+    // output.
+    uint8_t* const spread_to = every_frame ? write : spread;
     const uint8_t* units = framed;
     if (fewer == 1) {
-      build_units<kOutFrame, 1>(framed, mids, n, spread);
+      build_units<kOutFrame, 1>(framed, mids, n, spread_to);
       units = spread;
     } else if (fewer == 2) {
-      build_units<kOutFrame, 2>(framed, mids, n, spread);
+      build_units<kOutFrame, 2>(framed, mids, n, spread_to);
       units = spread;
     }
+    if (every_frame) {
+      write += n * unit;
+      left[0] = left[n];
+      right[0] = right[n];
+      i += n;
+      continue;
+    }
 
-    int32_t j = 0;
-    if (accumulator < run.out_rate - run.in_rate) {
-      // The first frame of the stream: as many midpoints as a allows.
-      for (accumulator -= run.in_rate; accumulator >= 0;
-           accumulator -= run.in_rate) {
-        emit_value<Out, OutStereo>(write, (left[1] + left[0]) / 2,
-                                   (right[1] + right[0]) / 2, run.out_mask);
-        write += kOutFrame;
-      }
-      std::memcpy(write, framed, kOutFrame);
-      write += kOutFrame;
-      accumulator += run.out_rate;
-      j = 1;
-    }
-    if (step == 0) {
-      // O is a multiple of I: every frame has the same midpoints.
-      std::memcpy(write, units + j * unit, static_cast<size_t>((n - j) * unit));
-      write += (n - j) * unit;
-      j = n;
-    }
-    while (j < n) {
-      if (accumulator >= one_more_from) {
+    // Units j .. j + count - 1 to the output; exactly when less than 16
+    // bytes of the call's output would follow them.
+    const auto copy_units = [&](int32_t j, int32_t count) {
+      const uint8_t* from = units + j * unit;
+      if ((frames - i - j - count) * kOutFrame >= 16)
+        copy_run(write, from, count * unit);
+      else
+        std::memcpy(write, from, static_cast<size_t>(count * unit));
+      write += count * unit;
+    };
+    for (int32_t j = 0; j < n;) {
+      if (course.mids[phase] > fewer) {
         emit_value<Out, OutStereo>(write, (left[j + 1] + left[j]) / 2,
                                    (right[j + 1] + right[j]) / 2, run.out_mask);
         write += kOutFrame;
-        std::memcpy(write, units + j * unit, static_cast<size_t>(unit));
-        write += unit;
-        accumulator += step - run.in_rate;
+        copy_units(j, 1);
+        phase = phase + 1 == course.period ? 0 : phase + 1;
         ++j;
         continue;
       }
-      int32_t plain = per_step.divide(one_more_from - accumulator + step - 1);
+      int32_t plain = course.plain_run[phase];
       if (plain > n - j) plain = n - j;
-      std::memcpy(write, units + j * unit, static_cast<size_t>(plain * unit));
-      write += plain * unit;
-      accumulator += plain * step;
+      copy_units(j, plain);
+      phase = course.after(phase, plain);
       j += plain;
     }
     left[0] = left[n];
@@ -148,9 +180,9 @@ int32_t convert_rise(const ChunkConverter& run, EngineState& state,
     i += n;
   }
 
-  state.accumulator = accumulator;
-  state.prev_left = static_cast<int16_t>(left[0]);
-  state.prev_right = static_cast<int16_t>(right[0]);
+  state.accumulator = course.accumulator[phase];
+  state.prev_left = left[0];
+  state.prev_right = right[0];
   return static_cast<int32_t>(write - out);
 }
 
