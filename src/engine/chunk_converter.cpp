@@ -28,7 +28,7 @@ ChunkConverter make_converter(const ConvSettings& settings,
   run.volume = settings.volume;
   run.in_rate = settings.rate[kInputSide];
   run.out_rate = settings.rate[kOutputSide];
-  run.pattern = make_rate_pattern(run.in_rate, run.out_rate);
+  run.pattern = &rate_pattern(run.in_rate, run.out_rate);
   return run;
 }
 

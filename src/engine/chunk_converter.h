@@ -4,8 +4,8 @@
 // Calling one converts a chunk under the contract of convert_chunk (whole
 // input frames only, `out` as large as the run sizes it, the state carried
 // from chunk to chunk) and gives convert_chunk's bytes and state. Copying
-// one is cheap, and it points at nothing: it may outlive the settings it
-// was made from.
+// one is cheap, and it points only at data made when compiling: it may
+// outlive the settings it was made from.
 #ifndef RPKT_ENGINE_CHUNK_CONVERTER_H_
 #define RPKT_ENGINE_CHUNK_CONVERTER_H_
 
@@ -37,6 +37,8 @@ struct ChunkConverter {
   // Behind the narrowing of a wide input: the converter of its 16-bit
   // working values, which `fn` hands each narrowed block to.
   Fn stage = nullptr;
+  // A fall's: the converter at equal rates of the frames it emits.
+  Fn picked = nullptr;
   // The settings of what converts the 8- or 16-bit samples: the run's, or
   // for a wide input narrowed first, the run's with a 16-bit low-first
   // input. The converters hand states no run leaves to convert_chunk with
@@ -49,7 +51,7 @@ struct ChunkConverter {
   int32_t in_rate = 0;
   int32_t out_rate = 0;
   // The rate accumulator's course, for the kernels of a rise or a fall.
-  RatePattern pattern;
+  const RatePattern* pattern = nullptr;
 };
 
 // The constants of `settings`, for a converter that runs `fn`.

@@ -1,28 +1,36 @@
 // Which converter a run gets:
 //
-//   input coding  rates            channels  volume  converter
-//   any           'q', differ      any       any     the band-limited stage
-//   any           a code of 0      any       any     convert_chunk
-//   wide          any              any       any kernels/wide_narrowing.cpp,
-//   then below 8 or 16 bits  equal            equal     256 convert_samples:
-//   sample
-//                                                    for sample, a memcpy when
-//                                                    coding and sign match
-//   8 or 16 bits  equal            equal     other   convert_samples, scaled
-//   8 or 16 bits  equal            differ    any     convert_frames, mixed or
-//                                                    split frame by frame
-//   8 or 16 bits  rise, O <= 3 I   any       any     convert_rise
-//   8 or 16 bits  fall             any       any     convert_fall
-//   8 or 16 bits  other rises      any       any     convert_chunk
+// clang-format off
+//   input coding  rates          channels  volume  converter
+//   any           'q', differ    any       any     the band-limited stage
+//   any           a code of 0    any       any     convert_chunk
+//   wide          any            any       any     the narrowing of
+//                                                  kernels/wide_narrowing.cpp,
+//                                                  then one of those below
+//   8 or 16 bits  equal          equal     256     convert_samples: sample
+//                                                  for sample, a memcpy when
+//                                                  coding and sign match
+//   8 or 16 bits  equal          equal     other   convert_samples, scaled
+//   8 or 16 bits  equal          differ    any     convert_frames, mixed or
+//                                                  split frame by frame
+//   8 or 16 bits  rise, O <= 3 I any       any     convert_rise
+//   8 or 16 bits  fall           any       any     convert_fall, then
+//                                                  convert_samples or
+//                                                  convert_frames
+//   8 or 16 bits  other rises    any       any     convert_chunk
+// clang-format on
 //
-// Each converter exists for every pair of codings (kernels/) and is
-// compiled in the file of its family and input coding, which CMake makes
-// from kernels/kernel_instance.cpp.in. At equal rates an accumulator other
-// than 0, which no run leaves, is handed to convert_chunk.
+// Each kernel exists for every pair of codings (kernels/) and is compiled
+// in the file of its family and input coding, which CMake makes from
+// kernels/kernel_instance.cpp.in. The rises and falls follow the rates'
+// course (kernels/rate_pattern.h). At equal rates an accumulator other
+// than 0, and in a rise or a fall one off the course, which no run leaves
+// after its first frame, are handed to convert_chunk.
 #include "engine/select_converter.h"
 
 #include "engine/band_limited.h"
 #include "engine/kernels/kernel_families.h"
+#include "engine/kernels/rate_pattern.h"
 #include "engine/kernels/wide_narrowing.h"
 
 namespace rpkt {
@@ -35,30 +43,37 @@ bool rise_fits(RateCode in_rate, RateCode out_rate) {
   return out_rate <= 3 * in_rate;
 }
 
-template <SampleCoding In>
-ChunkConverter::Fn pick_family(const kernels::ConverterShape& shape,
-                               RateCode in_rate, RateCode out_rate) {
-  using kernels::Family;
-  using kernels::kernel_for;
-  if (in_rate == out_rate) return kernel_for<Family::kEqualRates, In>(shape);
-  if (out_rate < in_rate) return kernel_for<Family::kRateFall, In>(shape);
-  if (rise_fits(in_rate, out_rate))
-    return kernel_for<Family::kRateRise, In>(shape);
-  return &run_reference;
-}
-
-ChunkConverter::Fn pick_function(const ConvSettings& settings) {
-  const RateCode in_rate = settings.rate[kInputSide];
-  const RateCode out_rate = settings.rate[kOutputSide];
+// Family F's kernel for the run's input coding and shape.
+template <kernels::Family F>
+ChunkConverter::Fn kernel_of(const ConvSettings& settings) {
   const kernels::ConverterShape shape{
       settings.coding[kOutputSide], settings.channels[kInputSide] == 2,
       settings.channels[kOutputSide] == 2, settings.volume != kUnityVolume};
   const SampleCoding in = settings.coding[kInputSide];
-  if (in == kCoding8Bit)
-    return pick_family<kCoding8Bit>(shape, in_rate, out_rate);
-  if (in == kCoding16Low)
-    return pick_family<kCoding16Low>(shape, in_rate, out_rate);
-  return pick_family<kCoding16High>(shape, in_rate, out_rate);
+  if (in == kCoding8Bit) return kernels::kernel_for<F, kCoding8Bit>(shape);
+  if (in == kCoding16Low) return kernels::kernel_for<F, kCoding16Low>(shape);
+  return kernels::kernel_for<F, kCoding16High>(shape);
+}
+
+// For 8- or 16-bit input at rates of the six codes.
+ChunkConverter kernel_converter(const ConvSettings& settings) {
+  using kernels::Family;
+  const RateCode in_rate = settings.rate[kInputSide];
+  const RateCode out_rate = settings.rate[kOutputSide];
+  if (in_rate == out_rate)
+    return make_converter(settings, kernel_of<Family::kEqualRates>(settings));
+  // A rise and a fall look their steps up in the rates' course.
+  if (rate_pattern(in_rate, out_rate).period == 0)
+    return reference_converter(settings);
+  if (out_rate < in_rate) {
+    ChunkConverter run =
+        make_converter(settings, kernel_of<Family::kRateFall>(settings));
+    run.picked = kernel_of<Family::kEqualRates>(settings);
+    return run;
+  }
+  if (rise_fits(in_rate, out_rate))
+    return make_converter(settings, kernel_of<Family::kRateRise>(settings));
+  return reference_converter(settings);
 }
 
 }  // namespace
@@ -73,7 +88,7 @@ ChunkConverter select_chunk_converter(const ConvSettings& settings) {
     return reference_converter(settings);
   if (is_wide(settings.coding[kInputSide]))
     return select_wide_converter(settings);
-  return make_converter(settings, pick_function(settings));
+  return kernel_converter(settings);
 }
 
 bool converter_is_identity(const ConvSettings& settings) {

@@ -22,7 +22,7 @@ ChunkConverter::Fn kernel() {
   if constexpr (F == Family::kRateRise)
     return &convert_rise<In, Out, InStereo, OutStereo, Volume>;
   else if constexpr (F == Family::kRateFall)
-    return &convert_fall<In, Out, InStereo, OutStereo, Volume>;
+    return &convert_fall<In, InStereo>;
   else if constexpr (InStereo == OutStereo)
     return &convert_samples<In, Out, InStereo, Volume>;
   else

@@ -2,8 +2,8 @@
 // frames are dropped or emitted as the accumulator decides, and no
 // midpoint can occur, as the accumulator stays below O. Which frames a
 // chunk emits is looked up in the run's course (rate_pattern.h); they are
-// picked into a block and converted there as at equal rates, with the
-// loops of equal_rates.h. Internal to the kernels.
+// picked into a block and converted there as at equal rates. Internal to
+// the kernels.
 #ifndef RPKT_ENGINE_KERNELS_RATE_FALL_H_
 #define RPKT_ENGINE_KERNELS_RATE_FALL_H_
 
@@ -12,41 +12,12 @@
 
 #include "common/settings.h"
 #include "engine/chunk_converter.h"
-#include "engine/kernels/equal_rates.h"
 #include "engine/kernels/frame_steps.h"
 #include "engine/kernels/rate_pattern.h"
+#include "engine/reference.h"
 
 namespace rpkt {
 namespace kernels {
-
-// Frame by frame, the accumulator deciding each: for a state off the course.
-template <SampleCoding In, SampleCoding Out, bool InStereo, bool OutStereo,
-          bool Volume>
-int32_t fall_by_frames(const ChunkConverter& run, EngineState& state,
-                       const uint8_t* in, int32_t frames, uint8_t* out) {
-  constexpr int32_t kInFrame = frame_bytes(In, InStereo ? 2 : 1);
-  constexpr int32_t kOutFrame = frame_bytes(Out, OutStereo ? 2 : 1);
-  int32_t accumulator = state.accumulator;
-  int32_t left = state.prev_left;
-  int32_t right = state.prev_right;
-  uint8_t* write = out;
-  for (int32_t i = 0; i < frames; ++i) {
-    // A frame the accumulator drops changes nothing but the accumulator.
-    if (accumulator < 0) {
-      accumulator += run.out_rate;
-      continue;
-    }
-    frame_values<In, InStereo, OutStereo, Volume>(in + i * kInFrame, run, left,
-                                                  right);
-    emit_value<Out, OutStereo>(write, left, right, run.out_mask);
-    write += kOutFrame;
-    accumulator += run.out_rate - run.in_rate;
-  }
-  state.accumulator = accumulator;
-  state.prev_left = static_cast<int16_t>(left);
-  state.prev_right = static_cast<int16_t>(right);
-  return static_cast<int32_t>(write - out);
-}
 
 // The frames the course emits among `frames` from `phase` on.
 inline int32_t emitted_among(const RatePattern& course, int32_t phase,
@@ -97,18 +68,19 @@ void pick_emitted(const RatePattern& course, const uint8_t* in, int32_t n,
   }
 }
 
-template <SampleCoding In, SampleCoding Out, bool InStereo, bool OutStereo,
-          bool Volume>
+// The frames a chunk emits, picked a block at a time and converted by the
+// run's converter at equal rates (`picked`), which alone depends on the
+// output and the volume. A state off the course, which no run leaves, is
+// left to the reference.
+template <SampleCoding In, bool InStereo>
 int32_t convert_fall(const ChunkConverter& run, EngineState& state,
                      const uint8_t* in, int32_t count, uint8_t* out) {
   constexpr int32_t kInFrame = frame_bytes(In, InStereo ? 2 : 1);
   constexpr int32_t kPick = 1024;  // frames picked and converted at a time
-  const RatePattern& course = run.pattern;
+  const RatePattern& course = *run.pattern;
   const int32_t frames = whole_frames(count, kInFrame);
   const int32_t phase = course.phase_of(state.accumulator);
-  if (phase < 0)
-    return fall_by_frames<In, Out, InStereo, OutStereo, Volume>(run, state, in,
-                                                                frames, out);
+  if (phase < 0) return convert_chunk(run.settings, state, in, count, out);
 
   // Input frame `base` starts the course's period, at emitted[next].
   int32_t next = course.next_emitted[phase];
@@ -125,12 +97,7 @@ int32_t convert_fall(const ChunkConverter& run, EngineState& state,
     const int32_t n = left < kPick ? left : kPick;
     pick_emitted<kInFrame>(course, in, n, next, base, picked);
     last = EngineState();
-    if constexpr (InStereo == OutStereo)
-      write += convert_samples<In, Out, InStereo, Volume>(run, last, picked,
-                                                          n * kInFrame, write);
-    else
-      write += convert_frames<In, Out, InStereo, OutStereo, Volume>(
-          run, last, picked, n * kInFrame, write);
+    write += run.picked(run, last, picked, n * kInFrame, write);
     state.prev_left = last.prev_left;
     state.prev_right = last.prev_right;
     left -= n;

@@ -10,6 +10,7 @@
 #include "engine/chunk_converter.h"
 #include "engine/kernels/frame_steps.h"
 #include "engine/kernels/rate_pattern.h"
+#include "engine/reference.h"
 
 namespace rpkt {
 namespace kernels {
@@ -42,39 +43,6 @@ inline void copy_run(uint8_t* to, const uint8_t* from, int32_t bytes) {
   }
 }
 
-// Frames one at a time, as the reference takes them, while the accumulator
-// is off the course: the first frame of a stream, and states no run
-// leaves. Returns the frames taken; `write` moves past their output.
-template <SampleCoding In, SampleCoding Out, bool InStereo, bool OutStereo,
-          bool Volume>
-int32_t rise_by_frames(const ChunkConverter& run, EngineState& state,
-                       const uint8_t* in, int32_t frames, uint8_t*& write) {
-  constexpr int32_t kInFrame = frame_bytes(In, InStereo ? 2 : 1);
-  constexpr int32_t kOutFrame = frame_bytes(Out, OutStereo ? 2 : 1);
-  int32_t& a = state.accumulator;
-  int32_t i = 0;
-  for (; i < frames && run.pattern.phase_of(a) < 0; ++i) {
-    if (a >= 0) {
-      int32_t left;
-      int32_t right;
-      frame_values<In, InStereo, OutStereo, Volume>(in + i * kInFrame, run,
-                                                    left, right);
-      for (a -= run.in_rate; a >= 0; a -= run.in_rate) {
-        emit_value<Out, OutStereo>(write, (left + state.prev_left) / 2,
-                                   (right + state.prev_right) / 2,
-                                   run.out_mask);
-        write += kOutFrame;
-      }
-      emit_value<Out, OutStereo>(write, left, right, run.out_mask);
-      write += kOutFrame;
-      state.prev_left = static_cast<int16_t>(left);
-      state.prev_right = static_cast<int16_t>(right);
-    }
-    a += run.out_rate;
-  }
-  return i;
-}
-
 // A rate rise: the output rate O above the input rate I, and at most three
 // times it. On the course every frame is emitted after F or F + 1
 // midpoints with the frame before it (rate_pattern.h). A block's frames
@@ -89,17 +57,23 @@ int32_t convert_rise(const ChunkConverter& run, EngineState& state,
   constexpr int32_t kBlock = 256;
   constexpr int32_t kInFrame = frame_bytes(In, InStereo ? 2 : 1);
   constexpr int32_t kOutFrame = frame_bytes(Out, OutStereo ? 2 : 1);
-  const RatePattern& course = run.pattern;
+  const RatePattern& course = *run.pattern;
   const int32_t frames = whole_frames(count, kInFrame);
   const int32_t fewer = course.fewest;
   const int32_t unit = (fewer + 1) * kOutFrame;
   const bool every_frame = course.plain_run[0] == RatePattern::kEveryFrame;
 
+  // The first frame of a stream, and states no run leaves, are off the
+  // course: the reference takes those frames one at a time.
   uint8_t* write = out;
-  int32_t i = rise_by_frames<In, Out, InStereo, OutStereo, Volume>(
-      run, state, in, frames, write);
-  if (i == frames) return static_cast<int32_t>(write - out);
+  int32_t i = 0;
   int32_t phase = course.phase_of(state.accumulator);
+  for (; i < frames && phase < 0; ++i) {
+    write +=
+        convert_chunk(run.settings, state, in + i * kInFrame, kInFrame, write);
+    phase = course.phase_of(state.accumulator);
+  }
+  if (i == frames) return static_cast<int32_t>(write - out);
 
   int16_t left[kBlock + 1];  // [0] is the frame before the block
   int16_t right[kBlock + 1];
