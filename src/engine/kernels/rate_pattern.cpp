@@ -30,6 +30,17 @@ constexpr Offsets make_offsets() {
 
 constexpr Offsets kOffsets = make_offsets();
 
+// Calls f(in, out, at, period) for each pair of differing rates, `at` where
+// its course starts in the tables.
+template <typename F>
+constexpr void for_each_course(F f) {
+  for (int32_t i = 0; i < kRateCount; ++i)
+    for (int32_t j = 0; j < kRateCount; ++j)
+      if (i != j)
+        f(i, j, kRates[i], kRates[j], kOffsets.at[i][j],
+          period_of(kRates[i], kRates[j]));
+}
+
 // The courses' entries, one after another.
 struct Tables {
   int16_t accumulator[kOffsets.total] = {};
@@ -40,8 +51,8 @@ struct Tables {
   uint16_t plain_run[kOffsets.total] = {};
 };
 
-constexpr int32_t fall_course(Tables& t, int32_t at, int32_t period, int32_t in,
-                              int32_t out) {
+constexpr void fall_course(Tables& t, int32_t at, int32_t period, int32_t in,
+                           int32_t out) {
   int32_t kept = 0;
   int32_t a = 0;
   for (int32_t phase = 0; phase < period; ++phase) {
@@ -54,7 +65,6 @@ constexpr int32_t fall_course(Tables& t, int32_t at, int32_t period, int32_t in,
     if (t.accumulator[at + phase] >= 0) --next;
     t.next_emitted[at + phase] = static_cast<uint16_t>(next);
   }
-  return kept;
 }
 
 constexpr void rise_course(Tables& t, int32_t at, int32_t period, int32_t in,
@@ -81,22 +91,17 @@ constexpr void rise_course(Tables& t, int32_t at, int32_t period, int32_t in,
 
 constexpr Tables make_tables() {
   Tables t;
-  for (int32_t i = 0; i < kRateCount; ++i)
-    for (int32_t j = 0; j < kRateCount; ++j) {
-      const int32_t in = kRates[i];
-      const int32_t out = kRates[j];
-      const int32_t at = kOffsets.at[i][j];
-      const int32_t period = period_of(in, out);
-      if (period == 0) continue;
-      if (out < in)
-        fall_course(t, at, period, in, out);
-      else
-        rise_course(t, at, period, in, out);
-      const int32_t lattice = in / period;
-      for (int32_t phase = 0; phase < period; ++phase)
-        t.phase_by_value[at + (t.accumulator[at + phase] - (out - in)) /
-                                  lattice] = static_cast<uint16_t>(phase);
-    }
+  for_each_course([&t](int32_t, int32_t, int32_t in, int32_t out, int32_t at,
+                       int32_t period) {
+    if (out < in)
+      fall_course(t, at, period, in, out);
+    else
+      rise_course(t, at, period, in, out);
+    const int32_t lattice = in / period;
+    for (int32_t phase = 0; phase < period; ++phase)
+      t.phase_by_value[at + (t.accumulator[at + phase] - (out - in)) /
+                                lattice] = static_cast<uint16_t>(phase);
+  });
   return t;
 }
 
@@ -109,26 +114,22 @@ struct Courses {
 
 constexpr Courses make_courses() {
   Courses c;
-  for (int32_t i = 0; i < kRateCount; ++i)
-    for (int32_t j = 0; j < kRateCount; ++j) {
-      const int32_t in = kRates[i];
-      const int32_t out = kRates[j];
-      const int32_t at = kOffsets.at[i][j];
-      RatePattern& p = c.of[i][j];
-      p.period = period_of(in, out);
-      if (p.period == 0) continue;
-      p.lattice = in / p.period;
-      p.low = out - in;
-      p.fewest = out > in ? out / in - 1 : 0;
-      for (int32_t phase = 0; phase < p.period && out < in; ++phase)
-        p.kept += kTables.accumulator[at + phase] >= 0;
-      p.accumulator = kTables.accumulator + at;
-      p.phase_by_value = kTables.phase_by_value + at;
-      p.emitted = kTables.emitted + at;
-      p.next_emitted = kTables.next_emitted + at;
-      p.mids = kTables.mids + at;
-      p.plain_run = kTables.plain_run + at;
-    }
+  for_each_course([&c](int32_t i, int32_t j, int32_t in, int32_t out,
+                       int32_t at, int32_t period) {
+    RatePattern& p = c.of[i][j];
+    p.period = period;
+    p.lattice = in / period;
+    p.low = out - in;
+    p.fewest = out > in ? out / in - 1 : 0;
+    for (int32_t phase = 0; phase < period && out < in; ++phase)
+      p.kept += kTables.accumulator[at + phase] >= 0;
+    p.accumulator = kTables.accumulator + at;
+    p.phase_by_value = kTables.phase_by_value + at;
+    p.emitted = kTables.emitted + at;
+    p.next_emitted = kTables.next_emitted + at;
+    p.mids = kTables.mids + at;
+    p.plain_run = kTables.plain_run + at;
+  });
   return c;
 }
 

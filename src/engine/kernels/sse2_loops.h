@@ -113,19 +113,26 @@ constexpr int32_t kBytes = SampleLayout<Coding>::kBytes;
 // samples or frames it converted, the caller converts the rest. Masks flip
 // the top bit of each side stored unsigned.
 
+// Runs step(i) for i = 0, 8, 16 ... while eight remain of `count`; returns
+// how many were done.
+template <typename Step>
+inline int32_t by_eights(int32_t count, Step step) {
+  int32_t i = 0;
+  for (; i + 8 <= count; i += 8) step(i);
+  return i;
+}
+
 // Sample for sample at equal channels, scaled when Volume.
 template <SampleCoding In, SampleCoding Out, bool Volume>
 inline int32_t map_samples(const uint8_t* in, uint8_t* out, int32_t samples,
                            uint16_t in_mask, uint16_t out_mask,
                            int32_t volume) {
   const Steps steps(in_mask, out_mask, volume);
-  int32_t i = 0;
-  for (; i + 8 <= samples; i += 8) {
+  return by_eights(samples, [&](int32_t i) {
     Lanes values = flip(load8<In>(in + i * kBytes<In>), steps.in_flip);
     if constexpr (Volume) values = scale(values, steps.factor);
     store8<Out>(out + i * kBytes<Out>, flip(values, steps.out_flip));
-  }
-  return i;
+  });
 }
 
 // Stereo frames mixed to mono, then scaled when Volume.
@@ -133,15 +140,13 @@ template <SampleCoding In, SampleCoding Out, bool Volume>
 inline int32_t mix_frames(const uint8_t* in, uint8_t* out, int32_t frames,
                           uint16_t in_mask, uint16_t out_mask, int32_t volume) {
   const Steps steps(in_mask, out_mask, volume);
-  int32_t i = 0;
-  for (; i + 8 <= frames; i += 8) {
+  return by_eights(frames, [&](int32_t i) {
     const uint8_t* at = in + i * 2 * kBytes<In>;
     Lanes mono = mix8(flip(load8<In>(at), steps.in_flip),
                       flip(load8<In>(at + 8 * kBytes<In>), steps.in_flip));
     if constexpr (Volume) mono = scale(mono, steps.factor);
     store8<Out>(out + i * kBytes<Out>, flip(mono, steps.out_flip));
-  }
-  return i;
+  });
 }
 
 // Mono frames split to stereo, scaled when Volume.
@@ -150,16 +155,14 @@ inline int32_t split_frames(const uint8_t* in, uint8_t* out, int32_t frames,
                             uint16_t in_mask, uint16_t out_mask,
                             int32_t volume) {
   const Steps steps(in_mask, out_mask, volume);
-  int32_t i = 0;
-  for (; i + 8 <= frames; i += 8) {
+  return by_eights(frames, [&](int32_t i) {
     Lanes mono = flip(load8<In>(in + i * kBytes<In>), steps.in_flip);
     if constexpr (Volume) mono = scale(mono, steps.factor);
     mono = flip(mono, steps.out_flip);
     uint8_t* at = out + i * 2 * kBytes<Out>;
     store8<Out>(at, twice_low(mono));
     store8<Out>(at + 8 * kBytes<Out>, twice_high(mono));
-  }
-  return i;
+  });
 }
 
 #else
