@@ -12,8 +12,9 @@
 //   (convert_carried).
 // - Output waits in an area and is written in large blocks that end on the
 //   output file's 16 KiB boundaries, however long the header before the
-//   samples; only the last, incomplete block waits until the end. The page
-//   cache then takes every write as whole pages.
+//   samples, each as soon as a read block's worth of them waits; only the
+//   last, incomplete block waits until the end. The page cache then takes
+//   every write as whole pages.
 // - A mark is handed to the host once every 16 KiB block of output that the
 //   one-chunk loop would have written before it is written (driver/marks.h).
 //   A failed write at byte K is thus preceded by the marks up to the chunk
