@@ -118,6 +118,8 @@ void register_all() {
   for (const auto& pair : pairs)
     add("rate/" + std::to_string(pair[0]) + ">" + std::to_string(pair[1]),
         s44.with_rate(pair[0]), s44.with_rate(pair[1]));
+  add("job/PC8>WAV", stereo.with_coding(rpkt::kCoding8Bit),
+      wav_side(rpkt::kCoding8Bit));
   add("job/S44>M22", s44, m44.with_rate(2205));
   add("job/M16>S48", m44.with_rate(1600), s44.with_rate(4800));
   add("job/M44>S48", m44, s44.with_rate(4800));

@@ -17,9 +17,22 @@
 namespace rpkt {
 namespace kernels {
 
+// The samples of one coding with their top bits flipped: byte for byte,
+// which the compiler puts on vectors 16 bytes at a time.
+template <SampleCoding Coding>
+void flip_top_bits(const uint8_t* in, int32_t samples, uint8_t* out) {
+  constexpr int32_t kBytes = SampleLayout<Coding>::kBytes;
+  constexpr int32_t kTop = SampleLayout<Coding>::kHighFirst ? 0 : kBytes - 1;
+  for (int32_t i = 0; i < samples; ++i)
+    for (int32_t b = 0; b < kBytes; ++b)
+      out[i * kBytes + b] =
+          static_cast<uint8_t>(in[i * kBytes + b] ^ (b == kTop ? 0x80 : 0));
+}
+
 // Equal channels: sample i out is sample i in, through the sign masks and
 // the volume, in one loop without decisions that the compiler turns into
-// vector code. Equal codings and signs at unit volume are a copy.
+// vector code. Equal codings at unit volume are a copy, with the top bits
+// flipped where the signs differ.
 template <SampleCoding In, SampleCoding Out, bool Stereo, bool Volume>
 int32_t convert_samples(const ChunkConverter& run, EngineState& state,
                         const uint8_t* in, int32_t count, uint8_t* out) {
@@ -36,6 +49,9 @@ int32_t convert_samples(const ChunkConverter& run, EngineState& state,
   int32_t i = 0;
   if (!Volume && In == Out && mask == 0) {
     std::memcpy(out, in, static_cast<size_t>(samples * kInBytes));
+    i = samples;
+  } else if (!Volume && In == Out) {
+    flip_top_bits<In>(in, samples, out);
     i = samples;
   } else if constexpr (Volume || Out == kCoding16Low) {
     // The compiler's own vector code is the faster one for the other
