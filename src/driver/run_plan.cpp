@@ -14,17 +14,14 @@ namespace rpkt {
 namespace {
 
 // The whole chunks that can be copied inside the kernel: none unless the
-// samples pass unchanged between two regular files at the same place in a
-// page (a copy that shifts every byte across pages, behind a WAV header,
-// takes the kernel longer than reads and writes do). A WAV output's limit is
-// left to the loop, which fails at the chunk that passes it.
+// samples pass unchanged between two regular files (file_copy, behind a
+// WAV header too). A WAV output's limit is left to the loop, which fails
+// at the chunk that passes it.
 uint64_t kernel_copy_chunks(const ConvSettings& settings, const RunPlan& plan,
                             const File& output, bool output_stream) {
-  const uint64_t page = memory_page_size();
   const InputExtent& input = plan.input;
   if (!converter_is_identity(settings) || !input.regular || input.start < 0 ||
-      output_stream || file_regular_size(output) < 0 ||
-      static_cast<uint64_t>(input.start) % page != plan.output_start % page)
+      output_stream || file_regular_size(output) < 0)
     return 0;
   return std::min(input.bytes, plan.max_total) / kChunkSize;
 }

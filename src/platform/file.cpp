@@ -10,6 +10,7 @@
 // Inputs past 2 GiB on 32-bit hosts need 64-bit file offsets.
 static_assert(sizeof(off_t) == 8, "build with _FILE_OFFSET_BITS=64");
 
+#include "platform/memory.h"
 #include "platform/process.h"
 
 namespace rpkt {
@@ -64,7 +65,10 @@ Transfer file_write_from(File& file, const void* buffer, size_t count) {
   return {done, false};
 }
 
-Transfer file_copy(File& from, File& to, size_t count) {
+namespace {
+
+// copy_file_range, which a file system may do without moving the bytes.
+Transfer copy_in_range(File& from, File& to, size_t count) {
   size_t done = 0;
   while (done < count) {
     // At most 1 GiB a call, well within what one call may move.
@@ -80,6 +84,69 @@ Transfer file_copy(File& from, File& to, size_t count) {
     done += static_cast<size_t>(n);
   }
   return {done, false};
+}
+
+// What the pipe of copy_through_pipe holds.
+constexpr size_t kPipeBytes = size_t{1} << 20;
+
+// The `count` bytes in the pipe to `to`; false when a write fails, with
+// `done` the bytes written.
+bool drain_pipe(int pipe_out, File& to, size_t count, size_t& done) {
+  while (count > 0) {
+    const ssize_t n = ::splice(pipe_out, nullptr, to.fd, nullptr, count, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+    count -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+Transfer splice_through(int pipe_in, int pipe_out, File& from, File& to,
+                        size_t count) {
+  if (::fcntl(pipe_in, F_SETPIPE_SZ, static_cast<int>(kPipeBytes)) <
+      static_cast<int>(kPipeBytes))
+    return {0, true};
+  size_t done = 0;
+  while (done < count) {
+    const size_t want = count - done < kPipeBytes ? count - done : kPipeBytes;
+    const ssize_t n = ::splice(from.fd, nullptr, pipe_in, nullptr, want, 0);
+    if (n < 0 && errno == EINTR) {
+      if (process_stop_requested()) return {done, false, true};
+      continue;
+    }
+    if (n < 0) return {done, true};
+    if (n == 0) break;
+    if (!drain_pipe(pipe_out, to, static_cast<size_t>(n), done))
+      return {done, true};
+  }
+  return {done, false};
+}
+
+// Through a pipe of 1 MiB: the input's pages go into it as they are, and
+// the kernel copies them once into the output's. Where the two positions
+// lie at different places in a page (behind a WAV header), that took
+// about the time of cat's copy of the same bytes, where copy_file_range,
+// which goes through a pipe of 64 KiB of its own, took longer than reads
+// and writes.
+Transfer copy_through_pipe(File& from, File& to, size_t count) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return {0, true};
+  const Transfer t = splice_through(fds[1], fds[0], from, to, count);
+  ::close(fds[0]);
+  ::close(fds[1]);
+  return t;
+}
+
+}  // namespace
+
+Transfer file_copy(File& from, File& to, size_t count) {
+  const off_t at_from = ::lseek(from.fd, 0, SEEK_CUR);
+  const off_t at_to = ::lseek(to.fd, 0, SEEK_CUR);
+  if (at_from < 0 || at_to < 0) return {0, true};
+  const off_t page = static_cast<off_t>(memory_page_size());
+  if (at_from % page == at_to % page) return copy_in_range(from, to, count);
+  return copy_through_pipe(from, to, count);
 }
 
 int64_t file_regular_size(const File& file) {

@@ -51,8 +51,9 @@ Transfer file_read_into(File& file, void* buffer, size_t count);
 // Writes until every byte is written or a write fails.
 Transfer file_write_from(File& file, const void* buffer, size_t count);
 // Copies up to `count` bytes from the position of `from` to that of `to`
-// inside the kernel, advancing both. Any refusal (a kernel or file system
-// that cannot, files on two systems) is a failure like any other.
+// inside the kernel, advancing both (`from` possibly past what was written
+// when it fails). Any refusal (a kernel or file system that cannot, files
+// on two systems) is a failure like any other.
 Transfer file_copy(File& from, File& to, size_t count);
 // The size of a regular file, or -1 for anything else (a device, a pipe).
 int64_t file_regular_size(const File& file);
