@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "formats/extension_table.h"
+
 namespace rpkt {
 namespace {
 
@@ -14,18 +16,6 @@ constexpr uint32_t kTagExtensible = 0xFFFE;
 // The extensible form's subformat GUID after the tag in its first two bytes.
 constexpr uint8_t kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                    0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
-
-RateCode rate_code_for_hz(uint32_t hz) {
-  switch (hz) {
-    case 16000: return 1600;
-    case 22050: return 2205;
-    case 24000: return 2400;
-    case 32000: return 3200;
-    case 44100: return 4410;
-    case 48000: return 4800;
-    default: return 0;
-  }
-}
 
 // The tag that says how samples are coded; 0 for an unknown subformat.
 uint32_t encoding_tag(const uint8_t* body, ByteOrder order) {
@@ -78,7 +68,7 @@ WavStream read_wav_format(const uint8_t* body, ByteOrder order) {
       align == channels * static_cast<uint32_t>(sample_bytes(stream.coding));
   if (!framed) stream.coding = kCodingUnset;
   stream.channels = channels == 1 ? 1 : 2;
-  stream.rate = rate_code_for_hz(get_u32(body + 4, order));
+  stream.rate = rate_for_hz(get_u32(body + 4, order));
   stream.sign = stream.coding == kCoding8Bit ? kUnsigned : kSigned;
   stream.valid_bits = static_cast<int>(valid);
   return stream;
