@@ -21,6 +21,12 @@ struct InputBytes {
 // a read error. `context` is an InputBytes.
 int64_t read_input_bytes(void* context, uint8_t* into, size_t count);
 
+// Moves `count` bytes forward, the bytes read ahead first, by one seek of
+// a regular file (standard input redirected from one too), past its end
+// too, and returns true; returns false, having moved nothing, where the
+// file cannot seek. `context` is an InputBytes.
+bool skip_input_bytes(void* context, uint64_t count);
+
 }  // namespace rpkt
 
 #endif  // RPKT_FORMATS_INPUT_BYTES_H_

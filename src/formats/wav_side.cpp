@@ -21,28 +21,13 @@ WavHeader header_for(const ConvSettings& settings, uint64_t data_length) {
   return header;
 }
 
-// A chunk in a regular file is skipped by the bytes read ahead and one
-// seek; anything else is read through.
-bool skip_input(void* context, uint64_t count) {
-  InputBytes& input = *static_cast<InputBytes*>(context);
-  const int64_t at = file_position(*input.file);
-  if (at < 0 || file_regular_size(*input.file) < 0) return false;
-  const size_t replayed =
-      count < input.ahead_left ? static_cast<size_t>(count) : input.ahead_left;
-  if (!file_seek(*input.file, static_cast<uint64_t>(at) + (count - replayed)))
-    return false;
-  input.ahead += replayed;
-  input.ahead_left -= replayed;
-  return true;
-}
-
 }  // namespace
 
 uint64_t resolve_wav_input(ConvSettings& settings, File& input,
                            const uint8_t* read_ahead, size_t read_ahead_size) {
   InputBytes bytes{&input, read_ahead, read_ahead_size};
   const WavChunks chunks =
-      walk_wav_chunks({&read_input_bytes, &bytes, &skip_input});
+      walk_wav_chunks({&read_input_bytes, &bytes, &skip_input_bytes});
   if (chunks.result == WavWalk::kReadError) fatal(Text::kInputRead);
   if (chunks.result == WavWalk::kBadLayout) fatal(Text::kWavHeader);
 
