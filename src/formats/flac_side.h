@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "common/settings.h"
-#include "formats/wav_side.h"
+#include "formats/written_side.h"
 #include "platform/file.h"
 
 namespace rpkt {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "common/settings.h"
+#include "formats/written_side.h"
 #include "platform/file.h"
 
 namespace rpkt {
@@ -23,20 +24,12 @@ namespace rpkt {
 uint64_t resolve_wav_input(ConvSettings& settings, File& input,
                            const uint8_t* read_ahead, size_t read_ahead_size);
 
-// How the output takes its header: a file that can seek gets a provisional
-// one with data length 0 and its final one at the end; a stream gets one
-// header, before the first sample, that is never rewritten. It holds the
-// exact length when the input's sample bytes are known before converting
-// (`input_bytes`), and the streaming sizes when they are kSizeUnknown.
-struct OutputStart {
-  bool stream = false;
-  uint64_t input_bytes = kSizeUnknown;
-};
-
 // Fills the output side (width and sign from the input, channels and rate
 // from the output options or else the input) and writes the first header
-// to the freshly created output. A length past what the header can hold
-// ends the run before anything is written.
+// to the freshly created output: with data length 0 where it can seek, and
+// on a stream the exact length, or the streaming sizes when the input's
+// sample bytes are not known. A length past what the header can hold ends
+// the run before anything is written.
 void resolve_wav_output(ConvSettings& settings, File& output,
                         const OutputStart& start);
 
