@@ -48,11 +48,11 @@ Transfer flac_input_read(FlacSides& sides, uint8_t* into, size_t count);
 bool flac_input_failed(const FlacSides& sides);
 
 // Fills the output side as a WAV output's (8 bits for an 8-bit input, else
-// 16, with the output options' channels and rate, else the input's), but
-// signed and low byte first, and writes the stream header to the freshly
-// created output. STREAMINFO is completed at the end where the output can
-// seek; a stream (`start.stream`) keeps the total that `start.input_bytes`
-// gives when it is known, 0 otherwise.
+// 16 low byte first, with the output options' channels and rate, else the
+// input's), but with signed 8-bit samples, and writes the stream header to
+// the freshly created output. STREAMINFO is completed at the end where the
+// output can seek; a stream (`start.stream`) keeps the total that
+// `start.input_bytes` gives when it is known, 0 otherwise.
 void resolve_flac_output(ConvSettings& settings, File& output, FlacSides& sides,
                          const OutputStart& start);
 
