@@ -164,5 +164,18 @@ TEST(LargeFiles, WavOutputPastTheRiffLimitFails) {
   }
 }
 
+// An exact length of 0xFFFFFFFF bytes (8-bit mono, 4 GiB less one frame)
+// is past the RIFF limit as well, and must not be taken for the streaming
+// sizes that stand for an unknown length.
+TEST(LargeFiles, ExactLengthOfAllOnesIsRefused) {
+  TempDir dir;
+  ASSERT_TRUE(make_sparse(dir.file("BIG.PC8"), 0xFFFFFFFFull, ""));
+  std::filesystem::create_symlink("/dev/null", dir.file("OUT.WAV"));
+  RunResult r = run_rpkt({"-m", "-f0", "BIG.PC8", "OUT.WAV"}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, report(true, "BIG.PC8", {8, false, 48000, false}) +
+                       sjis("出力ファイルに書き込めません\n"));
+}
+
 }  // namespace
 }  // namespace rpkt_test

@@ -12,12 +12,18 @@ namespace rpkt {
 namespace {
 
 // A length past what 32 bits describe would tell readers the file is
-// short, so it is refused instead.
+// short, so it is refused instead. 0xFFFFFFFF is such a length too: in a
+// header it means the streaming sizes.
 WavHeader header_for(const ConvSettings& settings, uint64_t data_length) {
-  if (data_length > kWavMaxDataLength && data_length != kWavStreamingLength)
-    fatal(Text::kOutputWrite);
+  if (data_length > kWavMaxDataLength) fatal(Text::kOutputWrite);
   WavHeader header;
   build_wav_header(header, settings, static_cast<uint32_t>(data_length));
+  return header;
+}
+
+WavHeader streaming_header(const ConvSettings& settings) {
+  WavHeader header;
+  build_wav_header(header, settings, kWavStreamingLength);
   return header;
 }
 
@@ -47,12 +53,12 @@ void resolve_wav_output(ConvSettings& settings, File& output,
                         const OutputStart& start) {
   set_written_side(settings, kUnsigned);
 
-  uint64_t length = 0;
-  if (start.stream)
-    length = start.input_bytes == kSizeUnknown
-                 ? kWavStreamingLength
-                 : output_bytes_for(settings, start.input_bytes);
-  const WavHeader header = header_for(settings, length);
+  const bool unknown = start.stream && start.input_bytes == kSizeUnknown;
+  const uint64_t length = start.stream && !unknown
+                              ? output_bytes_for(settings, start.input_bytes)
+                              : 0;
+  const WavHeader header =
+      unknown ? streaming_header(settings) : header_for(settings, length);
   if (!file_write_all(output, header.bytes, kWavHeaderSize))
     fatal(Text::kOutputWrite);
 }
