@@ -190,14 +190,6 @@ bool file_write_at(File& file, const void* buffer, size_t count,
   return true;
 }
 
-int64_t file_remaining(const File& file) {
-  struct stat st;
-  if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  const off_t at = ::lseek(file.fd, 0, SEEK_CUR);
-  if (at < 0 || at > st.st_size) return -1;
-  return static_cast<int64_t>(st.st_size - at);
-}
-
 bool file_close(File& file) {
   if (file.fd < 0) return true;
   // The descriptor is gone after close whatever it returns, even on EINTR.

@@ -43,9 +43,6 @@ bool file_is_terminal(const File& file);
 bool file_is_stream(const File& file);
 int64_t file_read(File& file, void* buffer, size_t count);
 bool file_write_all(File& file, const void* buffer, size_t count);
-// The bytes from the current position to the end of a regular file; -1 for
-// anything else (a pipe, a terminal, a folder), whose size is not known.
-int64_t file_remaining(const File& file);
 // Reads until `count` bytes, the end of the file or an error.
 Transfer file_read_into(File& file, void* buffer, size_t count);
 // Writes until every byte is written or a write fails.

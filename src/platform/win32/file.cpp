@@ -206,13 +206,6 @@ bool file_write_at(File& file, const void* buffer, size_t count,
   return file_seek(file, static_cast<uint64_t>(position)) && written;
 }
 
-int64_t file_remaining(const File& file) {
-  const int64_t size = file_regular_size(file);
-  const int64_t at = file_position(file);
-  if (size < 0 || at < 0 || at > size) return -1;
-  return size - at;
-}
-
 bool file_close(File& file) {
   if (file.fd < 0) return true;
   // _close closes the handle too; the descriptor is gone either way.
