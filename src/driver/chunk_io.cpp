@@ -12,10 +12,6 @@ constexpr uint64_t kChunk = static_cast<uint64_t>(kChunkSize);
 // Chunks moved by one kernel copy call: 4 MiB, so marks keep coming.
 constexpr uint64_t kCopyStepChunks = 256;
 
-inline uint64_t block_floor(uint64_t offset) {
-  return offset - offset % kChunk;
-}
-
 // Output bytes not yet written: area[0, fill) goes at file offset `start`.
 struct OutputArea {
   uint8_t* area;

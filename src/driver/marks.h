@@ -16,9 +16,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "driver/buffer_size.h"
+
 namespace rpkt {
 
 class ChunkHost;
+
+// The start of the 16 KiB block of the output file that holds `offset`.
+constexpr uint64_t block_floor(uint64_t offset) {
+  return offset - offset % static_cast<uint64_t>(kChunkSize);
+}
 
 class Marks {
  public:
