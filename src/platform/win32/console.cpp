@@ -22,7 +22,7 @@ HANDLE handle_of(ConsoleStream stream) {
                                                          : STD_ERROR_HANDLE);
 }
 
-// Asked once per handle: a mark is flushed for every chunk.
+// Asked once per handle: the console is flushed for each burst of marks.
 bool is_console(HANDLE handle) {
   static HANDLE checked = INVALID_HANDLE_VALUE;
   static bool console = false;
