@@ -33,7 +33,8 @@ InputExtent measure_input(const File& input, uint64_t data_length) {
   extent.start = file_position(input);
   const int64_t size = file_regular_size(input);
   extent.regular = size >= 0;
-  extent.bytes = data_length;
+  // A length to the end of the file is, on a stream, a size not known.
+  extent.bytes = data_length == kToEndOfFile ? kSizeUnknown : data_length;
   if (extent.regular && extent.start >= 0 && extent.start <= size)
     extent.bytes =
         std::min(data_length, static_cast<uint64_t>(size - extent.start));

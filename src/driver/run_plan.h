@@ -14,7 +14,7 @@
 
 #include "common/settings.h"
 #include "driver/run_resources.h"
-#include "formats/wav_side.h"
+#include "formats/written_side.h"
 #include "platform/file.h"
 
 namespace rpkt {
