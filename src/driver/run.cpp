@@ -4,9 +4,9 @@
 #include <string>
 
 #include "common/fatal.h"
+#include "driver/arguments.h"
 #include "driver/convert_files.h"
 #include "driver/lifecycle.h"
-#include "driver/options.h"
 #include "driver/report.h"
 #include "driver/run_plan.h"
 #include "driver/run_resources.h"
@@ -26,44 +26,12 @@ namespace {
 // them alive.
 ConvSettings g_settings;
 RunResources g_resources;
-std::string g_input_name;
-std::string g_output_name;
+CommandLine g_line;
 
 // The name of standard input or output.
 constexpr const char* kStandardName = "-";
 
 bool is_standard(const std::string& name) { return name == kStandardName; }
-
-// True when the samples go to standard output: the second name is "-", or
-// "-" is the only name. Looked at before anything is printed, since every
-// console text then goes to standard error.
-bool output_is_standard(int argc, char** argv) {
-  const char* names[2] = {nullptr, nullptr};
-  int seen = 0;
-  for (int i = 1; i < argc && seen < 2; ++i)
-    if (!is_option_run(argv[i])) names[seen++] = argv[i];
-  if (seen == 2) return std::strcmp(names[1], kStandardName) == 0;
-  return seen == 1 && std::strcmp(names[0], kStandardName) == 0;
-}
-
-// Returns the number of file names seen: 0, 1 or 2.
-int read_arguments(int argc, char** argv, ConvSettings& settings) {
-  int names_seen = 0;
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (is_option_run(arg)) {
-      if (names_seen < 2 &&
-          read_option_run(arg, static_cast<StreamSide>(names_seen), settings) ==
-              OptionRun::kHelp)
-        print_usage();
-      continue;
-    }
-    if (names_seen == 2) fatal(Text::kTooManyNames);
-    (names_seen == 0 ? g_input_name : g_output_name) = arg;
-    ++names_seen;
-  }
-  return names_seen;
-}
 
 // Standard input is told apart by its first four bytes: one of the forms a
 // named WAV file may start with, or FLAC's "fLaC". Anything else, a short
@@ -86,10 +54,10 @@ struct OpenedInput {
 OpenedInput open_and_resolve_input(ConvSettings& settings,
                                    RunResources& resources) {
   File& input = resources.input;
-  if (!is_standard(g_input_name)) {
-    if (!file_open(input, g_input_name.c_str(), OpenMode::kRead))
+  if (!is_standard(g_line.input_name)) {
+    if (!file_open(input, g_line.input_name.c_str(), OpenMode::kRead))
       fatal(Text::kInputOpen);
-    const FormatCode code = classify_extension(g_input_name);
+    const FormatCode code = classify_extension(g_line.input_name);
     return {code, resolve_input_side(settings, code, input, resources.flac)};
   }
   file_standard_input(input);
@@ -111,21 +79,21 @@ InputExtent extent_of(const OpenedInput& input, const File& file) {
 // takes the format that a name without a known extension gets.
 FormatCode name_the_output(const ConvSettings& settings, FormatCode input_code,
                            bool derived) {
-  if (!is_standard(g_output_name))
-    return name_output(g_output_name, input_code, settings, derived);
+  if (!is_standard(g_line.output_name))
+    return name_output(g_line.output_name, input_code, settings, derived);
   std::string scratch = kStandardName;
   return name_output(scratch, input_code, settings, false);
 }
 
 void open_output(const File& input, File& output) {
-  if (is_standard(g_output_name)) {
+  if (is_standard(g_line.output_name)) {
     file_standard_output(output);
     if (file_same_file(input, output)) fatal(Text::kSameFile);
     return;
   }
   // Creating the output truncates it: never do that to the input itself.
-  if (file_same_as(input, g_output_name.c_str())) fatal(Text::kSameFile);
-  if (!file_open(output, g_output_name.c_str(), OpenMode::kWriteTruncate))
+  if (file_same_as(input, g_line.output_name.c_str())) fatal(Text::kSameFile);
+  if (!file_open(output, g_line.output_name.c_str(), OpenMode::kWriteTruncate))
     fatal(Text::kOutputOpen);
 }
 
@@ -143,14 +111,16 @@ void run(int argc, char** argv) {
     set_text_encoding(TextEncoding::kUtf8);
   if (argc <= 1) print_usage();
 
-  const int names_seen = read_arguments(argc, argv, settings);
+  read_command_line(argc, argv, settings, g_line);
+  const int names_seen = g_line.names_seen;
   if (names_seen == 0) print_usage();
   if (names_seen == 1) {
-    g_output_name = g_input_name;
-    if (!is_standard(g_output_name)) replace_extension(g_output_name, "");
+    g_line.output_name = g_line.input_name;
+    if (!is_standard(g_line.output_name))
+      replace_extension(g_line.output_name, "");
   }
   // Samples are never sent to a terminal, and nothing is read first.
-  if (is_standard(g_output_name)) {
+  if (is_standard(g_line.output_name)) {
     File standard_output;
     file_standard_output(standard_output);
     if (file_is_terminal(standard_output)) fatal(Text::kOutputOpen);
@@ -158,7 +128,7 @@ void run(int argc, char** argv) {
 
   const OpenedInput input = open_and_resolve_input(settings, resources);
   const InputExtent extent = extent_of(input, resources.input);
-  print_report(settings, kInputSide, g_input_name);
+  print_report(settings, kInputSide, g_line.input_name);
 
   const FormatCode output_code =
       name_the_output(settings, input.code, names_seen == 1);
@@ -168,11 +138,12 @@ void run(int argc, char** argv) {
   // file, so that an appending or shared descriptor never sees a write at
   // offset 0.
   OutputStart start;
-  start.stream = is_standard(g_output_name) || file_is_stream(resources.output);
+  start.stream =
+      is_standard(g_line.output_name) || file_is_stream(resources.output);
   if (start.stream && extent.regular) start.input_bytes = extent.bytes;
   resolve_output_side(settings, output_code, resources.output, resources.flac,
                       start);
-  print_report(settings, kOutputSide, g_output_name);
+  print_report(settings, kOutputSide, g_line.output_name);
 
   const RunPlan plan =
       plan_run(settings, extent, resources.output, output_code, start);

@@ -1,0 +1,35 @@
+// The command line, read from the first argument to the last:
+//   rpkt [in opt] inpcm [out opt] outpcm
+//
+// An option run (driver/options.h) is read for the side of the names seen
+// so far, and skipped unread once two names have been seen; a help letter
+// shows the usage text at once. Every other argument is a file name: the
+// first is the input, the second the output, and a third ends the run
+// through fatal when it is met, whatever follows it.
+#ifndef RPKT_DRIVER_ARGUMENTS_H_
+#define RPKT_DRIVER_ARGUMENTS_H_
+
+#include <string>
+
+#include "common/settings.h"
+
+namespace rpkt {
+
+struct CommandLine {
+  std::string input_name;
+  std::string output_name;
+  int names_seen = 0;  // 0, 1 or 2
+};
+
+// Reads every argument into `line` and the options into `settings`.
+void read_command_line(int argc, char** argv, ConvSettings& settings,
+                       CommandLine& line);
+
+// True when the samples go to standard output: the second name is "-", or
+// "-" is the only name. Found without reading any option, so that it can be
+// known before anything is printed.
+bool output_is_standard(int argc, char** argv);
+
+}  // namespace rpkt
+
+#endif  // RPKT_DRIVER_ARGUMENTS_H_
