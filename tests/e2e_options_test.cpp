@@ -2,6 +2,7 @@
 // take them, the help letters, and the volume's effect on the samples.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,61 @@ TEST(E2eOptions, HelpLettersShowTheUsage) {
     EXPECT_EQ(r.out, usage_text()) << args[0] << args[1];
     EXPECT_FALSE(file_exists(dir.file("B.PHL")));
     EXPECT_FALSE(file_exists(dir.file("A.S44")));
+  }
+}
+
+// Long options are read wherever they stand, in the order of the
+// arguments, and never as option runs ("--verbose" is no silent "-v");
+// "--" makes every later argument a name, long options included.
+TEST(E2eOptions, LongOptionsAndTheEndOfOptions) {
+  const std::string version =
+      std::string("rpkt ") + RPKT_PROJECT_VERSION + "\n";
+  const std::string unknown = sjis("不明なオプションです\n");
+  const std::string converted = run_output(
+      "A.PHL", {16, true, 44100, false}, "B.PHL", {16, true, 44100, false}, 4);
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;   // empty: the run converted A.PHL into `made`
+    const char* made;  // the one file that must be new, or none
+  };
+  // clang-format off
+  const std::vector<Case> cases = {
+      {{"--version"}, 0, version, nullptr},
+      {{"A.PHL", "B.PHL", "--version"}, 0, version, nullptr},
+      {{"--help"}, 0, usage_text(), nullptr},
+      {{"A.PHL", "B.PHL", "-s", "--help"}, 0, usage_text(), nullptr},
+      {{"--help", "--bogus"}, 0, usage_text(), nullptr},
+      {{"--verbose", "A.PHL", "B.PHL"}, 1, unknown, nullptr},
+      {{"A.PHL", "B.PHL", "--overwrite"}, 1, unknown, nullptr},
+      {{"--v128", "A.PHL", "B.PHL"}, 1, unknown, nullptr},
+      {{"--bogus", "--version"}, 1, unknown, nullptr},
+      {{"--Help"}, 1, unknown, nullptr},
+      {{"A.PHL", "B.PHL", "C.PHL", "--bogus"}, 1, sjis("ファイル名が多すぎます\n"), nullptr},
+      {{"--force"}, 0, usage_text(), nullptr},
+      {{"--"}, 0, usage_text(), nullptr},
+      {{"A.PHL", "--force", "B.PHL"}, 0, "", "B.PHL"},
+      {{"--", "-take.PHL"}, 0, run_output("-take.PHL", {16, true, 44100, false}, "-take.S44", {16, true, 44100, false}, 4), "-take.S44"},
+      {{"--", "A.PHL", "--help"}, 0, run_output("A.PHL", {16, true, 44100, false}, "--help.S44", {16, true, 44100, false}, 4), "--help.S44"},
+      {{"A.PHL", "--", "-s"}, 0, run_output("A.PHL", {16, true, 44100, false}, "-s.S44", {16, true, 44100, false}, 4), "-s.S44"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+    TempDir dir;
+    write_file(dir.file("A.PHL"), "\1\2\3\4");
+    write_file(dir.file("-take.PHL"), "\1\2\3\4");
+    RunResult r = run_rpkt(c.args, dir.path());
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out.empty() ? converted : c.out);
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      files += entry.is_regular_file();
+    EXPECT_EQ(files, c.made ? 3u : 2u);
+    if (c.made) {
+      EXPECT_EQ(read_file(dir.file(c.made)), "\1\2\3\4");
+    }
+    EXPECT_EQ(read_file(dir.file("A.PHL")), "\1\2\3\4");
   }
 }
 

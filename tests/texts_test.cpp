@@ -43,6 +43,8 @@ const Expected kExpected[] = {
     {Text::kFlacFormat, "FLACのデータ形式が対応外です\n"},
     {Text::kFlacRate, "FLACのサンプリングレートが対応外です\n"},
     {Text::kFlacNotBuilt, "このビルドはFLACに対応していません\n"},
+    {Text::kUnknownOption, "不明なオプションです\n"},
+    {Text::kOutputExists, "出力ファイルが既に存在します\n"},
 };
 
 // Decodes Shift-JIS bytes to UTF-8; a byte sequence the converter rejects

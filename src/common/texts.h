@@ -33,6 +33,8 @@ enum class Text {
   kFlacFormat,
   kFlacRate,
   kFlacNotBuilt,
+  kUnknownOption,
+  kOutputExists,
   kCount
 };
 

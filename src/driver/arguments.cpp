@@ -4,32 +4,65 @@
 
 #include "common/fatal.h"
 #include "driver/lifecycle.h"
+#include "driver/long_options.h"
 #include "driver/options.h"
 
 namespace rpkt {
+namespace {
+
+void read_long_option(const char* arg, CommandLine& line) {
+  switch (find_long_option(arg)) {
+    case LongOption::kHelp: print_usage();
+    case LongOption::kVersion: print_version();
+    case LongOption::kForce: line.force = true; return;
+    case LongOption::kUnknown: fatal(Text::kUnknownOption);
+  }
+}
+
+void read_name(const char* arg, CommandLine& line) {
+  if (line.names_seen == 2) fatal(Text::kTooManyNames);
+  (line.names_seen == 0 ? line.input_name : line.output_name) = arg;
+  ++line.names_seen;
+}
+
+}  // namespace
+
+ArgumentKind argument_kind(const char* arg, bool options_ended) {
+  if (options_ended) return ArgumentKind::kName;
+  if (is_end_of_options(arg)) return ArgumentKind::kEndOfOptions;
+  if (is_long_option(arg)) return ArgumentKind::kLongOption;
+  if (is_option_run(arg)) return ArgumentKind::kOptionRun;
+  return ArgumentKind::kName;
+}
 
 void read_command_line(int argc, char** argv, ConvSettings& settings,
                        CommandLine& line) {
+  bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    if (is_option_run(arg)) {
-      if (line.names_seen < 2 &&
-          read_option_run(arg, static_cast<StreamSide>(line.names_seen),
-                          settings) == OptionRun::kHelp)
-        print_usage();
-      continue;
+    switch (argument_kind(arg, options_ended)) {
+      case ArgumentKind::kEndOfOptions: options_ended = true; break;
+      case ArgumentKind::kLongOption: read_long_option(arg, line); break;
+      case ArgumentKind::kOptionRun:
+        if (line.names_seen < 2 &&
+            read_option_run(arg, static_cast<StreamSide>(line.names_seen),
+                            settings) == OptionRun::kHelp)
+          print_usage();
+        break;
+      case ArgumentKind::kName: read_name(arg, line); break;
     }
-    if (line.names_seen == 2) fatal(Text::kTooManyNames);
-    (line.names_seen == 0 ? line.input_name : line.output_name) = arg;
-    ++line.names_seen;
   }
 }
 
 bool output_is_standard(int argc, char** argv) {
   const char* names[2] = {nullptr, nullptr};
   int seen = 0;
-  for (int i = 1; i < argc && seen < 2; ++i)
-    if (!is_option_run(argv[i])) names[seen++] = argv[i];
+  bool options_ended = false;
+  for (int i = 1; i < argc && seen < 2; ++i) {
+    const ArgumentKind kind = argument_kind(argv[i], options_ended);
+    if (kind == ArgumentKind::kEndOfOptions) options_ended = true;
+    if (kind == ArgumentKind::kName) names[seen++] = argv[i];
+  }
   if (seen == 2) return std::strcmp(names[1], "-") == 0;
   return seen == 1 && std::strcmp(names[0], "-") == 0;
 }

@@ -1,11 +1,15 @@
 // The command line, read from the first argument to the last:
 //   rpkt [in opt] inpcm [out opt] outpcm
 //
-// An option run (driver/options.h) is read for the side of the names seen
-// so far, and skipped unread once two names have been seen; a help letter
-// shows the usage text at once. Every other argument is a file name: the
-// first is the input, the second the output, and a third ends the run
-// through fatal when it is met, whatever follows it.
+// An argument of exactly "--" ends the options: every later argument is a
+// name. Before it, a long option (driver/long_options.h) is read wherever
+// it stands: "--help" and "--version" end the run with status 0 at once,
+// "--force" is kept, and any other ends the run through fatal. An option
+// run (driver/options.h) is read for the side of the names seen so far, and
+// skipped unread once two names have been seen; a help letter shows the
+// usage text at once. Every other argument is a file name: the first is
+// the input, the second the output, and a third ends the run through fatal
+// when it is met, whatever follows it.
 #ifndef RPKT_DRIVER_ARGUMENTS_H_
 #define RPKT_DRIVER_ARGUMENTS_H_
 
@@ -15,10 +19,16 @@
 
 namespace rpkt {
 
+enum class ArgumentKind { kName, kOptionRun, kLongOption, kEndOfOptions };
+
+// What `arg` is, once "--" was met (`options_ended`) or before.
+ArgumentKind argument_kind(const char* arg, bool options_ended);
+
 struct CommandLine {
   std::string input_name;
   std::string output_name;
   int names_seen = 0;  // 0, 1 or 2
+  bool force = false;  // "--force" was given
 };
 
 // Reads every argument into `line` and the options into `settings`.

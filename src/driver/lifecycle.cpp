@@ -3,6 +3,7 @@
 #include "common/fatal.h"
 #include "driver/progress.h"
 #include "driver/usage_text.h"
+#include "driver/version.h"
 #include "platform/console.h"
 #include "platform/process.h"
 
@@ -24,6 +25,11 @@ const char* usage_text() { return kUsageText; }
 
 void print_usage() {
   console_write_usage(usage_text());
+  shutdown(0);
+}
+
+void print_version() {
+  console_write_usage(kVersionLine);
   shutdown(0);
 }
 

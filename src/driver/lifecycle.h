@@ -1,4 +1,5 @@
-// The ways a run ends: the usage text (status 0), a failure message
+// The ways a run ends: the usage text or the version line (status 0, on
+// standard output wherever the other texts go), a failure message
 // (status 1, through fatal in common/fatal.h), shutdown, and the end of a
 // run that a signal stopped.
 //
@@ -18,6 +19,7 @@ void attach_run(RunResources* resources);
 const char* usage_text();
 
 [[noreturn]] void print_usage();
+[[noreturn]] void print_version();
 [[noreturn]] void shutdown(int status);
 // Releases as shutdown does, then ends the process by the signal that asked
 // the run to stop (platform/process.h).

@@ -1,0 +1,28 @@
+// Long options: an argument that starts with "--" and has more after it.
+//
+// A long option is never an option run. It is read wherever it stands on
+// the line, after the second name too, in the order of the arguments. The
+// table in long_options.cpp holds every known one; any other is
+// LongOption::kUnknown. An argument of exactly "--" is no long option: it
+// ends the options, so that every later argument is a name.
+#ifndef RPKT_DRIVER_LONG_OPTIONS_H_
+#define RPKT_DRIVER_LONG_OPTIONS_H_
+
+namespace rpkt {
+
+enum class LongOption {
+  kHelp,     // "--help": the usage text, status 0
+  kVersion,  // "--version": "rpkt" and the version, status 0
+  kForce,    // "--force": a name that rpkt made may replace a file
+  kUnknown,  // any other
+};
+
+bool is_long_option(const char* arg);
+bool is_end_of_options(const char* arg);
+
+// `arg` must be a long option.
+LongOption find_long_option(const char* arg);
+
+}  // namespace rpkt
+
+#endif  // RPKT_DRIVER_LONG_OPTIONS_H_
