@@ -164,10 +164,12 @@ class Terminal(unittest.TestCase):
             self.assertEqual(len(f.read()), 3 * CHUNK)
 
     def test_failure_message_starts_on_a_fresh_line(self):
-        os.mkdir(os.path.join(self.cwd, "d.PHL"))
-        out, status = on_terminal(["d.PHL"], self.cwd, UTF8_ENV)
+        with open(os.path.join(self.cwd, "d.PHL"), "wb") as f:
+            f.write(bytes(4 * 16384))
+        os.symlink("/dev/full", os.path.join(self.cwd, "d.S44"))
+        out, status = on_terminal(["d.PHL", "d.S44"], self.cwd, UTF8_ENV)
         self.assertEqual(status, 1)
-        message = "入力ファイルを読み込めません\n".encode()
+        message = "出力ファイルに書き込めません\n".encode()
         head = reports("utf-8", "d.PHL", "d.S44")
         self.assertTrue(out.startswith(head + b"\r"), out)
         self.assertTrue(out.endswith(b"MiB/s\n" + message), out)

@@ -15,6 +15,15 @@ static_assert(sizeof(off_t) == 8, "build with _FILE_OFFSET_BITS=64");
 
 namespace rpkt {
 
+namespace {
+
+bool is_folder(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
 bool file_open(File& file, const char* name, OpenMode mode) {
   int flags = O_RDONLY;
   if (mode == OpenMode::kWriteTruncate) flags = O_WRONLY | O_CREAT | O_TRUNC;
@@ -22,6 +31,11 @@ bool file_open(File& file, const char* name, OpenMode mode) {
   do {
     fd = ::open(name, flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
+  // A folder opens for reading, and would fail only at its first read.
+  if (fd >= 0 && mode == OpenMode::kRead && is_folder(fd)) {
+    ::close(fd);
+    fd = -1;
+  }
   file.fd = fd;
   return fd >= 0;
 }

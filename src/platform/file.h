@@ -20,7 +20,7 @@ struct File {
 };
 
 enum class OpenMode {
-  kRead,           // binary reading ("rb")
+  kRead,           // binary reading ("rb"); a folder does not open
   kWriteTruncate,  // binary writing, created or truncated ("wb")
 };
 

@@ -2,8 +2,8 @@
 // held as a C runtime descriptor (_open_osfhandle), so that File keeps its
 // one int on every host, and standard input and output are descriptors 0
 // and 1; every transfer goes through ReadFile and WriteFile on the handle
-// itself. Results match the POSIX layer's case by case: a folder opens for
-// reading and fails at its first read, the end of a pipe is an end of file,
+// itself. Results match the POSIX layer's case by case: a folder does not
+// open for reading, the end of a pipe is an end of file,
 // a short or failed write is a failed transfer, a read that a stop request
 // cancelled (process.cpp) is stopped and a write so cancelled goes on, and
 // other processes may go on reading, writing and deleting an open file. A
@@ -42,7 +42,8 @@ OpenWay open_way(OpenMode mode) {
     case OpenMode::kWriteTruncate:
       return {GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, _O_WRONLY};
     default:
-      // As POSIX open does, a folder opens (its reads fail).
+      // A folder opens too, so that it is refused as one below rather than
+      // by whatever error the system gives.
       return {GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
               _O_RDONLY};
   }
@@ -85,6 +86,12 @@ bool file_open(File& file, const char* name, OpenMode mode) {
       wide_file_name(name).c_str(), way.access | FILE_READ_ATTRIBUTES,
       kShareAll, nullptr, way.disposition, way.flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (mode == OpenMode::kRead && identity(handle, info) &&
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    ::CloseHandle(handle);
+    return false;
+  }
   file.fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle),
                               way.crt_flags | _O_BINARY);
   if (file.fd < 0) ::CloseHandle(handle);
