@@ -5,10 +5,13 @@ Takes the recipes from the README's "Converting a whole folder tree"
 section and runs them on a small tree with rpkt on the PATH: the xargs
 script, and the GNU parallel forms (with --sshlogin naming only this
 machine) when GNU parallel is installed. The tree holds names with blanks,
-a nested folder, a file the pattern leaves alone and one file whose output
-cannot be created. Each run must convert every other file exactly, name
-the bad one with its message, and end with status 1.
-Exits 0 when all hold, 1 otherwise.
+a nested folder, a file the pattern leaves alone, one file whose WAV file
+exists already and one whose output cannot be created (its folder is
+read-only: the recipes run as an unprivileged user, through setpriv when
+the test runs as root). Each run must convert every other file exactly,
+leave the existing WAV file alone and name its input as skipped, name the
+bad one with its message, and end with status 1.
+Exits 0 when all hold, 1 otherwise, 77 (skipped) as root without setpriv.
 """
 
 import os
@@ -29,6 +32,8 @@ README = None
 
 GOOD = ["a/one.S44", "b c/two.s44", "b c/deep/three.S44"]
 BAD = "bad/four.S44"
+DONE = "a/five.S44"  # its WAV file is there before the run
+NOBODY = 65534
 
 
 
@@ -70,24 +75,41 @@ class Recipes(unittest.TestCase):
         self.assertIn(":,host1,host2", ssh)
 
     def tearDown(self):
+        for root, dirs, _ in os.walk(self.tmp.name):
+            for name in dirs:
+                os.chmod(os.path.join(root, name), 0o755)
         self.tmp.cleanup()
 
     def make_tree(self, with_bad=True):
-        for i, name in enumerate(GOOD + ([BAD] if with_bad else [])):
+        for i, name in enumerate(GOOD + [DONE] + ([BAD] if with_bad else [])):
             path = os.path.join(self.root, name)
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "wb") as f:
                 f.write(samples(i)[0])
         with open(os.path.join(self.root, "a", "skip.PHL"), "wb") as f:
             f.write(b"\1\2\3\4")
-        if with_bad:  # a folder where the output should go
-            os.makedirs(os.path.join(self.root, "bad", "four.WAV"))
+        with open(self.wav_path(self.root, DONE), "wb") as f:
+            f.write(b"kept")
+        if with_bad:  # no output can be created beside it
+            os.chmod(os.path.join(self.root, "bad"), 0o555)
+
+    @staticmethod
+    def wav_path(base, name):
+        return os.path.join(base, os.path.splitext(name)[0] + ".WAV")
 
     def run_script(self, script, folder, cwd=None):
         path = os.path.join(self.tmp.name, "rpkt-tree")
         with open(path, "w", encoding="utf-8") as f:
             f.write(script)
-        return subprocess.run(["sh", path, folder], cwd=cwd or self.tmp.name,
+        command = ["sh", path, folder]
+        if os.geteuid() == 0:  # root would write into the read-only folder
+            for root, dirs, files in os.walk(self.tmp.name):
+                for name in [root] + [os.path.join(root, n)
+                                      for n in dirs + files]:
+                    os.lchown(name, NOBODY, NOBODY)
+            command = ["setpriv", "--reuid=%d" % NOBODY,
+                       "--regid=%d" % NOBODY, "--clear-groups"] + command
+        return subprocess.run(command, cwd=cwd or self.tmp.name,
                               env=self.env, capture_output=True,
                               stdin=subprocess.DEVNULL)
 
@@ -98,17 +120,20 @@ class Recipes(unittest.TestCase):
 
     def check_outputs(self, base, outcome, with_bad=True):
         for i, name in enumerate(GOOD):
-            wav = os.path.join(base, os.path.splitext(name)[0] + ".WAV")
-            with open(wav, "rb") as f:
+            with open(self.wav_path(base, name), "rb") as f:
                 self.assertEqual(f.read(), wav_of(samples(i)[1]), name)
+        with open(self.wav_path(base, DONE), "rb") as f:
+            self.assertEqual(f.read(), b"kept")
         self.assertFalse(os.path.exists(os.path.join(self.root, "a",
                                                      "skip.S44")))
+        lines = sorted(outcome.stderr.decode().splitlines())
+        want = [r"^skipped: (.*/)?%s$" % DONE]
         if with_bad:
-            self.assertEqual(outcome.returncode, 1, outcome)
-            message = ": 出力ファイルを開けません\n".encode()
-            self.assertIn(b"bad/four.S44" + message, outcome.stderr)
-        else:
-            self.assertEqual((outcome.returncode, outcome.stderr), (0, b""))
+            want.insert(0, r"^(.*/)?%s: 出力ファイルを開けません$" % BAD)
+        self.assertEqual(len(lines), len(want), lines)
+        for line, pattern in zip(lines, want):
+            self.assertRegex(line, pattern)
+        self.assertEqual(outcome.returncode, 1 if with_bad else 0, outcome)
 
     def test_xargs_with_absolute_and_relative_folders(self):
         for folder, cwd in ((self.root, None), (".", self.root)):
@@ -130,9 +155,9 @@ class Recipes(unittest.TestCase):
         script = (head + self.separate.replace("/srv/wav", wav_tree)
                   + rest.split("exit 1'\n", 1)[1])
         outcome = self.run_script(script, self.root)
-        # There the bad file's output has room too.
+        # There the bad file's output has room too, and nothing exists yet.
         self.assertEqual((outcome.returncode, outcome.stderr), (0, b""))
-        for i, name in enumerate(GOOD + [BAD]):
+        for i, name in enumerate(GOOD + [DONE, BAD]):
             wav = wav_tree + os.path.join(self.root,
                                           os.path.splitext(name)[0] + ".WAV")
             with open(wav, "rb") as f:
@@ -154,6 +179,10 @@ def main():
     global RPKT, README
     RPKT = os.path.abspath(sys.argv[1])
     README = os.path.abspath(sys.argv[2])
+    if os.geteuid() == 0 and shutil.which("setpriv") is None:
+        print("batch_test: root, and no setpriv to drop it; skipped",
+              file=sys.stderr)
+        return 77
     program = unittest.main(argv=sys.argv[:1], exit=False, verbosity=2)
     return 0 if program.result.wasSuccessful() else 1
 

@@ -7,12 +7,12 @@
 #include "driver/arguments.h"
 #include "driver/convert_files.h"
 #include "driver/lifecycle.h"
+#include "driver/output_name.h"
 #include "driver/report.h"
 #include "driver/run_plan.h"
 #include "driver/run_resources.h"
 #include "formats/extension_table.h"
 #include "formats/flac_side.h"
-#include "formats/path.h"
 #include "formats/resolve.h"
 #include "formats/wav_header.h"
 #include "formats/wav_side.h"
@@ -75,26 +75,23 @@ InputExtent extent_of(const OpenedInput& input, const File& file) {
   return measure_input(file, input.data_length);
 }
 
-// The output's format code. Standard output is named "-" in the report and
-// takes the format that a name without a known extension gets.
-FormatCode name_the_output(const ConvSettings& settings, FormatCode input_code,
-                           bool derived) {
-  if (!is_standard(g_line.output_name))
-    return name_output(g_line.output_name, input_code, settings, derived);
-  std::string scratch = kStandardName;
-  return name_output(scratch, input_code, settings, false);
-}
-
-void open_output(const File& input, File& output) {
+// A name that rpkt made (`guarded`) never replaces what is there: it is
+// looked for first, and created only where nothing took it meanwhile.
+void open_output(const File& input, File& output, bool guarded) {
   if (is_standard(g_line.output_name)) {
     file_standard_output(output);
     if (file_same_file(input, output)) fatal(Text::kSameFile);
     return;
   }
+  const char* name = g_line.output_name.c_str();
+  if (guarded && file_name_exists(name)) fatal(Text::kOutputExists);
   // Creating the output truncates it: never do that to the input itself.
-  if (file_same_as(input, g_line.output_name.c_str())) fatal(Text::kSameFile);
-  if (!file_open(output, g_line.output_name.c_str(), OpenMode::kWriteTruncate))
-    fatal(Text::kOutputOpen);
+  if (file_same_as(input, name)) fatal(Text::kSameFile);
+  if (file_open(output, name,
+                guarded ? OpenMode::kWriteNew : OpenMode::kWriteTruncate))
+    return;
+  fatal(guarded && file_name_exists(name) ? Text::kOutputExists
+                                          : Text::kOutputOpen);
 }
 
 }  // namespace
@@ -114,11 +111,7 @@ void run(int argc, char** argv) {
   read_command_line(argc, argv, settings, g_line);
   const int names_seen = g_line.names_seen;
   if (names_seen == 0) print_usage();
-  if (names_seen == 1) {
-    g_line.output_name = g_line.input_name;
-    if (!is_standard(g_line.output_name))
-      replace_extension(g_line.output_name, "");
-  }
+  if (names_seen == 1) g_line.output_name = g_line.input_name;
   // Samples are never sent to a terminal, and nothing is read first.
   if (is_standard(g_line.output_name)) {
     File standard_output;
@@ -130,10 +123,10 @@ void run(int argc, char** argv) {
   const InputExtent extent = extent_of(input, resources.input);
   print_report(settings, kInputSide, g_line.input_name);
 
-  const FormatCode output_code =
-      name_the_output(settings, input.code, names_seen == 1);
+  const OutputNaming naming = name_the_output(g_line, input.code, settings);
+  const FormatCode output_code = naming.code;
   if (output_code == kFormatFLAC) require_flac();
-  open_output(resources.input, resources.output);
+  open_output(resources.input, resources.output, naming.made && !g_line.force);
   // Standard output is written strictly in order even when it is a regular
   // file, so that an appending or shared descriptor never sees a write at
   // offset 0.

@@ -17,6 +17,14 @@ namespace rpkt {
 
 namespace {
 
+int open_flags(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::kWriteTruncate: return O_WRONLY | O_CREAT | O_TRUNC;
+    case OpenMode::kWriteNew: return O_WRONLY | O_CREAT | O_EXCL;
+    default: return O_RDONLY;
+  }
+}
+
 bool is_folder(int fd) {
   struct stat st;
   return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
@@ -25,11 +33,9 @@ bool is_folder(int fd) {
 }  // namespace
 
 bool file_open(File& file, const char* name, OpenMode mode) {
-  int flags = O_RDONLY;
-  if (mode == OpenMode::kWriteTruncate) flags = O_WRONLY | O_CREAT | O_TRUNC;
   int fd;
   do {
-    fd = ::open(name, flags | O_CLOEXEC, 0666);
+    fd = ::open(name, open_flags(mode) | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   // A folder opens for reading, and would fail only at its first read.
   if (fd >= 0 && mode == OpenMode::kRead && is_folder(fd)) {
@@ -227,6 +233,11 @@ bool file_same_file(const File& a, const File& b) {
   if (::fstat(a.fd, &a_stat) != 0 || ::fstat(b.fd, &b_stat) != 0) return false;
   return S_ISREG(a_stat.st_mode) && S_ISREG(b_stat.st_mode) &&
          a_stat.st_dev == b_stat.st_dev && a_stat.st_ino == b_stat.st_ino;
+}
+
+bool file_name_exists(const char* name) {
+  struct stat st;
+  return ::lstat(name, &st) == 0;
 }
 
 }  // namespace rpkt

@@ -22,6 +22,7 @@ struct File {
 enum class OpenMode {
   kRead,           // binary reading ("rb"); a folder does not open
   kWriteTruncate,  // binary writing, created or truncated ("wb")
+  kWriteNew,       // binary writing, created: fails when the name exists
 };
 
 // How a transfer ended: `done` bytes moved, and `failed` when it stopped on
@@ -69,6 +70,10 @@ bool file_close(File& file);
 bool file_same_as(const File& open_file, const char* name);
 // True when two open files are the very same regular file.
 bool file_same_file(const File& a, const File& b);
+
+// True when something exists under `name`: a file, a folder, a device, a
+// link (even one that points nowhere).
+bool file_name_exists(const char* name);
 
 }  // namespace rpkt
 

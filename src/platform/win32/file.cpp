@@ -41,6 +41,8 @@ OpenWay open_way(OpenMode mode) {
   switch (mode) {
     case OpenMode::kWriteTruncate:
       return {GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, _O_WRONLY};
+    case OpenMode::kWriteNew:
+      return {GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, _O_WRONLY};
     default:
       // A folder opens too, so that it is refused as one below rather than
       // by whatever error the system gives.
@@ -240,6 +242,11 @@ bool file_same_file(const File& a, const File& b) {
   BY_HANDLE_FILE_INFORMATION b_info;
   return regular(handle_of(a), a_info) && regular(handle_of(b), b_info) &&
          same_identity(a_info, b_info);
+}
+
+bool file_name_exists(const char* name) {
+  return ::GetFileAttributesW(wide_file_name(name).c_str()) !=
+         INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace rpkt
