@@ -154,13 +154,22 @@ class Recipes(unittest.TestCase):
         head, rest = self.script.split("convert_one='", 1)
         script = (head + self.separate.replace("/srv/wav", wav_tree)
                   + rest.split("exit 1'\n", 1)[1])
+        # The tree holds one WAV file already: the first one's.
+        first = self.wav_path(wav_tree + self.root, GOOD[0])
+        os.makedirs(os.path.dirname(first))
+        with open(first, "wb") as f:
+            f.write(b"kept")
         outcome = self.run_script(script, self.root)
-        # There the bad file's output has room too, and nothing exists yet.
-        self.assertEqual((outcome.returncode, outcome.stderr), (0, b""))
+        # There the bad file's output has room too.
+        self.assertEqual(outcome.returncode, 0, outcome)
+        self.assertEqual(outcome.stderr.decode(),
+                         "skipped: %s\n" % os.path.join(self.root, GOOD[0]))
+        with open(first, "rb") as f:
+            self.assertEqual(f.read(), b"kept")
         for i, name in enumerate(GOOD + [DONE, BAD]):
-            wav = wav_tree + os.path.join(self.root,
-                                          os.path.splitext(name)[0] + ".WAV")
-            with open(wav, "rb") as f:
+            if name == GOOD[0]:
+                continue
+            with open(self.wav_path(wav_tree + self.root, name), "rb") as f:
                 self.assertEqual(f.read(), wav_of(samples(i)[1]), name)
 
     @unittest.skipUnless(is_gnu_parallel(), "GNU parallel is not installed")

@@ -1,7 +1,8 @@
-// Output names that rpkt makes, through the built binary: a derived name
-// and a typed name whose extension was replaced never replace what is
-// there, unless "--force" is given; a name typed whole is replaced. Every
-// entry of the folder is compared before and after each run.
+// Output names that rpkt makes, through the built binary: a derived name,
+// a name in a folder given as the output and a typed name whose extension
+// was replaced never replace what is there, unless "--force" is given; a
+// name typed whole is replaced. Every entry of the folder is compared
+// before and after each run.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -106,6 +107,113 @@ TEST(E2eNames, ConvertingBackKeepsTheOriginal) {
   EXPECT_EQ(r.out, report(true, "SONG.WAV", kS44) +
                        sjis("出力ファイルが既に存在します\n"));
   EXPECT_EQ(read_file(dir.file("SONG.S44")), take);
+}
+
+// "@" at the start of a text stands for the test folder's absolute path.
+std::string expand(const std::string& text, const TempDir& dir) {
+  return text.rfind('@', 0) == 0 ? dir.path() + text.substr(1) : text;
+}
+
+// A folder as the output: one that ends with '/' or one that exists, with
+// the name the one-name form makes from the input's own file name.
+TEST(E2eNames, FolderOutputsTakeTheInputsOwnName) {
+  struct Case {
+    const char* label;
+    std::vector<Neighbour> neighbours;  // beside A.PHL and the folder out
+    std::vector<std::string> args;
+    const char* made;     // the new file, as the report names it
+    const char* message;  // or the failure after the input report
+  };
+  const char* exists = "出力ファイルが既に存在します\n";
+  const char* cannot_open = "出力ファイルを開けません\n";
+  // clang-format off
+  const std::vector<Case> cases = {
+      {"relative, with the separator", {{"in/B.PHL", kSamples}}, {"in/B.PHL", "out/"}, "out/B.S44", nullptr},
+      {"relative, without it", {{"in/B.PHL", kSamples}}, {"in/B.PHL", "out"}, "out/B.S44", nullptr},
+      {"absolute, with the separator", {{"in/B.PHL", kSamples}}, {"@/in/B.PHL", "@/out/"}, "@/out/B.S44", nullptr},
+      {"absolute, without it", {}, {"A.PHL", "@/out"}, "@/out/A.S44", nullptr},
+      {"doubled separator", {}, {"A.PHL", "out//"}, "out//A.S44", nullptr},
+      {"the current folder", {}, {"A.PHL", "."}, "./A.S44", nullptr},
+      {"a link to a folder", {{"to-out", "-> out"}}, {"A.PHL", "to-out"}, "to-out/A.S44", nullptr},
+      {"fixed-family input", {{"a/take.S44", kSamples}}, {"a/take.S44", "out/"}, "out/take.WAV", nullptr},
+      {"every dot kept", {{"take.m22.PHL", kSamples}}, {"take.m22.PHL", "out"}, "out/take.m22.S44", nullptr},
+      {"input options", {}, {"-mf4", "A.PHL", "out/"}, "out/A.M22", nullptr},
+      {"the name is taken", {{"out/A.S44", "kept"}}, {"A.PHL", "out/"}, nullptr, exists},
+      {"taken, and forced", {{"out/A.S44", "kept"}}, {"--force", "A.PHL", "out"}, "out/A.S44", nullptr},
+      {"no such folder", {}, {"A.PHL", "none/"}, nullptr, cannot_open},
+      {"a file with the separator", {{"file", "kept"}}, {"A.PHL", "file/"}, nullptr, cannot_open},
+  };
+  // clang-format on
+  const Side m22{16, false, 22050, false};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    fs::create_directory(dir.file("out"));
+    make(dir, c.neighbours);
+    auto want = snapshot(dir.path());
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args) args.push_back(expand(arg, dir));
+    RunResult r = run_rpkt(args, dir.path());
+    const std::string& input = c.args[c.args[0][0] == '-' ? 1 : 0];
+    const bool m22_in = c.args[0] == "-mf4";
+    const std::string in_report =
+        report(true, expand(input, dir), m22_in ? m22 : kS44);
+    if (c.made) {
+      const std::string made = expand(c.made, dir);
+      const bool to_wav = input.find(".S44") != std::string::npos;
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.out.substr(0, r.out.find('*')),
+                in_report + report(false, made, m22_in ? m22 : kS44));
+      const std::string key =
+          fs::relative(fs::weakly_canonical(fs::path(dir.path()) / made),
+                       fs::canonical(dir.path()))
+              .string();
+      want[key] = to_wav ? read_file(fs::path(dir.path()) / made) : kSamples;
+      if (to_wav) {
+        EXPECT_EQ(want[key], wav_header(2, 44100, 16, 4) + "\2\1\4\3");
+      }
+    } else {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out, in_report + sjis(c.message));
+    }
+    EXPECT_EQ(snapshot(dir.path()), want);
+  }
+}
+
+// Two takes of one name from two folders into one folder: the second is
+// refused, and the first one's output is kept.
+TEST(E2eNames, TakesOfOneNameNeverMeetInAFolder) {
+  TempDir dir;
+  fs::create_directories(dir.file("out"));
+  for (const char* folder : {"a", "b"}) {
+    fs::create_directories(dir.file(folder));
+    write_file(dir.file(std::string(folder) + "/take.PHL"),
+               std::string(4, folder[0]));
+  }
+  EXPECT_EQ(run_rpkt({"a/take.PHL", "out/"}, dir.path()).status, 0);
+  RunResult r = run_rpkt({"b/take.PHL", "out/"}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, report(true, "b/take.PHL", kS44) +
+                       sjis("出力ファイルが既に存在します\n"));
+  EXPECT_EQ(read_file(dir.file("out/take.S44")), "aaaa");
+}
+
+// Standard input has no name to put in a folder.
+TEST(E2eNames, StandardInputRefusesAFolderOutput) {
+  TempDir dir;
+  fs::create_directory(dir.file("out"));
+  const std::string wav = wav_header(2, 44100, 16, 4) + kSamples;
+  for (const char* out : {"out", "out/", "none/"}) {
+    SCOPED_TRACE(out);
+    Stdio stdio;
+    stdio.input_pipe = true;
+    stdio.input = wav;
+    const StdioResult r = run_rpkt_stdio({"-", out}, dir.path(), stdio);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              report(true, "-", kS44) + sjis("出力ファイルを開けません\n"));
+    EXPECT_TRUE(fs::is_empty(dir.file("out")));
+  }
 }
 
 }  // namespace

@@ -60,8 +60,6 @@ std::vector<Fault> faults() {
        "", "入力ファイルを開けません\n"},
       {"output folder missing", "IN.S44", false, {}, "", {},
        {"IN.S44", "none/OUT.P16"}, in, "出力ファイルを開けません\n"},
-      {"output name is a folder", "IN.S44", false, {}, "", {"OUT.P16"},
-       {"IN.S44", "OUT.P16"}, in, "出力ファイルを開けません\n"},
       {"derived name is a folder", "IN.S44", false, {}, "", {"IN.WAV"},
        {"IN.S44"}, in, "出力ファイルが既に存在します\n"},
       {"forced over a folder", "IN.S44", false, {}, "", {"IN.WAV"},

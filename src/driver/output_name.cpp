@@ -2,23 +2,46 @@
 
 #include <string>
 
+#include "common/fatal.h"
 #include "formats/extension_table.h"
 #include "formats/path.h"
 #include "formats/resolve.h"
+#include "platform/file.h"
 
 namespace rpkt {
+namespace {
+
+bool is_standard(const std::string& name) { return name == "-"; }
+
+bool names_a_folder(const std::string& name) {
+  return file_name_ends_in_separator(name) || file_name_is_folder(name.c_str());
+}
+
+// The input's name less its extension, or the input's own file name less
+// its extension in the folder: a name that name_output completes with the
+// extension it chooses.
+std::string derived_stem(const CommandLine& line, bool in_folder) {
+  if (in_folder)
+    return file_name_in_folder(line.output_name,
+                               split_path(line.input_name).base);
+  std::string stem = line.input_name;
+  replace_extension(stem, "");
+  return stem;
+}
+
+}  // namespace
 
 OutputNaming name_the_output(CommandLine& line, FormatCode input_code,
                              const ConvSettings& settings) {
   std::string& name = line.output_name;
-  if (name == "-") {
+  if (is_standard(name)) {
     std::string scratch = name;
     return {name_output(scratch, input_code, settings), false};
   }
-  if (line.names_seen == 1) {
-    // The input's name less its extension, which name_output completes.
-    name = line.input_name;
-    replace_extension(name, "");
+  const bool in_folder = line.names_seen == 2 && names_a_folder(name);
+  if (in_folder && is_standard(line.input_name)) fatal(Text::kOutputOpen);
+  if (line.names_seen == 1 || in_folder) {
+    name = derived_stem(line, in_folder);
     return {name_output(name, input_code, settings, true), true};
   }
   const bool typed_whole = classify_extension(name) != kNoFormat;

@@ -240,4 +240,21 @@ bool file_name_exists(const char* name) {
   return ::lstat(name, &st) == 0;
 }
 
+bool file_name_is_folder(const char* name) {
+  struct stat st;
+  return ::stat(name, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool file_name_ends_in_separator(std::string_view name) {
+  return !name.empty() && name.back() == '/';
+}
+
+std::string file_name_in_folder(std::string_view folder,
+                                std::string_view name) {
+  std::string joined(folder);
+  if (!file_name_ends_in_separator(folder)) joined += '/';
+  joined += name;
+  return joined;
+}
+
 }  // namespace rpkt

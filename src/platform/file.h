@@ -12,6 +12,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace rpkt {
 
@@ -74,6 +76,15 @@ bool file_same_file(const File& a, const File& b);
 // True when something exists under `name`: a file, a folder, a device, a
 // link (even one that points nowhere).
 bool file_name_exists(const char* name);
+// True when `name` is a folder, or a link to one.
+bool file_name_is_folder(const char* name);
+// True when `name` ends with a separator of folder names: '/', and on
+// Windows '\' too.
+bool file_name_ends_in_separator(std::string_view name);
+// `name` inside the folder `folder`: joined by '/' (on Windows '\') unless
+// `folder` ends with a separator already (or, on Windows, is a drive alone,
+// such as "D:", which names that drive's current folder).
+std::string file_name_in_folder(std::string_view folder, std::string_view name);
 
 }  // namespace rpkt
 

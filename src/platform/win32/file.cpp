@@ -244,9 +244,43 @@ bool file_same_file(const File& a, const File& b) {
          same_identity(a_info, b_info);
 }
 
+namespace {
+
+DWORD attributes_of(const char* name) {
+  return ::GetFileAttributesW(wide_file_name(name).c_str());
+}
+
+bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+bool is_drive_alone(std::string_view name) {
+  const char letter = name.empty() ? '\0' : name[0];
+  return name.size() == 2 && name[1] == ':' &&
+         ((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'));
+}
+
+}  // namespace
+
 bool file_name_exists(const char* name) {
-  return ::GetFileAttributesW(wide_file_name(name).c_str()) !=
-         INVALID_FILE_ATTRIBUTES;
+  return attributes_of(name) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool file_name_is_folder(const char* name) {
+  const DWORD attributes = attributes_of(name);
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool file_name_ends_in_separator(std::string_view name) {
+  return !name.empty() && is_separator(name.back());
+}
+
+std::string file_name_in_folder(std::string_view folder,
+                                std::string_view name) {
+  std::string joined(folder);
+  if (!file_name_ends_in_separator(folder) && !is_drive_alone(folder))
+    joined += '\\';
+  joined += name;
+  return joined;
 }
 
 }  // namespace rpkt
