@@ -216,5 +216,43 @@ TEST(E2eNames, StandardInputRefusesAFolderOutput) {
   }
 }
 
+// File modes, for a user whom they bind: "--force" gets past a made
+// name's check, never past a read-only file, and a read-only folder as the
+// output takes nothing.
+TEST(E2eNames, FileModesHoldForMadeNames) {
+  const std::string in = report(true, "A.PHL", kS44);
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"read-only, taken", {"A.PHL"}, "出力ファイルが既に存在します\n"},
+      {"read-only, forced", {"A.PHL", "--force"}, "出力ファイルを開けません\n"},
+      {"read-only folder", {"A.PHL", "ro/"}, "出力ファイルを開けません\n"},
+      {"read-only folder, no separator",
+       {"A.PHL", "ro"},
+       "出力ファイルを開けません\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    make(dir, {{"A.S44", "kept"}, {"ro/", ""}});
+    const std::string why = unprivileged_runs(dir.path());
+    if (!why.empty()) GTEST_SKIP() << why;
+    fs::permissions(dir.file("A.S44"), fs::perms::owner_read);
+    fs::permissions(dir.file("ro"),
+                    fs::perms::owner_read | fs::perms::owner_exec);
+    const auto want = snapshot(dir.path());
+    Stdio stdio;
+    stdio.unprivileged = true;
+    const StdioResult r = run_rpkt_stdio(c.args, dir.path(), stdio);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, in + sjis(c.message));
+    EXPECT_EQ(snapshot(dir.path()), want);
+    fs::permissions(dir.file("ro"), fs::perms::owner_all);
+  }
+}
+
 }  // namespace
 }  // namespace rpkt_test

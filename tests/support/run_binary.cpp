@@ -23,6 +23,8 @@ namespace rpkt_test {
 
 namespace {
 
+constexpr uid_t kNobody = 65534;
+
 // Feeds `input` to `in_fd` (or -1) and reads `out_fd` (up to `out_limit`
 // bytes) and `err_fd` until both end; every descriptor is closed here.
 void exchange(int in_fd, const std::string& input, int out_fd, size_t out_limit,
@@ -80,6 +82,10 @@ void exchange(int in_fd, const std::string& input, int out_fd, size_t out_limit,
 StdioResult run_rpkt_stdio(const std::vector<std::string>& args,
                            const std::string& cwd, const Stdio& stdio) {
   std::vector<std::string> argv_strings;
+  const bool drop = stdio.unprivileged && geteuid() == 0;
+  if (drop)
+    argv_strings = {"setpriv", "--reuid=" + std::to_string(kNobody),
+                    "--regid=" + std::to_string(kNobody), "--clear-groups"};
   argv_strings.push_back(RPKT_BINARY);
   argv_strings.insert(argv_strings.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -126,8 +132,8 @@ StdioResult run_rpkt_stdio(const std::vector<std::string>& args,
                            POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
   pid_t pid;
-  const int rc =
-      posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  const int rc = (drop ? posix_spawnp : posix_spawn)(
+      &pid, argv[0], &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   for (auto& end : ends)
@@ -144,6 +150,18 @@ StdioResult run_rpkt_stdio(const std::vector<std::string>& args,
   waitpid(pid, &wstatus, 0);
   if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
   return result;
+}
+
+std::string unprivileged_runs(const std::string& dir) {
+  if (geteuid() != 0) return "";
+  if (system("command -v setpriv >/dev/null 2>&1") != 0)
+    return "root, and no setpriv to drop it";
+  namespace fs = std::filesystem;
+  if (lchown(dir.c_str(), kNobody, kNobody) != 0) return "cannot chown";
+  for (const auto& entry : fs::recursive_directory_iterator(dir))
+    if (lchown(entry.path().c_str(), kNobody, kNobody) != 0)
+      return "cannot chown";
+  return "";
 }
 
 RunResult run_rpkt(const std::vector<std::string>& args,

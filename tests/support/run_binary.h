@@ -32,12 +32,15 @@ RunResult run_rpkt_limited(const std::vector<std::string>& args,
 // `output_limit` bytes, after which the reading end is closed as by a
 // reader that went away. Standard error is a pipe read whole. The run
 // starts with SIGPIPE at its default action and no signal blocked.
+// When `unprivileged`, the run is made as the user and group 65534 through
+// setpriv if the test runs as root, which file modes would not stop.
 struct Stdio {
   std::string input_file;
   bool input_pipe = false;
   std::string input;
   std::string output_file;
   size_t output_limit = static_cast<size_t>(-1);
+  bool unprivileged = false;
 };
 
 struct StdioResult {
@@ -48,6 +51,10 @@ struct StdioResult {
 
 StdioResult run_rpkt_stdio(const std::vector<std::string>& args,
                            const std::string& cwd, const Stdio& stdio);
+
+// Why a run cannot be made unprivileged here (root without setpriv), or
+// empty when it can. `dir` is then handed to that user, with all it holds.
+std::string unprivileged_runs(const std::string& dir);
 
 // A folder under the system's temporary directory, removed with all it holds
 // when the object goes away.
