@@ -7,8 +7,10 @@
 // many times 8 bytes, 128..255 that many less 128 times 1,024 bytes: a disk
 // that fills at any point); the arguments, each ended by a NUL; then the
 // bytes of the input file, which is written under the first name on the
-// line, or is standard input when that name is "-". Names never leave the
-// run's folder: an absolute name is taken as a path inside it. It lies in a
+// line, or is standard input when that name is "-". Names are told from
+// options as the run tells them (long options, and "--" that makes every
+// later argument a name, included). Names never leave the run's folder: an
+// absolute name is taken as a path inside it. It lies in a
 // fresh folder beside hostile neighbours: folders named d.PHL, D.WAV, sub
 // and 音楽, a symbolic link same.P16 to in.P16, and a hard link hard.P16 to
 // the input. When the output is standard output, the texts go to standard
@@ -19,7 +21,8 @@
 // merges them, so that the fuzzer steers by what the run reached; the child
 // also looks for leaks before it goes. The parent then requires: an exit
 // status of 0 or 1 (anything else is a crash or a sanitizer report); on 0
-// the usage text or a line of progress marks at the end; on 1 one of the
+// the usage text, the version line or a line of progress marks at the
+// end; on 1 one of the
 // failure messages at the end; the input's bytes as they were; and after a
 // successful run every WAV file in the folder, and a WAV written to
 // standard output, carrying the lengths its size gives (its input is then
@@ -45,8 +48,8 @@
 
 #include "check.h"
 #include "common/texts.h"
+#include "driver/arguments.h"
 #include "driver/lifecycle.h"
-#include "driver/options.h"
 #include "driver/run.h"
 #include "formats/extension_table.h"
 #include "support/coverage_region.h"
@@ -66,7 +69,8 @@ constexpr rpkt::Text kFailures[] = {
     rpkt::Text::kInputRead,       rpkt::Text::kSameFile,
     rpkt::Text::kNoBandLimited,   rpkt::Text::kFlacHeader,
     rpkt::Text::kFlacFormat,      rpkt::Text::kFlacRate,
-    rpkt::Text::kFlacNotBuilt,
+    rpkt::Text::kFlacNotBuilt,    rpkt::Text::kUnknownOption,
+    rpkt::Text::kOutputExists,
 };
 
 std::string g_base;           // parent folder of every run's folder
@@ -156,8 +160,17 @@ void make_output(const std::string& dir, bool pipe, Streams& streams) {
   streams.output_fd = fds[1];
 }
 
-bool is_name(const std::string& arg) {
-  return !rpkt::is_option_run(arg.c_str());
+// For each argument, whether the run takes it as a file name.
+std::vector<bool> names_among(const std::vector<std::string>& args) {
+  std::vector<bool> names;
+  bool options_ended = false;
+  for (const std::string& arg : args) {
+    const rpkt::ArgumentKind kind =
+        rpkt::argument_kind(arg.c_str(), options_ended);
+    options_ended |= kind == rpkt::ArgumentKind::kEndOfOptions;
+    names.push_back(kind == rpkt::ArgumentKind::kName);
+  }
+  return names;
 }
 
 // Where a name points: an absolute one as it is, a relative one from `dir`.
@@ -371,8 +384,10 @@ void check_wav_outputs(const std::string& dir, const std::string& input_path) {
 void check_output_text(int status, const std::string& out,
                        const std::string& standard_output) {
   if (status == 0) {
-    if (out == rpkt::usage_text()) return;
-    if (out.empty() && standard_output == rpkt::usage_text()) return;
+    for (const char* text : {rpkt::usage_text(), rpkt::version_line()}) {
+      if (out == text) return;
+      if (out.empty() && standard_output == text) return;
+    }
     FUZZ_CHECK(ends_with(out, "*\n"));
     return;
   }
@@ -418,22 +433,22 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Case c = parse(data, size);
-  for (const std::string& arg : c.args)
-    if (is_name(arg) && !stays_inside(arg)) return 0;
+  const std::vector<bool> is_name = names_among(c.args);
+  for (size_t i = 0; i < c.args.size(); ++i)
+    if (is_name[i] && !stays_inside(c.args[i])) return 0;
 
   std::string dir = g_base + "/runXXXXXX";
   FUZZ_CHECK(::mkdtemp(dir.data()) != nullptr);
   // Absolute names are kept absolute, but inside the run's folder.
-  const std::string* first_name = nullptr;
-  for (std::string& arg : c.args) {
-    if (!is_name(arg)) continue;
-    if (!arg.empty() && arg[0] == '/') arg = dir + arg;
-    if (!first_name) first_name = &arg;
-  }
-  make_neighbours(dir);
   std::vector<const std::string*> names;
-  for (const std::string& arg : c.args)
-    if (is_name(arg) && names.size() < 2) names.push_back(&arg);
+  for (size_t i = 0; i < c.args.size(); ++i) {
+    if (!is_name[i]) continue;
+    std::string& arg = c.args[i];
+    if (!arg.empty() && arg[0] == '/') arg = dir + arg;
+    if (names.size() < 2) names.push_back(&arg);
+  }
+  const std::string* first_name = names.empty() ? nullptr : names[0];
+  make_neighbours(dir);
   Streams streams;
   streams.input_standard = !names.empty() && *names[0] == "-";
   streams.output_standard =

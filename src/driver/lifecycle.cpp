@@ -23,13 +23,15 @@ void attach_run(RunResources* resources) { g_run = resources; }
 
 const char* usage_text() { return kUsageText; }
 
+const char* version_line() { return kVersionLine; }
+
 void print_usage() {
   console_write_usage(usage_text());
   shutdown(0);
 }
 
 void print_version() {
-  console_write_usage(kVersionLine);
+  console_write_usage(version_line());
   shutdown(0);
 }
 

@@ -15,8 +15,10 @@ namespace rpkt {
 // The resources that shutdown releases.
 void attach_run(RunResources* resources);
 
-// The usage text, exactly as print_usage writes it.
+// The usage text, exactly as print_usage writes it, and the line that
+// print_version writes.
 const char* usage_text();
+const char* version_line();
 
 [[noreturn]] void print_usage();
 [[noreturn]] void print_version();
