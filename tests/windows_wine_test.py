@@ -78,24 +78,41 @@ def parse_run_seed(data):
     return args, data[at:], file_limit
 
 
-def is_name(arg):
-    if arg == b"-":
-        return True
-    if arg.startswith(b"-"):
-        return False
-    return not (arg.startswith(b"/") and b"/" not in arg[1:]
-                and b"." not in arg[1:])
+def kinds(args):
+    """Each argument with what the run takes it for: "name", "long" (a long
+    option), "end" (the "--" after which every argument is a name) or
+    "run" (an option run)."""
+    ended = False
+    for arg in args:
+        if ended:
+            kind = "name"
+        elif arg == b"--":
+            kind, ended = "end", True
+        elif arg.startswith(b"--"):
+            kind = "long"
+        elif arg.startswith(b"-"):
+            kind = "name" if arg == b"-" else "run"
+        elif arg.startswith(b"/") and b"/" not in arg[1:] \
+                and b"." not in arg[1:]:
+            kind = "run"
+        else:
+            kind = "name"
+        yield arg, kind
+
+
+def names_of(args):
+    return [arg for arg, kind in kinds(args) if kind == "name"]
 
 
 def reads_band_limited(args):
     """True when an option run before the second name holds 'q' or 'Q'
     before anything that ends it (a byte outside '!'..'z', a help letter)."""
     names = 0
-    for arg in args:
-        if is_name(arg):
+    for arg, kind in kinds(args):
+        if kind == "name":
             names += 1
             continue
-        if names >= 2:
+        if names >= 2 or kind != "run":
             continue
         for c in arg[1:]:
             if not 0x21 <= c <= 0x7A or c in b"?hH":
@@ -108,9 +125,7 @@ def reads_band_limited(args):
 def reads_flac(args, input_bytes):
     """True when a name on the line has FLAC's extension (its last dot and
     the three characters after it), or standard input is a FLAC stream."""
-    for arg in args:
-        if not is_name(arg):
-            continue
+    for arg in names_of(args):
         if arg == b"-" and input_bytes.startswith(b"fLaC"):
             return True
         base = arg.replace(b"\\", b"/").rsplit(b"/", 1)[-1]
@@ -220,7 +235,8 @@ class SeedRuns(Folders):
             with self.subTest(seed=label):
                 self.fresh(lambda folder: self.neighbours(folder, args,
                                                           input_bytes))
-                want = linux(texts, self.linux_dir, file_limit)
+                want = self.joined_as_on_windows(
+                    linux(texts, self.linux_dir, file_limit), args)
                 got = wine(texts, self.wine_dir, file_limit)
                 self.assertEqual(got, want)
                 self.assertEqual(snapshot(self.wine_dir),
@@ -229,12 +245,23 @@ class SeedRuns(Folders):
         self.assertGreater(compared, 20)
 
     @staticmethod
+    def joined_as_on_windows(run, args):
+        """A folder output without its separator is joined with '\\' on
+        Windows, where Linux joins it with '/': the output report says so."""
+        out, status = run
+        names = names_of(args)
+        if len(names) == 2 and (names[1] in (b".", b"sub", b"d.PHL")
+                                or names[1] == "音楽".encode()):
+            out = out.replace(b"[" + names[1] + b"/", b"[" + names[1] + b"\\")
+        return out, status
+
+    @staticmethod
     def neighbours(folder, args, input_bytes):
         """The folder whole_run_fuzz.cpp makes for a run."""
         for name in ("d.PHL", "D.WAV", "sub", "音楽"):
             os.mkdir(os.path.join(folder, name))
         os.symlink("in.P16", os.path.join(folder, "same.P16"))
-        names = [a for a in args if is_name(a)]
+        names = names_of(args)
         if not names:
             return
         # An input named "-" is standard input, made of the seed's bytes.
@@ -250,9 +277,10 @@ class SeedRuns(Folders):
 
 # Windows names, each beside the Linux spelling of the same case. In the
 # templates {d} is the run's folder, {x} the same in the \\?\ form, {s} the
-# separator: each system spells them its own way. LONG is three folders of
-# 100 letters. Each case gives the input file (a relative template),
-# the arguments, and the names the two reports show.
+# separator, {z} the current folder as a folder output (on Windows "Z:",
+# the drive alone): each system spells them its own way. LONG is three
+# folders of 100 letters. Each case gives the input file (a relative
+# template), the arguments, and the names the two reports show.
 LONG = "{s}".join(c * 100 for c in "abc")
 NAME_CASES = [
     ("drive letter", "in.S44",
@@ -270,14 +298,24 @@ NAME_CASES = [
     ("long names with a drive letter", LONG + "{s}take.S44",
      ["{d}{s}" + LONG + "{s}take.S44", "{d}{s}" + LONG + "{s}o.M22"],
      ["{d}{s}" + LONG + "{s}take.S44", "{d}{s}" + LONG + "{s}o.M22"]),
+    ("folder output, its separator", "sub{s}in.S44",
+     ["sub{s}in.S44", "sub{s}"], ["sub{s}in.S44", "sub{s}in.WAV"]),
+    ("folder output, '/' on both", "sub{s}in.S44",
+     ["sub{s}in.S44", "sub/"], ["sub{s}in.S44", "sub/in.WAV"]),
+    ("folder output, no separator", "sub{s}in.S44",
+     ["sub{s}in.S44", "sub"], ["sub{s}in.S44", "sub{s}in.WAV"]),
+    ("folder output with a drive letter", "sub{s}in.S44",
+     ["sub{s}in.S44", "{d}{s}sub"], ["sub{s}in.S44", "{d}{s}sub{s}in.WAV"]),
+    ("folder output, a drive alone", "sub{s}in.S44",
+     ["sub{s}in.S44", "{z}"], ["sub{s}in.S44", "{z}in.WAV"]),
 ]
 
 
 def spellings(folder):
     """The template fields as Linux and as Windows spell them for `folder`."""
     windows = "Z:" + folder.replace("/", "\\")
-    return ({"d": folder, "x": folder, "s": "/"},
-            {"d": windows, "x": "\\\\?\\" + windows, "s": "\\"})
+    return ({"d": folder, "x": folder, "s": "/", "z": "./"},
+            {"d": windows, "x": "\\\\?\\" + windows, "s": "\\", "z": "Z:"})
 
 
 def expand(template, fields):
