@@ -19,8 +19,8 @@ libFLAC and refuses both, which cases of their own check.
 Then tables of cases the seeds do not hold: standard input and output as
 "-" (standard error too, and standard output as a regular file), against
 the Linux run; names with a drive letter, backslashes, the \\?\ form, past
-MAX_PATH or in Japanese, each against the Linux run of the same case spelt
-with '/'; runs that Windows alone refuses (a read-only output, a file that
+MAX_PATH or in Japanese, and folder outputs, each against the Linux run of
+the same case spelt with '/'; runs that Windows alone refuses (a read-only output, a file that
 another process holds without sharing, the input's name in other
 letters); and the names that the file layer hands to CreateFileW for long
 names (Wine opens a long name in any form, so only the names show that
