@@ -95,6 +95,8 @@ TEST(E2eConsole, FailuresPrintOneMessageAndEndWithStatusOne) {
        "入力ファイルを開けません\n"},
       {"missing input, bad extension", {}, "", {"NONE.XYZ"}, false,
        "入力ファイルを開けません\n"},
+      {"input is a folder", {"d.PHL/x"}, "", {"d.PHL"}, false,
+       "入力ファイルを開けません\n"},
       {"input without extension", {"TAKE1"}, "", {"TAKE1", "B.PHL"}, false,
        "入力ファイルの拡張子がないか、対応してません\n"},
       {"input with unknown extension", {"A.RAW"}, "", {"A.RAW"}, false,
