@@ -293,11 +293,8 @@ TEST(E2eStreams, AppendedStandardOutputGetsOneHeader) {
 // leave every file as it was; the usage text stays on standard output.
 TEST(E2eStreams, FailuresAndUsageWithStandardStreams) {
   const Side s44{16, true, 44100, false};
-  const Side m16{16, false, 16000, false};
   const std::string s44_in = report(true, "X.S44", s44);
   const std::string wav = wav_header(2, 44100, 16, 4000) + pattern(4000);
-  // The frames whose 48 kHz stereo WAV passes the RIFF limit by one frame.
-  const uint64_t past_limit = 357913939u * 2;
   struct Case {
     const char* label;
     std::vector<std::string> args;
@@ -319,8 +316,6 @@ TEST(E2eStreams, FailuresAndUsageWithStandardStreams) {
        1, "", sjis("入力ファイルを開けません\n")},
       {"the reader of the samples goes away", {"BIG.S44", "-"}, nullptr, nullptr, 1,
        1, "", report(true, "BIG.S44", s44) + report(false, "-", s44) + "*" + sjis("出力ファイルに書き込めません\n")},
-      {"exact length past the RIFF limit", {"HUGE.M16", "-sf0", "-"}, nullptr, nullptr, all,
-       1, "", report(true, "HUGE.M16", m16) + sjis("出力ファイルに書き込めません\n")},
       {"usage", {"-", "-h"}, nullptr, nullptr, all, 0, usage_text(), ""},
   };
   // clang-format on
@@ -330,8 +325,6 @@ TEST(E2eStreams, FailuresAndUsageWithStandardStreams) {
     write_file(dir.file("X.S44"), pattern(4000));
     write_file(dir.file("X.WAV"), wav);
     write_file(dir.file("BIG.S44"), pattern(1 << 20));
-    write_file(dir.file("HUGE.M16"), "");
-    fs::resize_file(dir.file("HUGE.M16"), past_limit);
     Stdio stdio;
     if (c.stdin_file) stdio.input_file = dir.file(c.stdin_file);
     if (c.stdout_file) stdio.output_file = dir.file(c.stdout_file);
@@ -354,6 +347,29 @@ TEST(E2eStreams, FailuresAndUsageWithStandardStreams) {
     EXPECT_EQ(read_file(dir.file("X.S44")), pattern(4000));
     EXPECT_EQ(read_file(dir.file("X.WAV")), wav);
   }
+}
+
+// A stream whose exact length passes the RIFF limit by one frame starts
+// with an RF64 header that holds it: 357,913,939 mono 16 kHz frames become
+// 1,073,741,815 stereo 48 kHz ones, 4,294,967,260 bytes. The input is
+// sparse, and the reader goes away after the header.
+TEST(E2eStreams, ExactLengthPastTheRiffLimitStartsAnRf64Header) {
+  TempDir dir;
+  write_file(dir.file("HUGE.M16"), "");
+  fs::resize_file(dir.file("HUGE.M16"), 357913939u * 2);
+  Stdio stdio;
+  stdio.output_limit = 80;
+  const StdioResult r =
+      run_rpkt_stdio({"HUGE.M16", "-sf0", "-"}, dir.path(), stdio);
+  const std::string rf64 =
+      "RF64" + hex("FFFFFFFF") + "WAVEds64" + hex("1C000000") +
+      hex("24000000 01000000 DCFFFFFF 00000000 F7FFFF3F 00000000 00000000") +
+      "fmt " + hex("10000000 0100 0200 80BB0000 00EE0200 0400 1000") + "data" +
+      hex("FFFFFFFF");
+  EXPECT_TRUE(same_bytes(r.out, rf64));
+  EXPECT_EQ(r.err.substr(0, r.err.find('*')),
+            report(true, "HUGE.M16", {16, false, 16000, false}) +
+                report(false, "-", {16, true, 48000, false}));
 }
 
 }  // namespace

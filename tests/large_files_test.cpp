@@ -1,9 +1,9 @@
 // Streams past 32 bits: a headerless input larger than 4 GiB converts to
-// exactly the output it must, and a WAV output whose sample bytes the RIFF
-// fields cannot describe fails instead of being written with a wrapped
-// length. The inputs are sparse files; the WAV outputs go to /dev/null, as
-// only their end is looked at. These runs move gigabytes, so they need an
-// optimised build without sanitizers.
+// exactly the output it must, and a WAV stream whose sample bytes the RIFF
+// fields cannot describe is written whole, as RF64 (its bytes and what
+// ffprobe and sox read of it: large_wav_test.py). The inputs are sparse
+// files; the WAV outputs go to /dev/null, as only the run is looked at. These
+// runs move gigabytes, so they need an optimised build without sanitizers.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -128,53 +128,39 @@ TEST(LargeFiles, HeaderlessInputPast4GiBConvertsWhole) {
 
 // 16-bit mono 16 kHz frames to a 16-bit stereo 48 kHz WAV: F input frames
 // give 3F - 2 output frames, 12F - 8 bytes. The largest length a RIFF
-// header holds is 4,294,967,259 bytes: F = 357,913,938 gives 4,294,967,248
-// and converts, one frame more gives 4,294,967,260 and must fail. The output
-// is the null device, a stream, so its one header holds the length known
-// from the input's size, and a length past the limit is refused before
-// anything is written. (A seekable output fails at the chunk that passes
-// the limit: the chunk loop's own test.)
-TEST(LargeFiles, WavOutputPastTheRiffLimitFails) {
+// header holds is 4,294,967,259 bytes: F = 357,913,938 gives 4,294,967,248,
+// one frame more gives 4,294,967,260 and an RF64 header. The output is the
+// null device, a stream, so its one header holds the length known from the
+// input's size, and either side of the limit the run converts all of it.
+TEST(LargeFiles, WavStreamEitherSideOfTheRiffLimitConverts) {
   if (!kOptimised) GTEST_SKIP() << kWhySkipped;
-  struct Case {
-    uint64_t frames;
-    bool fits;
-  };
-  for (const Case c : {Case{357913939, false}, Case{357913938, true}}) {
+  for (const uint64_t frames : {357913939ull, 357913938ull}) {
     TempDir dir;
-    const uint64_t size = c.frames * 2;
+    const uint64_t size = frames * 2;
     ASSERT_TRUE(make_sparse(dir.file("BIG.M16"), size, ""));
     std::filesystem::create_symlink("/dev/null", dir.file("OUT.WAV"));
 
     RunResult r = run_rpkt({"BIG.M16", "-s", "-f0", "OUT.WAV"}, dir.path());
-    const std::string input_report =
-        report(true, "BIG.M16", {16, false, 16000, false});
-    const std::string marks(size / 16384 + 1, '*');
-    if (c.fits) {
-      EXPECT_EQ(r.status, 0) << c.frames;
-      EXPECT_EQ(r.out, input_report +
-                           report(false, "OUT.WAV", {16, true, 48000, false}) +
-                           marks + "\n")
-          << c.frames;
-    } else {
-      EXPECT_EQ(r.status, 1) << c.frames;
-      EXPECT_EQ(r.out, input_report + sjis("出力ファイルに書き込めません\n"))
-          << c.frames;
-    }
+    EXPECT_EQ(r.status, 0) << frames;
+    EXPECT_EQ(r.out, report(true, "BIG.M16", {16, false, 16000, false}) +
+                         report(false, "OUT.WAV", {16, true, 48000, false}) +
+                         std::string(size / 16384 + 1, '*') + "\n")
+        << frames;
   }
 }
 
 // An exact length of 0xFFFFFFFF bytes (8-bit mono, 4 GiB less one frame)
-// is past the RIFF limit as well, and must not be taken for the streaming
-// sizes that stand for an unknown length.
-TEST(LargeFiles, ExactLengthOfAllOnesIsRefused) {
+// is past the RIFF limit as well: it is no streaming size, and converts.
+TEST(LargeFiles, ExactLengthOfAllOnesConverts) {
+  if (!kOptimised) GTEST_SKIP() << kWhySkipped;
   TempDir dir;
   ASSERT_TRUE(make_sparse(dir.file("BIG.PC8"), 0xFFFFFFFFull, ""));
   std::filesystem::create_symlink("/dev/null", dir.file("OUT.WAV"));
   RunResult r = run_rpkt({"-m", "-f0", "BIG.PC8", "OUT.WAV"}, dir.path());
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, report(true, "BIG.PC8", {8, false, 48000, false}) +
-                       sjis("出力ファイルに書き込めません\n"));
+                       report(false, "OUT.WAV", {8, false, 48000, true}) +
+                       std::string(0xFFFFFFFFull / 16384 + 1, '*') + "\n");
 }
 
 }  // namespace

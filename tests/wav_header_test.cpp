@@ -1,5 +1,5 @@
-// The 44-byte WAV header: built field by field from the output side, and
-// read back as a WAV input is read.
+// The WAV output headers, RIFF's 44 bytes and RF64's 80: built field by
+// field from the output side, and read back as a WAV input is read.
 #include "formats/wav_header.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +100,28 @@ TEST(BuildWavHeader, Fields) {
   }
 }
 
+TEST(BuildRf64Header, StereoSixteenBitBytes) {
+  // 0x1'0000'0010 sample bytes of 16-bit stereo at 44.1 kHz.
+  const uint8_t expected[kRf64HeaderSize] = {
+      'R',  'F',  '6',  '4',  0xFF, 0xFF, 0xFF, 0xFF,  // no RIFF size here
+      'W',  'A',  'V',  'E',  'd',  's',  '6',  '4',
+      0x1C, 0x00, 0x00, 0x00,                          // 28
+      0x58, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,  // RIFF size: + 72
+      0x10, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,  // data size
+      0x04, 0x00, 0x00, 0x40, 0x00, 0x00, 0x00, 0x00,  // frames: / 4
+      0x00, 0x00, 0x00, 0x00,                          // table length
+      'f',  'm',  't',  ' ',  0x10, 0x00, 0x00, 0x00,
+      0x01, 0x00, 0x02, 0x00, 0x44, 0xAC, 0x00, 0x00,  // PCM, 2, 44100
+      0x10, 0xB1, 0x02, 0x00, 0x04, 0x00, 0x10, 0x00,  // 176400, 4, 16 bits
+      'd',  'a',  't',  'a',  0xFF, 0xFF, 0xFF, 0xFF,  // size in ds64
+  };
+  WavHeader header;
+  std::memset(header.bytes, 0xEE, sizeof header.bytes);
+  build_rf64_header(header, output_side(kCoding16Low, 2, 4410), 0x100000010ull);
+  ASSERT_EQ(header.size, kRf64HeaderSize);
+  EXPECT_EQ(0, std::memcmp(header.bytes, expected, kRf64HeaderSize));
+}
+
 int64_t read_memory(void* context, uint8_t* into, size_t count) {
   auto* rest = static_cast<std::string*>(context);
   const size_t n = count < rest->size() ? count : rest->size();
@@ -108,25 +130,32 @@ int64_t read_memory(void* context, uint8_t* into, size_t count) {
   return static_cast<int64_t>(n);
 }
 
-// Every header rpkt writes is read back, by the walk that reads WAV inputs,
-// as the side it was written from, with its data right after it.
+// Every header rpkt writes, in either layout, is read back by the walk that
+// reads WAV inputs as the side it was written from, with its data length
+// and its data right after it.
 TEST(WavHeader, WrittenHeadersReadBack) {
   for (RateCode rate : {1600, 2205, 2400, 3200, 4410, 4800}) {
     for (int channels : {1, 2}) {
       for (SampleCoding coding : {kCoding8Bit, kCoding16Low}) {
-        WavHeader h;
-        build_wav_header(h, output_side(coding, channels, rate), 100);
-        std::string file(reinterpret_cast<const char*>(h.bytes),
-                         kWavHeaderSize);
-        file += "sample bytes";
-        const WavChunks chunks = walk_wav_chunks({&read_memory, &file});
-        ASSERT_EQ(chunks.result, WavWalk::kFound);
-        EXPECT_EQ(chunks.data_length, 100u);
-        EXPECT_EQ(file, "sample bytes");
-        const WavStream got = read_wav_format(chunks.format, chunks.order);
-        EXPECT_EQ(got.coding, coding);
-        EXPECT_EQ(got.channels, channels);
-        EXPECT_EQ(got.rate, rate);
+        for (WavLayout layout : {WavLayout::kRiff, WavLayout::kRf64}) {
+          const ConvSettings side = output_side(coding, channels, rate);
+          WavHeader h;
+          if (layout == WavLayout::kRiff)
+            build_wav_header(h, side, 100);
+          else
+            build_rf64_header(h, side, 0x123456789ull);
+          std::string file(reinterpret_cast<const char*>(h.bytes), h.size);
+          file += "sample bytes";
+          const WavChunks chunks = walk_wav_chunks({&read_memory, &file});
+          ASSERT_EQ(chunks.result, WavWalk::kFound);
+          EXPECT_EQ(chunks.data_length,
+                    layout == WavLayout::kRiff ? 100u : 0x123456789ull);
+          EXPECT_EQ(file, "sample bytes");
+          const WavStream got = read_wav_format(chunks.format, chunks.order);
+          EXPECT_EQ(got.coding, coding);
+          EXPECT_EQ(got.channels, channels);
+          EXPECT_EQ(got.rate, rate);
+        }
       }
     }
   }

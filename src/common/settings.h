@@ -1,8 +1,9 @@
 // The run's format and the small integer codes it is made of.
 //
 // ConvSettings holds what a run converts from and to: both sides' coding,
-// channels, rate and sign, the valid bits the report shows, the volume, and
-// whether a change of rate is band-limited ('q'). The option reader and the
+// channels, rate and sign, the valid bits the report shows, the volume,
+// whether a change of rate is band-limited ('q'), and a WAV output's
+// header layout. The option reader and the
 // format resolution fill it; from then on it is read only, by the plan, the
 // engine and the WAV header builder. Per-side values are two-element arrays
 // indexed by StreamSide, because options address a side by the number of
@@ -101,6 +102,11 @@ constexpr uint64_t kToEndOfFile = UINT64_MAX;
 // A size that is not known before the end: the input is not a regular file.
 constexpr uint64_t kSizeUnknown = UINT64_MAX;
 
+// The header a WAV output is given (formats/wav_header.h): RIFF's, or
+// RF64's when the output's length, known before converting, is past what
+// RIFF's 32-bit sizes hold.
+enum class WavLayout : int { kRiff, kRf64 };
+
 // Volume in 256ths of the level; 256 leaves the level unchanged.
 constexpr int16_t kUnityVolume = 256;
 
@@ -116,6 +122,8 @@ struct ConvSettings {
   // 'q': rates that differ are converted through the band-limited stage
   // (engine/band_limited.h) rather than the engine's rate step.
   bool band_limited = false;
+  // A WAV output's layout, chosen by its resolution and kept to the end.
+  WavLayout wav_layout = WavLayout::kRiff;
 };
 
 }  // namespace rpkt

@@ -133,7 +133,7 @@ void run(int argc, char** argv) {
   OutputStart start;
   start.stream =
       is_standard(g_line.output_name) || file_is_stream(resources.output);
-  if (start.stream && extent.regular) start.input_bytes = extent.bytes;
+  if (extent.regular) start.input_bytes = extent.bytes;
   resolve_output_side(settings, output_code, resources.output, resources.flac,
                       start);
   print_report(settings, kOutputSide, g_line.output_name);

@@ -58,8 +58,9 @@ RunPlan plan_run(const ConvSettings& settings, const InputExtent& input,
   plan.block = block_for_input(input.bytes);
   plan.chunk_output_max = output_buffer_size(settings);
   plan.output_area = output_area_bytes(plan.block, plan.chunk_output_max);
-  plan.output_start = wav ? kWavHeaderSize : 0;
-  plan.max_total = wav ? kWavMaxDataLength : UINT64_MAX;
+  const bool riff = wav && settings.wav_layout == WavLayout::kRiff;
+  plan.output_start = wav ? wav_header_size(settings.wav_layout) : 0;
+  plan.max_total = riff ? kWavMaxDataLength : UINT64_MAX;
   // A FLAC output is encoded: its samples never pass unchanged.
   plan.copy_chunks =
       flac ? 0 : kernel_copy_chunks(settings, plan, output, start.stream);

@@ -43,6 +43,11 @@ inline void put_u32(uint8_t* at, uint32_t value) {
   put_u16(at + 2, value >> 16);
 }
 
+inline void put_u64(uint8_t* at, uint64_t value) {
+  put_u32(at, static_cast<uint32_t>(value));
+  put_u32(at + 4, static_cast<uint32_t>(value >> 32));
+}
+
 inline bool is_tag(const uint8_t* at, const char* tag) {
   return std::memcmp(at, tag, 4) == 0;
 }

@@ -11,16 +11,31 @@
 namespace rpkt {
 namespace {
 
-// A length past what 32 bits describe would tell readers the file is
-// short, so it is refused instead. 0xFFFFFFFF is such a length too: in a
-// header it means the streaming sizes.
+// RF64 for an output whose length, known before converting, a RIFF header
+// cannot hold; RIFF for every other, a length not known included.
+WavLayout layout_for(const ConvSettings& settings, const OutputStart& start) {
+  const bool known = start.input_bytes != kSizeUnknown;
+  return known && output_bytes_for(settings, start.input_bytes) >
+                      kWavMaxDataLength
+             ? WavLayout::kRf64
+             : WavLayout::kRiff;
+}
+
+// In a RIFF header, a length past what 32 bits describe would tell readers
+// the file is short, so it is refused instead. 0xFFFFFFFF is such a length
+// too: there it means the streaming sizes.
 WavHeader header_for(const ConvSettings& settings, uint64_t data_length) {
-  if (data_length > kWavMaxDataLength) fatal(Text::kOutputWrite);
   WavHeader header;
+  if (settings.wav_layout == WavLayout::kRf64) {
+    build_rf64_header(header, settings, data_length);
+    return header;
+  }
+  if (data_length > kWavMaxDataLength) fatal(Text::kOutputWrite);
   build_wav_header(header, settings, static_cast<uint32_t>(data_length));
   return header;
 }
 
+// The header a stream gets when its length is not known.
 WavHeader streaming_header(const ConvSettings& settings) {
   WavHeader header;
   build_wav_header(header, settings, kWavStreamingLength);
@@ -52,21 +67,25 @@ uint64_t resolve_wav_input(ConvSettings& settings, File& input,
 void resolve_wav_output(ConvSettings& settings, File& output,
                         const OutputStart& start) {
   set_written_side(settings, kUnsigned);
+  settings.wav_layout = layout_for(settings, start);
 
-  const bool unknown = start.stream && start.input_bytes == kSizeUnknown;
-  const uint64_t length = start.stream && !unknown
-                              ? output_bytes_for(settings, start.input_bytes)
-                              : 0;
-  const WavHeader header =
-      unknown ? streaming_header(settings) : header_for(settings, length);
-  if (!file_write_all(output, header.bytes, kWavHeaderSize))
+  const bool known = start.input_bytes != kSizeUnknown;
+  WavHeader header;
+  if (!start.stream)
+    header = header_for(settings, 0);
+  else if (known)
+    header =
+        header_for(settings, output_bytes_for(settings, start.input_bytes));
+  else
+    header = streaming_header(settings);
+  if (!file_write_all(output, header.bytes, header.size))
     fatal(Text::kOutputWrite);
 }
 
 void finish_wav_output(const ConvSettings& settings, File& output,
                        uint64_t data_length) {
   const WavHeader header = header_for(settings, data_length);
-  if (!file_write_at(output, header.bytes, kWavHeaderSize, 0))
+  if (!file_write_at(output, header.bytes, header.size, 0))
     fatal(Text::kOutputWrite);
 }
 

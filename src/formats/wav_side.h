@@ -28,13 +28,17 @@ uint64_t resolve_wav_input(ConvSettings& settings, File& input,
 // from the output options or else the input) and writes the first header
 // to the freshly created output: with data length 0 where it can seek, and
 // on a stream the exact length, or the streaming sizes when the input's
-// sample bytes are not known. A length past what the header can hold ends
-// the run before anything is written.
+// sample bytes are not known. The layout is chosen here and kept in
+// `settings` for the plan and the final header: RF64 when the length is
+// known before converting (`start.input_bytes`) and past what a RIFF header
+// holds, RIFF otherwise.
 void resolve_wav_output(ConvSettings& settings, File& output,
                         const OutputStart& start);
 
 // Rewrites the header of an output that can seek with `data_length` sample
-// bytes, in place at its start through the open file.
+// bytes, in place at its start through the open file, in the layout its
+// first header had. A RIFF header past its limit ends the run with
+// kOutputWrite.
 void finish_wav_output(const ConvSettings& settings, File& output,
                        uint64_t data_length);
 

@@ -16,9 +16,10 @@ void set_written_side(ConvSettings& settings, SignMode eight_bit_sign);
 
 // How the output takes its header: a file that can seek gets a provisional
 // one, completed at the end; a stream gets one header, before the first
-// sample, that is never rewritten. It holds the exact length when the
-// input's sample bytes are known before converting (`input_bytes`), and
-// none when they are kSizeUnknown.
+// sample, that is never rewritten. `input_bytes` are the input's sample
+// bytes when they are known before converting (a regular input), else
+// kSizeUnknown: a stream's header then holds the exact length, and a WAV
+// output of either kind takes the layout that length needs.
 struct OutputStart {
   bool stream = false;
   uint64_t input_bytes = kSizeUnknown;
