@@ -7,6 +7,8 @@ width and channel count, WAV headers good and broken, names with Shift-JIS
 or UTF-8 bytes and thousands of characters, command lines that reach each
 failure of a run, and "-" on either side through pipes and files. FLAC
 seeds are written by the flac tool, and left out where it is missing.
+Inputs that once broke a target, kept in hex beside this script under
+regressions/<target>/, join that target's seeds under their own names.
 """
 import math
 import os
@@ -387,6 +389,18 @@ def whole_run_seeds():
     return seeds
 
 
+def regression_seeds(target):
+    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                          "regressions", target)
+    seeds = {}
+    if os.path.isdir(folder):
+        for name in sorted(os.listdir(folder)):
+            if name.endswith(".hex"):
+                with open(os.path.join(folder, name)) as f:
+                    seeds[name[:-4]] = bytes.fromhex("".join(f.read().split()))
+    return seeds
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: make_seeds.py OUTDIR")
@@ -405,6 +419,7 @@ def main():
         folder = os.path.join(out, target)
         shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(folder)
+        seeds.update(regression_seeds(target))
         for name, data in seeds.items():
             with open(os.path.join(folder, name), "wb") as f:
                 f.write(data)

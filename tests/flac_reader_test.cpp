@@ -109,5 +109,34 @@ TEST(FlacReader, FailingSourceEndsAfterTheWholeFramesBeforeIt) {
   }
 }
 
+// An input a fuzzer found (its first byte picked the fuzz target's read
+// size): STREAMINFO says 8 kHz mono 16-bit, 66,736 samples and blocks of
+// 65,535, then come two whole frames, numbered 0 and 1, of 1,152 and 48
+// samples. By the blocks STREAMINFO gives, frame 1 starts at sample 65,535:
+// libFLAC puts 40,000 samples of silence in the gap, as 35 frames that it
+// hands over in the same decoding step as frame 1. Each must follow the one
+// before, at every read size; the stream then ends short of its total.
+TEST(FlacReader, EveryFrameOfOneDecodingStepIsKept) {
+  const std::string file =
+      rpkt_test::hex(rpkt_test::read_file(RPKT_SOURCE_DIR
+                                          "/fuzz/regressions/flac_input_fuzz/"
+                                          "frame_number_gap.hex"))
+          .substr(1);
+  const rpkt_test::DecodedFlac libflac = rpkt_test::decode_flac(file);
+  ASSERT_EQ(libflac.samples.size(), 41200u);
+  const std::string want = expected_bytes(libflac.samples, 16);
+  for (size_t piece :
+       {size_t{1}, size_t{3}, size_t{2400}, size_t{4096}, size_t{1} << 18}) {
+    SCOPED_TRACE(piece);
+    Memory memory{file, file.size()};
+    FlacReader reader({&read_memory, &memory});
+    ASSERT_EQ(reader.open(), FlacOpen::kOk);
+    EXPECT_EQ(reader.info().total_frames, 66736u);
+    bool failed = false;
+    EXPECT_TRUE(rpkt_test::same_bytes(read_all(reader, {piece}, failed), want));
+    EXPECT_TRUE(failed);
+  }
+}
+
 }  // namespace
 }  // namespace rpkt

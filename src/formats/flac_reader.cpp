@@ -192,13 +192,21 @@ uint8_t* FlacReader::frame_area(uint32_t frames) {
   const size_t bytes = static_cast<size_t>(frames) *
                        static_cast<size_t>(info_.channels) *
                        static_cast<size_t>(sample_bytes_);
-  if (target_ != nullptr && bytes <= target_space_) {
-    target_written_ = bytes;
-    return target_;
+  // A frame goes to the caller's buffer only while nothing waits before it.
+  const bool none_pending = pending_at_ == pending_.size();
+  if (target_ != nullptr && none_pending &&
+      bytes <= target_space_ - target_written_) {
+    uint8_t* at = target_ + target_written_;
+    target_written_ += bytes;
+    return at;
   }
-  pending_.resize(bytes);
-  pending_at_ = 0;
-  return pending_.data();
+  if (none_pending) {
+    pending_.clear();
+    pending_at_ = 0;
+  }
+  const size_t start = pending_.size();
+  pending_.resize(start + bytes);
+  return pending_.data() + start;
 }
 
 size_t FlacReader::take_pending(uint8_t* into, size_t count) {

@@ -7,9 +7,11 @@
 // the metadata up to the first audio frame: STREAMINFO is kept, every other
 // block (tags, pictures, seek tables, padding, application data) is read
 // past, and a stream of more than two channels is not read. read then
-// decodes frame after frame. Widths are narrowed as a WAV input's are: 9 to
-// 16 bits are scaled up to 16 by a shift, 17 to 32 keep their top 16 bits,
-// and 8 bits or fewer are scaled up to 8.
+// decodes frame after frame, and passes on every frame libFLAC hands over,
+// in order, the silence it puts in a gap in the frame numbers included. Widths
+// are narrowed as a WAV input's are: 9 to 16 bits are scaled up to 16 by a
+// shift, 17 to 32 keep their top 16 bits, and 8 bits or fewer are scaled up
+// to 8.
 //
 // A decoding failure (lost sync, a bad frame header or CRC, a stream cut
 // inside a frame, a frame whose channels or width are not STREAMINFO's) or
@@ -74,8 +76,11 @@ class FlacReader {
   enum class State { kDecoding, kEnded, kFailed };
 
   void decode_next();
-  // Where a decoded frame of `frames` frames is put: the caller's buffer
-  // when it fits there, else the pending area.
+  // Where a decoded frame of `frames` frames is put: after what the caller's
+  // buffer already holds when it fits there and nothing is pending, else at
+  // the end of the pending area. One decoding step may yield several frames
+  // (libFLAC puts silence in a gap in the frame numbers before the frame
+  // after it), and each follows the one before.
   uint8_t* frame_area(uint32_t frames);
   size_t take_pending(uint8_t* into, size_t count);
 
@@ -94,7 +99,7 @@ class FlacReader {
   uint8_t* target_ = nullptr;
   size_t target_space_ = 0;
   size_t target_written_ = 0;
-  // A frame that did not fit, handed out over the next reads.
+  // Frames that did not fit, handed out over the next reads.
   std::vector<uint8_t> pending_;
   size_t pending_at_ = 0;
 };
