@@ -1,5 +1,5 @@
-// WAV inputs walked chunk by chunk from any bytes, and the 44-byte header
-// built from any output side.
+// WAV inputs walked chunk by chunk from any bytes, and the RIFF and RF64
+// headers built from any output side.
 //
 // Walking: the bytes are the file, read once through a source that seeks
 // over chunks and once through one that cannot. Both walks must come to the
@@ -8,8 +8,9 @@
 // file at once (chunk sizes up to 2^32-1 included, RIFX sizes high byte
 // first, the pad byte after an odd size taken or found missing); what the
 // "fmt " body is read as must agree with its fields. Building: a few of the
-// bytes choose an output side and a data length; every field of the built
-// header is checked, and walking it back must give the side again.
+// bytes choose an output side, a layout and a data length; every field of
+// the built header is checked, and walking it back must give the side and
+// the length again.
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -198,12 +199,22 @@ void check_build(const uint8_t* choice) {
       static_cast<rpkt::SampleCoding>(choice[0] % 4);
   settings.channels[rpkt::kOutputSide] = choice[1] % 3;
   settings.rate[rpkt::kOutputSide] = kCodes[choice[2] % 10];
+  // The low bit of choice[3] picks RF64, whose length takes the rest of
+  // choice[3] as its bits 32 to 38.
+  const bool rf64 = (choice[3] & 1) != 0;
   const uint32_t length = get_u32(choice + 4);
+  const uint64_t wide_length =
+      static_cast<uint64_t>(choice[3] >> 1) << 32 | length;
 
   rpkt::WavHeader header;
   std::memset(header.bytes, 0xA5, sizeof header.bytes);
-  rpkt::build_wav_header(header, settings, length);
+  if (rf64)
+    rpkt::build_rf64_header(header, settings, wide_length);
+  else
+    rpkt::build_wav_header(header, settings, length);
   const uint8_t* h = header.bytes;
+  FUZZ_CHECK(header.size ==
+             (rf64 ? rpkt::kRf64HeaderSize : rpkt::kWavHeaderSize));
 
   const uint32_t channels = settings.channels[rpkt::kOutputSide] == 1 ? 1 : 2;
   const uint32_t width =
@@ -213,25 +224,40 @@ void check_build(const uint8_t* choice) {
   for (const Rate& rate : kRates)
     if (rate.code == code) hz = rate.hz;
 
-  FUZZ_CHECK(is(h, "RIFF") && is(h + 8, "WAVE"));
-  FUZZ_CHECK(is(h + 12, "fmt ") && is(h + 36, "data"));
-  // The streaming length stands in both sizes.
-  FUZZ_CHECK(get_u32(h + 4) ==
-             (length == 0xFFFFFFFFu ? 0xFFFFFFFFu : length + 36u));
-  FUZZ_CHECK(get_u32(h + 16) == 16 && get_u16(h + 20) == 1);
-  FUZZ_CHECK(get_u16(h + 22) == channels && get_u32(h + 24) == hz);
-  FUZZ_CHECK(get_u32(h + 28) == hz * channels * width);
-  FUZZ_CHECK(get_u16(h + 32) == channels * width &&
-             get_u16(h + 34) == 8 * width);
-  FUZZ_CHECK(get_u32(h + 40) == length);
+  FUZZ_CHECK(is(h, rf64 ? "RF64" : "RIFF") && is(h + 8, "WAVE"));
+  const uint8_t* fmt = h + (rf64 ? 48 : 12);
+  const uint8_t* data = fmt + 24;
+  FUZZ_CHECK(is(fmt, "fmt ") && is(data, "data"));
+  if (rf64) {
+    // The 32-bit sizes stand aside for ds64's.
+    FUZZ_CHECK(get_u32(h + 4) == 0xFFFFFFFFu &&
+               get_u32(data + 4) == 0xFFFFFFFFu);
+    FUZZ_CHECK(is(h + 12, "ds64") && get_u32(h + 16) == 28);
+    FUZZ_CHECK(get_u64(h + 20) == wide_length + 72);
+    FUZZ_CHECK(get_u64(h + 28) == wide_length);
+    FUZZ_CHECK(get_u64(h + 36) == wide_length / (channels * width));
+    FUZZ_CHECK(get_u32(h + 44) == 0);
+  } else {
+    // The streaming length stands in both sizes.
+    FUZZ_CHECK(get_u32(h + 4) ==
+               (length == 0xFFFFFFFFu ? 0xFFFFFFFFu : length + 36u));
+    FUZZ_CHECK(get_u32(data + 4) == length);
+  }
+  FUZZ_CHECK(get_u32(fmt + 4) == 16 && get_u16(fmt + 8) == 1);
+  FUZZ_CHECK(get_u16(fmt + 10) == channels && get_u32(fmt + 12) == hz);
+  FUZZ_CHECK(get_u32(fmt + 16) == hz * channels * width);
+  FUZZ_CHECK(get_u16(fmt + 20) == channels * width &&
+             get_u16(fmt + 22) == 8 * width);
 
-  MemoryFile memory{h, rpkt::kWavHeaderSize};
+  MemoryFile memory{h, header.size};
   const rpkt::WavChunks back = rpkt::walk_wav_chunks({&read_memory, &memory});
   FUZZ_CHECK(back.result == rpkt::WavWalk::kFound);
-  FUZZ_CHECK(memory.at == rpkt::kWavHeaderSize);
-  FUZZ_CHECK(
-      back.data_length ==
-      (length == 0 || length == 0xFFFFFFFFu ? rpkt::kToEndOfFile : length));
+  FUZZ_CHECK(memory.at == header.size);
+  const uint64_t written = rf64 ? wide_length : length;
+  FUZZ_CHECK(back.data_length ==
+             (written == 0 || (!rf64 && length == 0xFFFFFFFFu)
+                  ? rpkt::kToEndOfFile
+                  : written));
   const rpkt::WavStream stream = rpkt::read_wav_format(back.format, back.order);
   FUZZ_CHECK(stream.channels == static_cast<int>(channels));
   FUZZ_CHECK(stream.coding ==
