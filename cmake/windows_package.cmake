@@ -2,6 +2,13 @@
 # changelog, and the manual page as plain text (rpkt.txt), all in the top
 # folder of the archive. `cpack` writes rpkt-<version>-win64.zip.
 install(TARGETS rpkt DESTINATION .)
+# libsoxr.dll beside rpkt.exe, which loads it from its own folder for 'q';
+# in the build folder too, so that the built rpkt.exe runs as installed.
+if(RPKT_SOXR AND RPKT_WINDOWS_PREFIX)
+  configure_file("${RPKT_WINDOWS_PREFIX}/bin/libsoxr.dll"
+                 "${PROJECT_BINARY_DIR}/libsoxr.dll" COPYONLY)
+  install(FILES "${PROJECT_BINARY_DIR}/libsoxr.dll" DESTINATION .)
+endif()
 install(FILES README.md CHANGELOG.md DESTINATION .)
 
 # The page is rendered where groff is installed (a cross build on Linux);
