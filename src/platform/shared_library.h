@@ -10,9 +10,10 @@ namespace rpkt {
 
 using LibraryFunction = void (*)();
 
-// The library of that file name (a soname such as "libsoxr.so.0", or a
-// DLL's name, found as the system's loader finds libraries), or nullptr
-// when it cannot be loaded.
+// The library of that file name, or nullptr when it cannot be loaded: on
+// POSIX a soname such as "libsoxr.so.0", found as the system's loader
+// finds libraries; on Windows a DLL's name, taken from the folder that
+// holds the program alone.
 void* library_load(const char* file_name);
 
 // The function of that name in a loaded library, or nullptr when it has
