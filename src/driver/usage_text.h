@@ -1,5 +1,7 @@
-// The usage text, with the version from project() in CMakeLists.txt. The
-// build writes this file into its own folder; edit the template in src/.
+// The usage text, byte for byte as users and their scripts know it. Its
+// "Ver2.10" line names the usage itself, which is unchanged since 2.10,
+// and is not the release (project() in CMakeLists.txt) that --version,
+// the manual page and the packages show.
 #ifndef RPKT_DRIVER_USAGE_TEXT_H_
 #define RPKT_DRIVER_USAGE_TEXT_H_
 
@@ -7,7 +9,7 @@ namespace rpkt {
 
 constexpr const char kUsageText[] =
     " Ripplekit for Nemi\n"
-    "   Ver@PROJECT_VERSION@\n"
+    "   Ver2.10\n"
     " RPKT.x [in opt] inpcm [out opt] outpcm\n"
     "  option\n"
     "   -s   Stereo\n"
