@@ -8,6 +8,7 @@ set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(RPKT_MINGW_PREFIX x86_64-w64-mingw32)
 find_program(CMAKE_CXX_COMPILER NAMES ${RPKT_MINGW_PREFIX}-g++-posix
                                       ${RPKT_MINGW_PREFIX}-g++ REQUIRED)
+find_program(CMAKE_RC_COMPILER NAMES ${RPKT_MINGW_PREFIX}-windres REQUIRED)
 # C, for the libraries that cmake/windows_libraries.sh builds.
 find_program(CMAKE_C_COMPILER NAMES ${RPKT_MINGW_PREFIX}-gcc-posix
                                     ${RPKT_MINGW_PREFIX}-gcc)
