@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 r"""rpkt.exe under Wine, case by case beside the Linux build.
 
-usage: windows_wine_test.py RPKT RPKT_EXE
+usage: windows_wine_test.py RPKT RPKT_EXE [TEST...]
 
 RPKT is the Linux build's binary; RPKT_EXE the Windows one, whose build
-folder also holds the helpers of tests/wine/.
+folder also holds libsoxr.dll and the helpers of tests/wine/. TESTs, as
+unittest names them ("SeedRuns"), run those alone.
 
 Every whole run of the fuzz seed table (fuzz/make_seeds.py) is made in a
 fresh folder by the Linux rpkt and, in a second folder, by rpkt.exe under
@@ -12,9 +13,11 @@ wine: standard output byte for byte, the exit status, and every file the
 folder holds afterwards must be the same. A seed's file size limit is set
 on both processes as a resource limit, so a write fails part way as on a
 full disk. Seeds with arguments that are no UTF-8 are left out: a Windows
-command line is UTF-16 text, which such bytes cannot reach. So are seeds
-that read 'q' or name FLAC: the Windows build has neither libsoxr nor
-libFLAC and refuses both, which cases of their own check.
+command line is UTF-16 text, which such bytes cannot reach. FLAC inputs
+and outputs are the same bytes on both (the same libFLAC, encoding alike).
+The samples of a 'q' run may be one step apart: libsoxr designs its filter
+in floating point through the C library's maths functions, whose last bits
+differ between glibc and the Windows runtime; every other byte is the same.
 
 Then tables of cases the seeds do not hold: standard input and output as
 "-" (standard error too, and standard output as a regular file), against
@@ -122,18 +125,6 @@ def reads_band_limited(args):
     return False
 
 
-def reads_flac(args, input_bytes):
-    """True when a name on the line has FLAC's extension (its last dot and
-    the three characters after it), or standard input is a FLAC stream."""
-    for arg in names_of(args):
-        if arg == b"-" and input_bytes.startswith(b"fLaC"):
-            return True
-        base = arg.replace(b"\\", b"/").rsplit(b"/", 1)[-1]
-        if b"." in base and base[base.rfind(b"."):][:4].upper() == b".FLA":
-            return True
-    return False
-
-
 def limited(file_limit):
     """A pre-exec hook: writes past `file_limit` bytes fail (EFBIG)."""
     if not file_limit:
@@ -221,6 +212,31 @@ class Folders(unittest.TestCase):
             prepare(folder)
 
 
+# The outputs whose 16-bit samples come low byte first; the fixed family's
+# come high byte first.
+LOW_BYTE_FIRST = (".WAV", ".P16")
+
+
+def assert_a_step_apart(test, name, got, want):
+    """Entries alike, but for 16-bit samples that may be one step apart (in
+    either signedness: the difference is taken modulo 2^16). A WAV file's
+    header is the same bytes."""
+    if got == want or got[0] != "file" or want[0] != "file":
+        test.assertEqual(got, want, name)
+        return
+    got, want = got[1], want[1]
+    test.assertEqual(len(got), len(want), name)
+    start = 44 if want.startswith(b"RIFF") else 0
+    test.assertEqual(got[:start], want[:start], name)
+    order = "little" if name.upper().endswith(LOW_BYTE_FIRST) else "big"
+    for at in range(start, len(want) - 1, 2):
+        a = int.from_bytes(got[at:at + 2], order)
+        b = int.from_bytes(want[at:at + 2], order)
+        step = min((a - b) % 65536, (b - a) % 65536)
+        test.assertLessEqual(step, 1, "%s at byte %d" % (name, at))
+    test.assertEqual(got[len(want) & ~1:], want[len(want) & ~1:], name)
+
+
 class SeedRuns(Folders):
     def test_every_seed_runs_as_on_linux(self):
         compared = 0
@@ -230,8 +246,6 @@ class SeedRuns(Folders):
                 texts = [a.decode("utf-8") for a in args]
             except UnicodeDecodeError:
                 continue
-            if reads_band_limited(args) or reads_flac(args, input_bytes):
-                continue
             with self.subTest(seed=label):
                 self.fresh(lambda folder: self.neighbours(folder, args,
                                                           input_bytes))
@@ -239,8 +253,13 @@ class SeedRuns(Folders):
                     linux(texts, self.linux_dir, file_limit), args)
                 got = wine(texts, self.wine_dir, file_limit)
                 self.assertEqual(got, want)
-                self.assertEqual(snapshot(self.wine_dir),
-                                 snapshot(self.linux_dir))
+                got, want = snapshot(self.wine_dir), snapshot(self.linux_dir)
+                if reads_band_limited(args):
+                    self.assertEqual(got.keys(), want.keys())
+                    for name in want:
+                        assert_a_step_apart(self, name, got[name], want[name])
+                else:
+                    self.assertEqual(got, want)
                 compared += 1
         self.assertGreater(compared, 20)
 
@@ -472,16 +491,20 @@ class WindowsRefusals(Folders):
         self.assert_refused(["in.S44", "out.WAV"], "出力ファイルを開けません\n",
                             True)
 
-    def test_band_limited_conversion(self):
-        self.assert_refused(["-q", "in.S44", "o.M22"],
-                            "高品質変換はこのビルドにありません\n", False)
-
-    def test_flac_names(self):
-        self.write("in.flac", b"fLaC")
-        self.assert_refused(["in.flac", "o.P16"],
-                            "このビルドはFLACに対応していません\n", False)
-        self.assert_refused(["in.S44", "o.FLA"],
-                            "このビルドはFLACに対応していません\n", True)
+    def test_band_limited_conversion_without_the_dll(self):
+        # rpkt.exe alone, as a copy without libsoxr.dll beside it: 'q' is
+        # refused, even with the DLL in the current folder.
+        alone = os.path.join(self.tmp.name, "alone")
+        os.makedirs(alone)
+        shutil.copy(RPKT_EXE, alone)
+        shutil.copy(os.path.join(os.path.dirname(RPKT_EXE), "libsoxr.dll"),
+                    self.wine_dir)
+        before = snapshot(self.wine_dir)
+        out, status = run(WINE + [os.path.join(alone, "rpkt.exe"), "-q",
+                                  "in.S44", "o.M22"], self.wine_dir)
+        self.assertEqual((out, status),
+                         (sjis("高品質変換はこのビルドにありません\n"), 1))
+        self.assertEqual(snapshot(self.wine_dir), before)
 
     def test_input_name_in_other_letters(self):
         self.assert_refused(["in.S44", "IN.S44"], "入力と出力が同じファイルです\n",
@@ -592,9 +615,9 @@ def wine_runs():
 
 def main():
     global RPKT, RPKT_EXE, HELPERS
-    if len(sys.argv) != 3:
-        sys.exit("usage: windows_wine_test.py RPKT RPKT_EXE")
-    RPKT, RPKT_EXE = (os.path.abspath(a) for a in sys.argv[1:])
+    if len(sys.argv) < 3:
+        sys.exit("usage: windows_wine_test.py RPKT RPKT_EXE [TEST...]")
+    RPKT, RPKT_EXE = (os.path.abspath(a) for a in sys.argv[1:3])
     HELPERS = os.path.join(os.path.dirname(RPKT_EXE), "tests", "wine")
     with tempfile.TemporaryDirectory(prefix="rpkt-wineprefix-") as prefix:
         # A prefix and a server of the test's own, gone when it ends.
@@ -604,7 +627,7 @@ def main():
             if why:
                 print("windows_wine_test: %s; skipped" % why, file=sys.stderr)
                 return SKIP
-            program = unittest.main(argv=sys.argv[:1], exit=False,
+            program = unittest.main(argv=sys.argv[:1] + sys.argv[3:], exit=False,
                                     verbosity=2)
             return 0 if program.result.wasSuccessful() else 1
         finally:
