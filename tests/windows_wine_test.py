@@ -184,6 +184,16 @@ def sjis(text):
     return text.encode("shift_jis")
 
 
+def names_in_code_page_932(out):
+    """The Linux run's redirected texts as Windows writes them: each name
+    in a report in code page 932, a character it lacks as "?"."""
+    for title in ("入力ＰＣＭ", "出力ＰＣＭ"):
+        out = re.sub(rb"(?m)^(%s\[)(.*)\]$" % re.escape(sjis(title)),
+                     lambda m: m.group(1) + m.group(2).decode().encode(
+                         "cp932", "replace") + b"]", out)
+    return out
+
+
 def report(encode, title, name, stereo=True, hz=44100):
     return encode("%s[%s]\n    16Bit\n    %s\n    %d Hz\n    符号付き\n"
                   % (title, name, "stereo" if stereo else "monaural", hz))
@@ -249,10 +259,10 @@ class SeedRuns(Folders):
             with self.subTest(seed=label):
                 self.fresh(lambda folder: self.neighbours(folder, args,
                                                           input_bytes))
-                want = self.joined_as_on_windows(
+                out, status = self.joined_as_on_windows(
                     linux(texts, self.linux_dir, file_limit), args)
                 got = wine(texts, self.wine_dir, file_limit)
-                self.assertEqual(got, want)
+                self.assertEqual(got, (names_in_code_page_932(out), status))
                 got, want = snapshot(self.wine_dir), snapshot(self.linux_dir)
                 if reads_band_limited(args):
                     self.assertEqual(got.keys(), want.keys())
@@ -357,9 +367,11 @@ class WindowsNames(Folders):
                 out, status = linux([expand(a, on_linux) for a in args],
                                     self.linux_dir)
                 self.assertEqual(status, 0, out)
+                # Among Shift-JIS texts, a Windows name is code page 932.
                 for name in shown:
-                    out = out.replace(b"[%s]" % expand(name, on_linux).encode(),
-                                      b"[%s]" % expand(name, on_windows).encode())
+                    out = out.replace(
+                        b"[%s]" % expand(name, on_linux).encode(),
+                        b"[%s]" % expand(name, on_windows).encode("cp932"))
                 got = wine([expand(a, on_windows) for a in args],
                            self.wine_dir)
                 self.assertEqual(got, (out, status))
@@ -561,6 +573,47 @@ class LongNames(Folders):
         self.assertEqual(status, 0)
         self.assertEqual(out.decode("utf-8").split("\n")[:-1],
                          [opened for _, opened in cases])
+
+
+def run_batch(lines, cwd):
+    """A batch file of `lines` run by Wine's cmd in `cwd`, with rpkt.exe's
+    folder on PATH; its standard output and exit status. The lines are
+    ASCII: names outside it come from the folder, through wildcards, as
+    Wine (and Windows) hand a command line to cmd in no fixed code page."""
+    with open(os.path.join(cwd, "run.bat"), "wb") as f:
+        f.write("".join(line + "\r\n" for line in lines).encode("ascii"))
+    env = dict(WINE_ENV, WINEPATH=windows_path(os.path.dirname(RPKT_EXE)))
+    proc = subprocess.run(WINE + ["cmd", "/c", "run.bat"], cwd=cwd, env=env,
+                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL, timeout=300)
+    os.remove(os.path.join(cwd, "run.bat"))
+    return proc.stdout, proc.returncode
+
+
+def windows_path(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+class Logs(Folders):
+    """A report redirected by cmd into a log: the texts and the names in
+    one code page, 932, each character it lacks as "?"."""
+
+    def test_a_redirected_log_is_one_valid_shift_jis_text(self):
+        os.makedirs(self.wine_dir)
+        name = "録音 三♪🎵é.S44"
+        with open(os.path.join(self.wine_dir, name), "wb") as f:
+            f.write(SEEDS.tone(5000, 2))
+        _, status = run_batch(['for %%f in (*.S44) do rpkt.exe "%%f" > log.txt'],
+                              self.wine_dir)
+        self.assertEqual(status, 0)
+        with open(os.path.join(self.wine_dir, "log.txt"), "rb") as f:
+            log = f.read()
+        shown = "録音 三♪??.S44"
+        want = (report(sjis, "入力ＰＣＭ", shown)
+                + report(sjis, "出力ＰＣＭ", shown[:-4] + ".WAV") + b"*\n")
+        self.assertEqual(log, want)
+        self.assertTrue(os.path.exists(
+            os.path.join(self.wine_dir, name[:-4] + ".WAV")))
 
 
 def on_console(args, cwd):

@@ -41,6 +41,7 @@ enum class Text {
 enum class TextEncoding { kShiftJis, kUtf8 };
 
 void set_text_encoding(TextEncoding encoding);
+TextEncoding text_encoding();
 
 const char* text_bytes(Text id);
 const char* text_bytes(Text id, TextEncoding encoding);

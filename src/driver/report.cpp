@@ -26,7 +26,9 @@ void print_report(const ConvSettings& settings, StreamSide side,
   block += text_bytes(side == kInputSide ? Text::kInputReportTitle
                                          : Text::kOutputReportTitle);
   block += '[';
-  block += name;
+  block += text_encoding() == TextEncoding::kShiftJis
+               ? console_shift_jis_name(name)
+               : std::string(name);
   block += "]\n    ";
   block += width_line(settings, side);
   block += "\n    ";

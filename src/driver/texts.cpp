@@ -105,6 +105,8 @@ static_assert(sizeof(kTexts) / sizeof(kTexts[0]) ==
 
 void set_text_encoding(TextEncoding encoding) { g_encoding = encoding; }
 
+TextEncoding text_encoding() { return g_encoding; }
+
 const char* text_bytes(Text id, TextEncoding encoding) {
   for (const TextEntry& entry : kTexts)
     if (entry.id == id)

@@ -53,6 +53,10 @@ bool locale_name_is_utf8(const char* name) {
          equal_ignoring_case(codeset, "utf8");
 }
 
+std::string console_shift_jis_name(std::string_view name) {
+  return std::string(name);
+}
+
 bool console_charset_is_utf8() {
   for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
     const char* value = std::getenv(variable);

@@ -11,6 +11,7 @@
 #ifndef RPKT_PLATFORM_CONSOLE_H_
 #define RPKT_PLATFORM_CONSOLE_H_
 
+#include <string>
 #include <string_view>
 
 namespace rpkt {
@@ -34,6 +35,12 @@ bool console_charset_is_utf8();
 
 // The same test on the value of such a variable ("ja_JP.UTF-8", "C").
 bool locale_name_is_utf8(const char* name);
+
+// A file name as it is printed among Shift-JIS texts. On Windows, where
+// names arrive as UTF-16, it is the name in code page 932 (Shift-JIS), each
+// character that code page cannot hold written "?", so that a log reads
+// right in one code page. On POSIX it is the name's own bytes.
+std::string console_shift_jis_name(std::string_view name);
 
 }  // namespace rpkt
 

@@ -3,7 +3,8 @@
 // UTF-16 and written with WriteConsoleW, so they read right under any code
 // page; each buffer the console flushes holds whole texts, hence whole
 // UTF-8 sequences. Anywhere else (a file, a pipe) the bytes are written
-// exactly as they come, as on POSIX.
+// exactly as they come, as on POSIX; the names among them are code page
+// 932 already (console_shift_jis_name), as the texts are.
 #include "platform/console.h"
 
 #include <windows.h>
@@ -16,6 +17,8 @@ namespace {
 
 // The most one WriteFile or WriteConsoleW is handed.
 constexpr size_t kStep = 8192;
+// The code page of the Shift-JIS texts.
+constexpr UINT kShiftJisCodePage = 932;
 
 HANDLE handle_of(ConsoleStream stream) {
   return ::GetStdHandle(stream == ConsoleStream::kOutput ? STD_OUTPUT_HANDLE
@@ -75,5 +78,24 @@ bool console_stream_is_terminal(ConsoleStream stream) {
 
 // A console is handed UTF-16, made from the UTF-8 texts.
 bool console_charset_is_utf8() { return true; }
+
+std::string console_shift_jis_name(std::string_view name) {
+  std::wstring wide = wide_from_utf8(name);
+  // A character outside the first plane is one "?", not one for each half.
+  for (size_t at = 0; at < wide.size(); ++at) {
+    if (IS_HIGH_SURROGATE(wide[at]) && at + 1 < wide.size() &&
+        IS_LOW_SURROGATE(wide[at + 1])) {
+      wide.replace(at, 2, L"?");
+    }
+  }
+  if (wide.empty()) return std::string();
+  const int count = static_cast<int>(wide.size());
+  std::string bytes(wide.size() * 2, '\0');
+  const int n = ::WideCharToMultiByte(
+      kShiftJisCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), count, bytes.data(),
+      static_cast<int>(bytes.size()), "?", nullptr);
+  bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return bytes;
+}
 
 }  // namespace rpkt
