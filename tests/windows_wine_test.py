@@ -582,11 +582,19 @@ def run_batch(lines, cwd):
     Wine (and Windows) hand a command line to cmd in no fixed code page."""
     with open(os.path.join(cwd, "run.bat"), "wb") as f:
         f.write("".join(line + "\r\n" for line in lines).encode("ascii"))
+    try:
+        return run_cmd(["run.bat"], cwd)
+    finally:
+        os.remove(os.path.join(cwd, "run.bat"))
+
+
+def run_cmd(args, cwd):
+    """`cmd /c ARGS...` under Wine in `cwd`, with rpkt.exe's folder on
+    PATH; its standard output and exit status."""
     env = dict(WINE_ENV, WINEPATH=windows_path(os.path.dirname(RPKT_EXE)))
-    proc = subprocess.run(WINE + ["cmd", "/c", "run.bat"], cwd=cwd, env=env,
+    proc = subprocess.run(WINE + ["cmd", "/c"] + args, cwd=cwd, env=env,
                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                           stderr=subprocess.DEVNULL, timeout=300)
-    os.remove(os.path.join(cwd, "run.bat"))
     return proc.stdout, proc.returncode
 
 
@@ -614,6 +622,144 @@ class Logs(Folders):
         self.assertEqual(log, want)
         self.assertTrue(os.path.exists(
             os.path.join(self.wine_dir, name[:-4] + ".WAV")))
+
+
+RECIPES = os.path.join(HERE, "..", "examples", "windows")
+
+
+def as_wine_cmd_echoes(text):
+    """The Shift-JIS bytes of `text` as Wine's cmd echoes them after
+    reading them with for /f: ASCII kept, each other byte either kept or
+    "?" (Wine carries no code page through both ways; Windows' cmd, in
+    code page 932 or 437, gives the bytes back). A pattern."""
+    return b"".join(re.escape(bytes([b])) if b < 0x80
+                    else b"(?:%s|\\?)" % re.escape(bytes([b]))
+                    for b in sjis(text))
+
+
+class Recipes(Folders):
+    """The README's Windows recipes (examples/windows/), each run by Wine's
+    cmd, with CR LF line ends as the zip ships them, on a folder that holds
+    a Japanese name, names with blanks, a folder below it, a file whose WAV
+    file is there already (skipped) and a file that fails (unreadable)."""
+
+    CONVERTED = ["録音 三.S44", "a b.S44", "sub/深い 音.S44"]
+    FAILED = "入力ファイルを開けません"
+
+    def setUp(self):
+        super().setUp()
+        os.makedirs(os.path.join(self.wine_dir, "in", "sub"))
+        self.samples = SEEDS.tone(3000, 2)
+        for name in self.CONVERTED + ["done.S44", "bad one.S44"]:
+            self.write(os.path.join("in", name), self.samples)
+        self.write(os.path.join("in", "done.WAV"), b"kept")
+        os.chmod(os.path.join(self.wine_dir, "in", "bad one.S44"), 0)
+        os.makedirs(self.linux_dir)
+        with open(os.path.join(self.linux_dir, "x.S44"), "wb") as f:
+            f.write(self.samples)
+        linux(["x.S44"], self.linux_dir)
+        with open(os.path.join(self.linux_dir, "x.WAV"), "rb") as f:
+            self.wav = f.read()
+        for name in os.listdir(RECIPES):
+            with open(os.path.join(RECIPES, name), "rb") as f:
+                text = f.read()
+            with open(os.path.join(self.tmp.name, name), "wb") as f:
+                f.write(text.replace(b"\n", b"\r\n"))
+
+    def write(self, name, data):
+        path = os.path.join(self.wine_dir, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+
+    def recipe(self, name, *args):
+        return run_cmd([windows_path(os.path.join(self.tmp.name, name))]
+                       + list(args), self.wine_dir)
+
+    def assert_outputs(self, folder, names):
+        """Each of `names` (inputs) converted into `folder`, as Linux
+        converts it; done.WAV kept; no WAV file for the one that failed."""
+        for name in names:
+            wav = os.path.join(self.wine_dir, folder, name[:-4] + ".WAV")
+            with open(wav, "rb") as f:
+                self.assertEqual(f.read(), self.wav, name)
+        with open(os.path.join(self.wine_dir, "in", "done.WAV"), "rb") as f:
+            self.assertEqual(f.read(), b"kept")
+        self.assertFalse(os.path.exists(
+            os.path.join(self.wine_dir, folder, "bad one.WAV")))
+
+    def assert_lines(self, out, status, failed, skipped):
+        """A line naming the file that failed, with its message, and one
+        for the file skipped, in any order; errorlevel 1."""
+        self.assertEqual(status, 1)
+        lines = sorted(out.split(b"\r\n"))
+        self.assertEqual(lines[0], b"")
+        self.assertEqual(len(lines), 3, out)
+        self.assertRegex(lines[1], b"^%s: %s$" % (
+            re.escape(failed.encode()), as_wine_cmd_echoes(self.FAILED)))
+        self.assertEqual(lines[2], b"skipped: " + skipped.encode())
+
+    def in_windows(self, name):
+        return windows_path(os.path.join(self.wine_dir, "in", name))
+
+    def test_a_folder(self):
+        out, status = self.recipe("convert-folder.bat", "in")
+        self.assert_lines(out, status, "bad one.S44", "done.S44")
+        self.assert_outputs("in", self.CONVERTED[:2])
+        self.assertFalse(os.path.exists(
+            os.path.join(self.wine_dir, "in", "sub", "深い 音.WAV")))
+
+    def test_a_folder_tree(self):
+        out, status = self.recipe("convert-tree.bat", "in")
+        self.assert_lines(out, status, self.in_windows("bad one.S44"),
+                          self.in_windows("done.S44"))
+        self.assert_outputs("in", self.CONVERTED)
+
+    def test_into_an_output_folder(self):
+        # rpkt.exe's folder output: the folder named, the name made by rpkt.
+        self.write(os.path.join("out", "done.WAV"), b"kept")
+        out, status = self.recipe("convert-to-folder.bat", "in", "out")
+        self.assert_lines(out, status, "bad one.S44", "done.S44")
+        self.assert_outputs("out", self.CONVERTED[:2])
+        self.assertEqual(sorted(os.listdir(os.path.join(self.wine_dir, "in"))),
+                         sorted(["録音 三.S44", "a b.S44", "bad one.S44",
+                                 "done.S44", "done.WAV", "sub"]))
+
+    def test_files_dropped_on_the_batch_file(self):
+        dropped = [self.in_windows(name) for name in
+                   ("録音 三.S44", "bad one.S44", "done.S44", "a b.S44")]
+        out, status = self.recipe("drop-here.bat", *dropped)
+        # The window then waits for a key; here standard input is empty.
+        out = b"\r\n".join(out.split(b"\r\n")[:2]) + b"\r\n"
+        self.assert_lines(out, status, dropped[1], dropped[2])
+        self.assert_outputs("in", self.CONVERTED[:2])
+
+    def test_the_one_line_forms(self):
+        # As typed at the prompt, less the doubled % of a batch file.
+        os.makedirs(os.path.join(self.wine_dir, "wav"))
+        for line, folder, made in (
+                ('for %%f in (*.S44) do rpkt.exe "%%f"', "in",
+                 self.CONVERTED[:2]),
+                ('for /r %%f in (*.S44) do rpkt.exe "%%f"', "in",
+                 self.CONVERTED),
+                ('for %%f in (*.S44) do rpkt.exe "%%f" ..\\wav', "wav",
+                 self.CONVERTED[:2])):
+            with self.subTest(line=line):
+                for name in made:
+                    path = os.path.join(self.wine_dir, "in", name[:-4] + ".WAV")
+                    if os.path.exists(path):
+                        os.remove(path)
+                run_batch(["@echo off", "cd in", line], self.wine_dir)
+                self.assert_outputs(folder, made)
+
+    def test_every_recipe_stands_in_the_readme(self):
+        with open(os.path.join(HERE, "..", "README.md"), encoding="utf-8") as f:
+            readme = f.read()
+        for name in sorted(os.listdir(RECIPES)):
+            with open(os.path.join(RECIPES, name), encoding="utf-8") as f:
+                block = "".join("    " + line if line.strip() else line
+                                for line in f.read().splitlines(True))
+            self.assertTrue(block in readme, name + " is not in README.md")
 
 
 def on_console(args, cwd):
