@@ -22,6 +22,9 @@ render() {
   if have groff; then
     LC_ALL=$locale groff -k -man -T"$2" -ww -z "$page" 2>>"$tmp/err" ||
       fail "groff -T$2 failed"
+    # The page as the Windows zip renders it.
+    LC_ALL=$locale groff -k -man -rwindows=1 -T"$2" -ww -z "$page" \
+      2>>"$tmp/err" || fail "groff -rwindows=1 -T$2 failed"
   fi
   if have man; then
     LC_ALL=$locale MANWIDTH=80 MAN_DISABLE_SECCOMP=1 \
