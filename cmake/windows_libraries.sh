@@ -79,14 +79,15 @@ build flac -DBUILD_SHARED_LIBS=OFF -DWITH_OGG=OFF -DBUILD_PROGRAMS=OFF \
   -DBUILD_TESTING=OFF -DBUILD_DOCS=OFF -DBUILD_EXAMPLES=OFF \
   -DINSTALL_MANPAGES=OFF -DBUILD_CXXLIBS=OFF -DINSTALL_CMAKE_CONFIG_MODULE=OFF \
   -DWITH_STACK_PROTECTOR=OFF -DWITH_FORTIFY_SOURCE=OFF
-# The DLL takes libgcc inside it, so that it imports Windows' DLLs alone.
+# The DLL takes libgcc inside it, so that it imports Windows' DLLs alone;
+# its linker map names what it is made of, for the zip's notices.
+mkdir -p "$prefix/share/rpkt"
 build libsoxr -DBUILD_SHARED_LIBS=ON -DWITH_OPENMP=OFF -DBUILD_TESTS=OFF \
   -DWITH_LSR_BINDINGS=OFF -DBUILD_EXAMPLES=OFF \
-  -DCMAKE_SHARED_LINKER_FLAGS="-static-libgcc"
+  -DCMAKE_SHARED_LINKER_FLAGS="-static-libgcc -Wl,-Map=$prefix/share/rpkt/libsoxr.map"
 
 # What the zip ships beside them: each library's licence, and libsoxr's
 # source as Debian ships it.
-mkdir -p "$prefix/share/rpkt"
 cp "$(echo "$src"/flac-*/)COPYING.Xiph" "$prefix/share/rpkt/libFLAC-COPYING.txt"
 cat "$(echo "$src"/libsoxr-*/)LICENCE" "$(echo "$src"/libsoxr-*/)COPYING.LGPL" \
   >"$prefix/share/rpkt/libsoxr-COPYING.txt"

@@ -1,0 +1,273 @@
+#!/usr/bin/env python3
+r"""The Windows zip as a user gets it, and what it owes the code it holds.
+
+usage: windows_zip_test.py BUILD_DIR
+
+BUILD_DIR is the windows preset's build folder after `cpack`: it holds
+rpkt-<version>-win64.zip, rpkt.exe's linker map (rpkt.map) and the CMake
+cache, which names the version and the folder of the Windows libraries,
+whose share/rpkt/libsoxr.map is libsoxr.dll's linker map.
+
+- Notices. Every input of the two linker maps (archive members pulled in,
+  and objects loaded), every DLL that rpkt.exe or libsoxr.dll imports, and
+  every file in the zip is looked up in the tables below: each needs a
+  notice, a file of the zip that holds its licence, or is Windows' own.
+  Anything the tables do not know fails, as does a notice that is missing
+  or lacks its licence's words. The import table alone could not show the
+  static libraries.
+- The texts: README.txt, rpkt.txt, CHANGELOG.txt and the notices with CR
+  LF line ends, in UTF-8 with a byte-order mark; the batch files with CR
+  LF and no mark. README.txt's first 24 lines say how to run rpkt.exe from
+  a command prompt and how to convert a folder; the manual has no Linux-
+  only section.
+- libsoxr.dll beside rpkt.exe, libsoxr's source archive under 100 KB, and
+  rpkt.exe's version resource and manifest: the version is CMake's.
+
+Exits 0 when all hold, 1 otherwise, 77 (skipped) without mingw-w64's
+objdump.
+"""
+
+import glob
+import io
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tarfile
+import unittest
+import zipfile
+
+SKIP = 77
+OBJDUMP = "x86_64-w64-mingw32-objdump"
+BUILD = VERSION = ZIP = None
+OWN = "LICENSE.txt"
+GCC = "notices/libstdc++.txt"
+MINGW = "notices/mingw-w64.txt"
+FLAC = "notices/libFLAC.txt"
+SOXR = "notices/libsoxr.txt"
+
+# Inputs of a linker map, by file name: the notice each needs.
+LINKED = {
+    "libstdc++.a": GCC, "libgcc.a": GCC, "libgcc_eh.a": GCC,
+    "crtbegin.o": GCC, "crtend.o": GCC,
+    "crt2.o": MINGW, "crt2u.o": MINGW, "dllcrt2.o": MINGW,
+    "libmingw32.a": MINGW, "libmingwex.a": MINGW, "libmoldname.a": MINGW,
+    "libmsvcrt.a": MINGW, "libpthread.a": MINGW, "libwinpthread.a": MINGW,
+    # mingw-w64's import libraries of Windows' DLLs
+    "libkernel32.a": MINGW, "libadvapi32.a": MINGW, "libuser32.a": MINGW,
+    "libshell32.a": MINGW,
+    "libFLAC.a": FLAC,
+}
+# DLLs that are part of Windows: they ship with it, not with the zip.
+WINDOWS_DLLS = {"kernel32.dll", "msvcrt.dll", "advapi32.dll", "user32.dll",
+                "shell32.dll"}
+# DLLs the zip ships, by the notice of each.
+SHIPPED_DLLS = {"libsoxr.dll": SOXR}
+# Every file of the zip, by pattern: the notice that covers it.
+SHIPPED = [
+    (r"rpkt\.exe|README\.txt|rpkt\.txt|CHANGELOG\.txt|LICENSE\.txt|"
+     r"[a-z-]+\.bat", OWN),
+    (r"libsoxr\.dll|notices/libsoxr_[0-9.]+\.orig\.tar\.xz", SOXR),
+    (r"notices/[A-Za-z0-9+-]+\.txt", None),  # a notice itself
+]
+# Words each notice must hold.
+NOTICE_WORDS = {
+    OWN: ["MIT License", "Copyright (c) 2026 the rpkt authors"],
+    FLAC: ["Redistribution and use in source and binary forms"],
+    SOXR: ["GNU LESSER GENERAL PUBLIC LICENSE", "Version 2.1"],
+    GCC: ["GCC RUNTIME LIBRARY EXCEPTION", "GNU GENERAL PUBLIC LICENSE",
+          "Version 3"],
+    MINGW: ["mingw-w64-crt", "mingw-w64-libraries/winpthreads"],
+}
+BOM = b"\xef\xbb\xbf"
+
+
+def cache_value(name):
+    with open(os.path.join(BUILD, "CMakeCache.txt"), encoding="utf-8") as f:
+        for line in f:
+            if line.startswith(name + ":"):
+                return line.rstrip("\n").split("=", 1)[1]
+    raise KeyError(name)
+
+
+def map_inputs(path):
+    """The archives that gave members, and the objects loaded."""
+    inputs = set()
+    with open(path, encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    members = text.split("\n\n", 2)[1] if text.startswith("Archive") else ""
+    for line in members.split("\n"):
+        found = re.match(r"^(\S+\.a)\(", line)
+        if found:
+            inputs.add(found.group(1))
+    for line in text.split("\n"):
+        found = re.match(r"^LOAD (\S+\.(?:o|obj|res))$", line)
+        if found:
+            inputs.add(found.group(1))
+    return inputs
+
+
+def notice_of_input(path, own):
+    """The notice of one map input; `own` for the binary's own objects."""
+    name = os.path.basename(path)
+    if not path.startswith("/") or name == "librpkt_core.a":
+        return own
+    return LINKED.get(name)
+
+
+def imports(binary):
+    out = subprocess.run([OBJDUMP, "-p", binary], check=True,
+                         stdout=subprocess.PIPE, text=True).stdout
+    return re.findall(r"DLL Name: (\S+)", out)
+
+
+class Zip(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.zip = zipfile.ZipFile(ZIP)
+        top = "rpkt-%s-win64/" % VERSION
+        cls.files = {info.filename[len(top):]: cls.zip.read(info)
+                     for info in cls.zip.infolist()
+                     if not info.is_dir() and info.filename.startswith(top)}
+        cls.unpacked = os.path.join(BUILD, "zip-test")
+        shutil.rmtree(cls.unpacked, ignore_errors=True)
+        cls.zip.extractall(cls.unpacked)
+        cls.top = os.path.join(cls.unpacked, top)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.unpacked, ignore_errors=True)
+
+    def assert_notice(self, notice, what):
+        self.assertIsNotNone(notice, "%s has no notice" % what)
+        self.assertIn(notice, self.files, "%s: no %s" % (what, notice))
+        text = self.files[notice].decode("utf-8")
+        for words in NOTICE_WORDS[notice]:
+            self.assertIn(words, text, notice)
+
+    def test_every_linked_library_has_a_notice(self):
+        soxr_map = os.path.join(cache_value("RPKT_WINDOWS_LIBRARIES"),
+                                "prefix", "share", "rpkt", "libsoxr.map")
+        for map_path, own in ((os.path.join(BUILD, "rpkt.map"), OWN),
+                              (soxr_map, SOXR)):
+            inputs = map_inputs(map_path)
+            self.assertTrue(any(p.endswith("libstdc++.a") for p in inputs)
+                            or own == SOXR, "rpkt.map names no libstdc++")
+            for path in sorted(inputs):
+                with self.subTest(map=os.path.basename(map_path), input=path):
+                    self.assert_notice(notice_of_input(path, own), path)
+
+    def test_every_imported_dll_is_windows_or_shipped_with_a_notice(self):
+        for binary in ("rpkt.exe", "libsoxr.dll"):
+            for dll in imports(os.path.join(self.top, binary)):
+                with self.subTest(binary=binary, dll=dll):
+                    if dll.lower() in WINDOWS_DLLS:
+                        continue
+                    self.assertIn(dll, SHIPPED_DLLS, "%s imports %s, which is "
+                                  "neither Windows' nor shipped" % (binary, dll))
+                    self.assertIn(dll, self.files)
+                    self.assert_notice(SHIPPED_DLLS[dll], dll)
+
+    def test_every_shipped_file_has_a_notice(self):
+        for name in sorted(self.files):
+            with self.subTest(file=name):
+                covering = [notice for pattern, notice in SHIPPED
+                            if re.fullmatch(pattern, name)]
+                self.assertEqual(len(covering), 1, "%s is not known" % name)
+                if covering[0] is not None:
+                    self.assert_notice(covering[0], name)
+        for notice in NOTICE_WORDS:
+            self.assert_notice(notice, notice)
+
+    def test_the_dll_beside_rpkt_exe_and_the_source_archive(self):
+        self.assertIn("libsoxr.dll", self.files)
+        self.assertIn("rpkt.exe", self.files)
+        archives = [n for n in self.files if n.endswith(".orig.tar.xz")]
+        self.assertEqual(len(archives), 1)
+        data = self.files[archives[0]]
+        self.assertLess(len(data), 100 * 1024)
+        with tarfile.open(fileobj=io.BytesIO(data)) as tar:
+            self.assertTrue(any(n.endswith("/src/soxr.h")
+                                for n in tar.getnames()))
+
+    def test_texts_read_on_windows(self):
+        texts = [n for n in self.files if n.endswith(".txt")]
+        self.assertGreaterEqual(len(texts), 8)
+        for name in texts + [n for n in self.files if n.endswith(".bat")]:
+            with self.subTest(file=name):
+                data = self.files[name]
+                self.assertEqual(data.startswith(BOM), name.endswith(".txt"))
+                data.decode("utf-8")
+                self.assertNotRegex(data, b"(?<!\r)\n")
+                self.assertTrue(data.endswith(b"\r\n"))
+
+    def test_readme_starts_with_running_rpkt_exe(self):
+        head = self.files["README.txt"][len(BOM):].decode("utf-8")
+        head = "\n".join(head.split("\r\n")[:24])
+        for words in ("command prompt", "rpkt.exe take.S44 take.flac",
+                      'for %f in (*.S44) do rpkt.exe "%f"',
+                      "convert-folder.bat", "convert-tree.bat"):
+            self.assertIn(words, head)
+
+    def test_manual_is_the_windows_one(self):
+        manual = self.files["rpkt.txt"].decode("utf-8")
+        for linux_only in ("SIGHUP", "SIGNALS", "FIFO", "mkfifo", "LANG",
+                           "/dev/null", "xargs", "iconv"):
+            self.assertNotIn(linux_only, manual)
+        for windows in ("CTRL-C", "0xC000013A", "libsoxr.dll", "code page 932",
+                        "for /r %f in (*.S44)"):
+            self.assertIn(windows, manual)
+        self.assertIn("変換を中断しました", manual)
+
+    def test_version_resource_and_manifest(self):
+        self.assertEqual(os.path.basename(ZIP), "rpkt-%s-win64.zip" % VERSION)
+        exe = self.files["rpkt.exe"]
+        at = exe.find(struct.pack("<I", 0xFEEF04BD))
+        self.assertGreater(at, 0, "no VS_FIXEDFILEINFO")
+        file_ms, file_ls, product_ms, product_ls = struct.unpack_from(
+            "<4I", exe, at + 8)
+        parts = [int(p) for p in VERSION.split(".")] + [0, 0]
+        want = ((parts[0] << 16 | parts[1]), (parts[2] << 16 | parts[3]))
+        self.assertEqual((file_ms, file_ls), want)
+        self.assertEqual((product_ms, product_ls), want)
+        for key, value in (("FileVersion", VERSION),
+                           ("ProductVersion", VERSION),
+                           ("ProductName", "rpkt")):
+            entry = (key + "\0").encode("utf-16-le")
+            found = exe.find(entry)
+            self.assertGreater(found, 0, key)
+            start = found + len(entry)
+            start += start % 4  # the value is aligned to 32 bits
+            end = exe.find(b"\0\0", start)
+            end += (end - start) % 2
+            self.assertEqual(exe[start:end].decode("utf-16-le"), value, key)
+        self.assertIn("Copyright (c) 2026 the rpkt authors".encode("utf-16-le"),
+                      exe)
+        self.assertRegex(exe, rb"<longPathAware[^>]*>true</longPathAware>")
+        self.assertIn(b"<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"",
+                      exe)
+
+
+def main():
+    global BUILD, VERSION, ZIP
+    if len(sys.argv) < 2:
+        sys.exit("usage: windows_zip_test.py BUILD_DIR")
+    if shutil.which(OBJDUMP) is None:
+        print("windows_zip_test: %s is not installed; skipped" % OBJDUMP,
+              file=sys.stderr)
+        return SKIP
+    BUILD = os.path.abspath(sys.argv[1])
+    VERSION = cache_value("CMAKE_PROJECT_VERSION")
+    zips = glob.glob(os.path.join(BUILD, "rpkt-*-win64.zip"))
+    if len(zips) != 1:
+        sys.exit("windows_zip_test: not one zip in %s: %s" % (BUILD, zips))
+    ZIP = zips[0]
+    program = unittest.main(argv=sys.argv[:1] + sys.argv[2:], exit=False,
+                            verbosity=2)
+    return 0 if program.result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
