@@ -1,7 +1,7 @@
 // The usage text, byte for byte as users and their scripts know it. Its
 // "Ver2.10" line names the usage itself, which is unchanged since 2.10,
-// and is not the release (project() in CMakeLists.txt) that the manual
-// page and the packages show.
+// and is not the release (project() in CMakeLists.txt) that --version,
+// the manual page and the packages show.
 #ifndef RPKT_DRIVER_USAGE_TEXT_H_
 #define RPKT_DRIVER_USAGE_TEXT_H_
 
