@@ -23,12 +23,15 @@ Then tables of cases the seeds do not hold: standard input and output as
 "-" (standard error too, and standard output as a regular file), against
 the Linux run; names with a drive letter, backslashes, the \\?\ form, past
 MAX_PATH or in Japanese, and folder outputs, each against the Linux run of
-the same case spelt with '/'; runs that Windows alone refuses (a read-only output, a file that
-another process holds without sharing, the input's name in other
-letters); and the names that the file layer hands to CreateFileW for long
-names (Wine opens a long name in any form, so only the names show that
-the \\?\ form is used). Last, Ctrl-C in the middle of a conversion (Wine
-turns SIGINT into one), and rpkt.exe on a console (Wine's, on a
+the same case spelt with '/' (in a report a name outside ASCII is code
+page 932 on Windows); runs that Windows alone refuses (a read-only output,
+a file that another process holds without sharing, the input's name in
+other letters, 'q' without libsoxr.dll); and the names that the file layer
+hands to CreateFileW for long names (Wine opens a long name in any form,
+so only the names show that the \\?\ form is used). Then a log that cmd
+redirects, in one code page, and the README's batch files and one-line
+for forms under Wine's cmd. Last, Ctrl-C in the middle of a conversion
+(Wine turns SIGINT into one), and rpkt.exe on a console (Wine's, on a
 pseudo-terminal), which gets UTF-8 texts and the redrawn progress line.
 
 Exits 0 when all hold, 1 otherwise, 77 (skipped) when wine is missing or
