@@ -2,7 +2,9 @@
 # windows_libraries.sh CACHE: libFLAC (static) and libsoxr (a DLL) for
 # 64-bit Windows, cross-built with mingw-w64 from Debian's source packages
 # of the versions the Linux build uses, into CACHE/prefix. The windows
-# preset's configure runs it; a prefix that is already complete is kept.
+# preset's configure runs it; a prefix that this script and the toolchain
+# file, as they are now, completed is kept (CACHE/prefix/complete holds
+# their checksum), and any other is built again.
 #
 # The sources come through apt-get source with an apt configuration of
 # CACHE's own: its deb-src entries are the machine's deb entries (from
@@ -14,7 +16,9 @@ set -euo pipefail
 cache=$(mkdir -p "$1" && cd "$1" && pwd)
 prefix=$cache/prefix
 here=$(cd "$(dirname "$0")" && pwd)
-[ -f "$prefix/complete" ] && exit 0
+toolchain=$here/mingw-w64-x86_64.cmake
+stamp=$(cat "$0" "$toolchain" | sha256sum | cut -d' ' -f1)
+[ "$(cat "$prefix/complete" 2>/dev/null)" = "$stamp" ] && exit 0
 exec >"$cache/log.txt" 2>&1
 set -x
 
@@ -63,11 +67,11 @@ rm -rf "$src" && mkdir -p "$src"
 (cd "$src" && apt-get "${apt_options[@]}" source \
    "$(source_of flac libflac-dev)" "$(source_of libsoxr libsoxr-dev)")
 
-toolchain=$here/mingw-w64-x86_64.cmake
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 build() {
   local name=$1
   shift
+  rm -rf "$cache/build-$name"
   cmake -S "$(echo "$src"/"$name"-*/)" -B "$cache/build-$name" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" "$@"
@@ -92,4 +96,4 @@ cp "$(echo "$src"/flac-*/)COPYING.Xiph" "$prefix/share/rpkt/libFLAC-COPYING.txt"
 cat "$(echo "$src"/libsoxr-*/)LICENCE" "$(echo "$src"/libsoxr-*/)COPYING.LGPL" \
   >"$prefix/share/rpkt/libsoxr-COPYING.txt"
 cp "$src"/libsoxr_*.orig.tar.* "$prefix/share/rpkt/"
-touch "$prefix/complete"
+echo "$stamp" >"$prefix/complete"
