@@ -113,16 +113,17 @@ void register_all() {
   add("channels/mono>stereo", m44, s44);
   add("channels/stereo>mono", s44, m44);
   add("volume/128", s44, s44, 128);
-  const rpkt::RateCode pairs[][2] = {{4410, 4800}, {1600, 4800}, {2205, 4410},
-                                     {4800, 4410}, {4410, 2205}, {4800, 1600}};
+  const rpkt::RateCode pairs[][2] = {{44100, 48000}, {16000, 48000},
+                                     {22050, 44100}, {48000, 44100},
+                                     {44100, 22050}, {48000, 16000}};
   for (const auto& pair : pairs)
     add("rate/" + std::to_string(pair[0]) + ">" + std::to_string(pair[1]),
         s44.with_rate(pair[0]), s44.with_rate(pair[1]));
   add("job/PC8>WAV", stereo.with_coding(rpkt::kCoding8Bit),
       wav_side(rpkt::kCoding8Bit));
-  add("job/S44>M22", s44, m44.with_rate(2205));
-  add("job/M16>S48", m44.with_rate(1600), s44.with_rate(4800));
-  add("job/M44>S48", m44, s44.with_rate(4800));
+  add("job/S44>M22", s44, m44.with_rate(22050));
+  add("job/M16>S48", m44.with_rate(16000), s44.with_rate(48000));
+  add("job/M44>S48", m44, s44.with_rate(48000));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 namespace fuzz_input {
 
-constexpr rpkt::RateCode kRates[] = {1600, 2205, 2400, 3200, 4410, 4800};
+constexpr rpkt::RateCode kRates[] = {16000, 22050, 24000, 32000, 44100, 48000};
 
 // Input coding selectors: value % kInCodings + 1, kCoding8Bit to kCodingALaw.
 constexpr int kInCodings = rpkt::kCodingALaw;

@@ -6,7 +6,7 @@
 // one byte past its end is caught. Afterwards only the side's channels and
 // rate, the volume and band-limited conversion may differ, each only to a
 // value it can take, and only when the run holds the letter that sets it; a
-// new rate needs the 'f' and the very digit that selects it.
+// new rate needs the 'f' and the very digit that selects it, or an 'r'.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,10 +18,12 @@
 
 namespace {
 
-constexpr rpkt::RateCode kRates[] = {0, 1600, 2205, 2400, 3200, 4410, 4800};
+constexpr rpkt::RateCode kRates[] = {0,     16000, 22050, 24000,
+                                     32000, 44100, 48000};
 
 // The rate each -f digit selects, in the order the usage text lists them.
-constexpr rpkt::RateCode kRateByDigit[] = {4800, 4410, 3200, 2400, 2205, 1600};
+constexpr rpkt::RateCode kRateByDigit[] = {48000, 44100, 32000,
+                                           24000, 22050, 16000};
 
 // True when the run holds an 'f' with the digit that selects `rate`.
 bool selects(const std::string& run, rpkt::RateCode rate) {
@@ -64,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::free(arg);
 
   const int other = 1 - side;
-  FUZZ_CHECK(result == rpkt::OptionRun::kRead || holds_any(run, "?hH"));
+  FUZZ_CHECK(result != rpkt::OptionRun::kHelp || holds_any(run, "?hH"));
+  FUZZ_CHECK(result != rpkt::OptionRun::kBadRate || holds_any(run, "rR"));
   for (int s = 0; s < 2; ++s) {
     FUZZ_CHECK(settings.coding[s] == before.coding[s]);
     FUZZ_CHECK(settings.sign[s] == before.sign[s]);
@@ -78,7 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(holds_any(run, channels == 1 ? "mM" : "sS"));
   }
   if (settings.rate[side] != before.rate[side])
-    FUZZ_CHECK(selects(run, settings.rate[side]));
+    FUZZ_CHECK(selects(run, settings.rate[side]) ||
+               (holds_any(run, "rR") && settings.rate[side] >= rpkt::kMinRate &&
+                settings.rate[side] <= rpkt::kMaxRate));
   if (settings.volume != before.volume) FUZZ_CHECK(holds_any(run, "vV"));
   if (settings.band_limited) FUZZ_CHECK(holds_any(run, "qQ"));
   return 0;

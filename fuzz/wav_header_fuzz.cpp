@@ -54,18 +54,9 @@ bool is(const uint8_t* at, const char* tag) {
   return std::memcmp(at, tag, 4) == 0;
 }
 
-struct Rate {
-  rpkt::RateCode code;
-  uint32_t hz;
-};
-
-constexpr Rate kRates[] = {{1600, 16000}, {2205, 22050}, {2400, 24000},
-                           {3200, 32000}, {4410, 44100}, {4800, 48000}};
-
+// The rate a header's field gives: any of 8 to 384 kHz, else none.
 rpkt::RateCode code_for_hz(uint32_t hz) {
-  for (const Rate& rate : kRates)
-    if (rate.hz == hz) return rate.code;
-  return 0;
+  return hz >= 8000 && hz <= 384000 ? static_cast<rpkt::RateCode>(hz) : 0;
 }
 
 struct Model {
@@ -191,9 +182,8 @@ void check_walk(const uint8_t* data, size_t size) {
 }
 
 void check_build(const uint8_t* choice) {
-  // Rate codes past the six stand for any value a caller might leave.
-  constexpr rpkt::RateCode kCodes[] = {1600, 2205, 2400, 3200, 4410,
-                                       4800, 0,    4411, -1,   22050};
+  constexpr rpkt::RateCode kCodes[] = {8000,  11025, 16000, 22050,  44100,
+                                       48000, 88200, 96000, 192000, 384000};
   rpkt::ConvSettings settings;
   settings.coding[rpkt::kOutputSide] =
       static_cast<rpkt::SampleCoding>(choice[0] % 4);
@@ -219,10 +209,7 @@ void check_build(const uint8_t* choice) {
   const uint32_t channels = settings.channels[rpkt::kOutputSide] == 1 ? 1 : 2;
   const uint32_t width =
       settings.coding[rpkt::kOutputSide] == rpkt::kCoding8Bit ? 1 : 2;
-  const rpkt::RateCode code = settings.rate[rpkt::kOutputSide];
-  uint32_t hz = 22050;
-  for (const Rate& rate : kRates)
-    if (rate.code == code) hz = rate.hz;
+  const uint32_t hz = static_cast<uint32_t>(settings.rate[rpkt::kOutputSide]);
 
   FUZZ_CHECK(is(h, rf64 ? "RF64" : "RIFF") && is(h + 8, "WAVE"));
   const uint8_t* fmt = h + (rf64 ? 48 : 12);

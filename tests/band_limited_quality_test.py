@@ -23,12 +23,16 @@ import tempfile
 AMPLITUDE = 20000
 REFUSAL = "高品質変換はこのビルドにありません\n".encode("shift_jis")
 
-# input name, rate; output name, rate; tone; alias or image frequencies
+# input name, rate; output name, rate; tone; alias or image frequencies.
+# A ".PHL" input (the same big-endian samples) is read as mono at its rate.
 CASES = [
     ("A.M44", 44100, "B.M22", 22050, 15001, [7049]),
     ("A.M48", 48000, "B.M32", 32000, 20001, [11999]),
     ("A.M22", 22050, "B.M44", 44100, 9001, [13049]),
     ("A.M16", 16000, "B.M48", 48000, 7001, [8999, 23001]),
+    ("A.PHL", 96000, "B.M44", 44100, 30001, [14099]),
+    ("A.PHL", 8000, "B.M48", 48000, 3001, [11001]),
+    ("A.PHL", 11025, "B.M22", 22050, 5001, [6024]),
 ]
 
 
@@ -69,6 +73,8 @@ def level_db(samples, rate, freq):
 def convert(rpkt, folder, options, case, freq):
     in_name, in_rate, out_name, out_rate = case[:4]
     write_tone(os.path.join(folder, in_name), in_rate, freq)
+    if in_name.endswith(".PHL"):
+        options = options + ["-mr%d" % in_rate]
     result = subprocess.run([rpkt] + options + [in_name, out_name],
                             cwd=folder, capture_output=True)
     if result.stdout == REFUSAL:

@@ -29,7 +29,7 @@ namespace {
 using rpkt_test::SettingsBuilder;
 using rpkt_test::SideFormat;
 
-constexpr RateCode kRates[] = {1600, 2205, 2400, 3200, 4410, 4800};
+constexpr RateCode kRates[] = {16000, 22050, 24000, 32000, 44100, 48000};
 
 class BandLimited : public ::testing::Test {
  protected:
@@ -131,11 +131,11 @@ TEST_F(BandLimited, SameStreamHoweverTheInputIsCut) {
     ConvSettings s;
   } cases[] = {
       {"16-bit stereo 44.1 > mono 22.05",
-       settings({kCoding16High, 2, 4410}, {kCoding16High, 1, 2205})},
+       settings({kCoding16High, 2, 44100}, {kCoding16High, 1, 22050})},
       {"24-bit stereo 48 > 44.1, volume",
-       settings({kCoding24Low, 2, 4800}, {kCoding16Low, 2, 4410}, 300)},
+       settings({kCoding24Low, 2, 48000}, {kCoding16Low, 2, 44100}, 300)},
       {"8-bit mono 16 > unsigned stereo 48",
-       settings({kCoding8Bit, 1, 1600}, {kCoding8Bit, 2, 4800, kUnsigned})},
+       settings({kCoding8Bit, 1, 16000}, {kCoding8Bit, 2, 48000, kUnsigned})},
   };
   std::mt19937 random(7);
   std::uniform_int_distribution<size_t> cut(1, 40000);
@@ -175,28 +175,28 @@ TEST_F(BandLimited, FileRunMatchesTheStageFedInAnyCuts) {
        be,
        0,
        0,
-       settings({kCoding16High, 2, 4410}, {kCoding16High, 1, 2205})},
+       settings({kCoding16High, 2, 44100}, {kCoding16High, 1, 22050})},
       {{"A.M22", "-q", "B.S44"},
        "A.M22",
        "B.S44",
        be,
        0,
        0,
-       settings({kCoding16High, 1, 2205}, {kCoding16High, 2, 4410})},
+       settings({kCoding16High, 1, 22050}, {kCoding16High, 2, 44100})},
       {{"-mf5q", "A.PC8", "-sf0", "B.WAV"},
        "A.PC8",
        "B.WAV",
        be,
        0,
        44,
-       settings({kCoding8Bit, 1, 1600}, {kCoding8Bit, 2, 4800, kUnsigned})},
+       settings({kCoding8Bit, 1, 16000}, {kCoding8Bit, 2, 48000, kUnsigned})},
       {{"-qv300", "A.WAV", "-f1", "B.P16"},
        "A.WAV",
        "B.P16",
        wav24,
        44,
        0,
-       settings({kCoding24Low, 2, 4800}, {kCoding16Low, 2, 4410}, 300)},
+       settings({kCoding24Low, 2, 48000}, {kCoding16Low, 2, 44100}, 300)},
   };
   std::mt19937 random(9);
   std::uniform_int_distribution<size_t> cut(1, 30000);
@@ -241,8 +241,8 @@ TEST_F(BandLimited, StepsAroundTheFilterAreTheEngines) {
     const int32_t loud = static_cast<uint16_t>(mixed.back() * 300 / 256);
     mixed_loud.push_back(loud >= 0x8000 ? loud - 0x10000 : loud);
   }
-  const SideFormat mono44{kCoding16Low, 1, 4410};
-  const SideFormat mono22{kCoding16Low, 1, 2205};
+  const SideFormat mono44{kCoding16Low, 1, 44100};
+  const SideFormat mono22{kCoding16Low, 1, 22050};
 
   // Stereo to mono mixes before the filter; the volume follows the mix.
   EXPECT_TRUE(
@@ -299,10 +299,10 @@ TEST_F(BandLimited, OutputIsTimeAligned) {
   const struct {
     RateCode in, out;
     size_t click;
-  } cases[] = {{4410, 2205, 3000},
-               {1600, 4800, 1000},
-               {4410, 4800, 4410},
-               {4800, 3200, 2400}};
+  } cases[] = {{44100, 22050, 3000},
+               {16000, 48000, 1000},
+               {44100, 48000, 44100},
+               {48000, 32000, 24000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.in) + " > " + std::to_string(c.out));
     std::vector<int32_t> in(3 * c.click, 0);
@@ -324,9 +324,9 @@ TEST_F(BandLimited, ConstantsComeOutAsThemselves) {
   for (int32_t level : {1000, -1000, 12345, -32768}) {
     SCOPED_TRACE(level);
     const std::vector<int32_t> out = values_of(
-        run_stage(settings({kCoding16Low, 1, 4410}, {kCoding16Low, 1, 4800}),
+        run_stage(settings({kCoding16Low, 1, 44100}, {kCoding16Low, 1, 48000}),
                   le16(std::vector<int32_t>(44100, level))));
-    ASSERT_EQ(out.size(), output_frames_for(44100, 4410, 4800));
+    ASSERT_EQ(out.size(), output_frames_for(44100, 44100, 48000));
     for (size_t i = 2000; i < out.size() - 2000; ++i)
       ASSERT_EQ(out[i], level) << i;
   }
@@ -339,7 +339,7 @@ TEST_F(BandLimited, OvershootIsClippedNotWrapped) {
   for (int i = 0; i < 44100; ++i)
     square.push_back(i / 100 % 2 ? 32767 : -32768);
   const std::vector<int32_t> out = values_of(
-      run_stage(settings({kCoding16Low, 1, 4410}, {kCoding16Low, 1, 2205}),
+      run_stage(settings({kCoding16Low, 1, 44100}, {kCoding16Low, 1, 22050}),
                 le16(square)));
   int clipped = 0;
   for (size_t i = 0; i < out.size(); ++i) {

@@ -25,16 +25,18 @@ TEST(OutputBufferSize, Cases) {
   };
   const Case cases[] = {
       // The typical run: signed 8-bit mono 44.1 kHz to an 8-bit 48 kHz WAV.
-      {{kCoding8Bit, 1, 4410}, {kCoding8Bit, 1, 4800}, 18856},
+      {{kCoding8Bit, 1, 44100}, {kCoding8Bit, 1, 48000}, 18856},
       // The largest: every step doubles and the rate triples.
-      {{kCoding8Bit, 1, 1600}, {kCoding16Low, 2, 4800}, 197632},
-      // Every step halves: 16384 / 2 / 2 * 1600 / 4800 + 1024.
-      {{kCoding16High, 2, 4800}, {kCoding8Bit, 1, 1600}, 2389},
-      {{kCoding16High, 1, 4410}, {kCoding8Bit, 1, 4410}, 9216},
-      {{kCoding16Low, 2, 4410}, {kCoding16High, 2, 4410}, 17408},
-      {{kCoding16Low, 1, 2205}, {kCoding16High, 2, 4410}, 66560},
+      {{kCoding8Bit, 1, 16000}, {kCoding16Low, 2, 48000}, 197632},
+      // The steepest rise of the rates: 16384 * 2 * 2 * 48 + 1024.
+      {{kCoding8Bit, 1, 8000}, {kCoding16Low, 2, 384000}, 3146752},
+      // Every step halves: 16384 / 2 / 2 * 16000 / 48000 + 1024.
+      {{kCoding16High, 2, 48000}, {kCoding8Bit, 1, 16000}, 2389},
+      {{kCoding16High, 1, 44100}, {kCoding8Bit, 1, 44100}, 9216},
+      {{kCoding16Low, 2, 44100}, {kCoding16High, 2, 44100}, 17408},
+      {{kCoding16Low, 1, 22050}, {kCoding16High, 2, 44100}, 66560},
       // A G.711 byte becomes two: as for 8-bit samples.
-      {{kCodingALaw, 1, 2205}, {kCoding16High, 1, 2205}, 33792},
+      {{kCodingALaw, 1, 22050}, {kCoding16High, 1, 22050}, 33792},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
@@ -48,7 +50,7 @@ TEST(OutputBufferSize, Cases) {
 // fit the buffer sized for them; for a wide input, with the most bytes of a
 // cut frame carried in besides.
 TEST(OutputBufferSize, HoldsEveryFullChunk) {
-  const RateCode rates[] = {1600, 2205, 2400, 3200, 4410, 4800};
+  const RateCode rates[] = {16000, 22050, 24000, 32000, 44100, 48000};
   std::vector<uint8_t> in(kChunkSize + kMaxFrameBytes);
   std::mt19937 gen(5);
   for (uint8_t& b : in) b = static_cast<uint8_t>(gen());

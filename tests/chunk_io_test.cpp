@@ -191,17 +191,17 @@ struct Shape {
 std::vector<Shape> shapes() {
   return {
       {"swap behind a header",
-       make_settings(kCoding16High, 2, 4410, kCoding16Low, 2, 4410),
+       make_settings(kCoding16High, 2, 44100, kCoding16Low, 2, 44100),
        3 * kReadBlock + 5000, 44},
       {"a quarter",
-       make_settings(kCoding16High, 2, 4410, kCoding16High, 1, 2205),
+       make_settings(kCoding16High, 2, 44100, kCoding16High, 1, 22050),
        2 * kReadBlock + 16384, 0},
       {"twelve times",
-       make_settings(kCoding8Bit, 1, 1600, kCoding16Low, 2, 4800),
+       make_settings(kCoding8Bit, 1, 16000, kCoding16Low, 2, 48000),
        kReadBlock / 2 + 777, 44},
       {"exact chunks",
-       make_settings(kCoding16Low, 2, 4410, kCoding16High, 2, 4410), kReadBlock,
-       0},
+       make_settings(kCoding16Low, 2, 44100, kCoding16High, 2, 44100),
+       kReadBlock, 0},
   };
 }
 
@@ -236,7 +236,8 @@ TEST(ChunkLoop, WritesWholeBlocksAndTheWaitingRestLast) {
 // with the next chunk: 24-bit stereo frames of 6 bytes come out as if the
 // input were converted in one piece.
 TEST(ChunkLoop, CarriesACutFrameToTheNextChunk) {
-  ConvSettings s = make_settings(kCoding24Low, 2, 4410, kCoding16Low, 2, 4410);
+  ConvSettings s =
+      make_settings(kCoding24Low, 2, 44100, kCoding16Low, 2, 44100);
   const std::string input = random_bytes(2 * kReadBlock + 100, 2);
   std::vector<uint8_t> whole(input.size());
   EngineState state;
@@ -321,7 +322,7 @@ TEST(ChunkLoop, OutputPastTheLimitStopsBeforeTheChunkThatPassesIt) {
 // failure when the disk fills during it or a WAV output reaches its limit.
 TEST(ChunkLoop, KernelCopyLooksLikeTheLoop) {
   const ConvSettings s =
-      make_settings(kCoding16Low, 2, 4410, kCoding16Low, 2, 4410);
+      make_settings(kCoding16Low, 2, 44100, kCoding16Low, 2, 44100);
   const std::string input = random_bytes(3 * kReadBlock + 999, 6);
   const uint64_t chunks = input.size() / kChunkSize;
   struct Case {
@@ -432,7 +433,7 @@ Model model_loop(const ConvSettings& s, const std::string& input,
 // write failure, as it is the input's or the output's.
 TEST(ChunkLoop, EveryFaultEndsAsTheOneChunkLoop) {
   const ConvSettings identity =
-      make_settings(kCoding16Low, 2, 4410, kCoding16Low, 2, 4410);
+      make_settings(kCoding16Low, 2, 44100, kCoding16Low, 2, 44100);
   const ConvSettings swap = shapes()[0].settings;
   const std::string input = random_bytes(3 * kReadBlock + 999, 7);
   const uint64_t chunks = input.size() / kChunkSize;
@@ -515,7 +516,7 @@ int32_t flush_held(const ChunkConverter&, EngineState&, uint8_t* out) {
 // bytes before it.
 TEST(ChunkLoop, FlushWritesTheTailAfterTheLastChunk) {
   const ConvSettings s =
-      make_settings(kCoding16Low, 2, 4410, kCoding16Low, 2, 4410);
+      make_settings(kCoding16Low, 2, 44100, kCoding16Low, 2, 44100);
   const std::string input = random_bytes(kReadBlock + 5000, 7);
   const size_t end = 44 + input.size();
   struct Case {

@@ -107,9 +107,9 @@ TEST(E2eConsole, FailuresPrintOneMessageAndEndWithStatusOne) {
        {"A.PHL", "OUT.S44/x/"}, true, "出力ファイルを開けません\n"},
       {"WAV header of 43 bytes", {}, wav_of(2, 44100, 43), {"IN.WAV", "O.S44"},
        false, "WAVふぁいるのヘッダー読み込み失敗\n"},
-      {"WAV rate 1 Hz above", {}, wav_of(2, 44101, 52), {"IN.WAV", "O.S44"},
+      {"WAV rate 1 Hz above", {}, wav_of(2, 384001, 52), {"IN.WAV", "O.S44"},
        false, "WAVのサンプリングレートが対応外です\n"},
-      {"WAV rate 1 Hz below", {}, wav_of(1, 15999, 52), {"IN.WAV"}, false,
+      {"WAV rate 1 Hz below", {}, wav_of(1, 7999, 52), {"IN.WAV"}, false,
        "WAVのサンプリングレートが対応外です\n"},
   };
   // clang-format on

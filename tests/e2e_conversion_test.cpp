@@ -119,6 +119,38 @@ TEST(E2eConversion, EveryRatePair) {
   }
 }
 
+// WAV inputs at rates other than the six: a WAV output keeps the rate,
+// and each fixed-family output gets its own by the same accumulator,
+// counting in Hz.
+TEST(E2eConversion, OtherRatesKeptOrConvertedToTheSix) {
+  std::vector<int> ramp(5000);
+  for (size_t k = 0; k < ramp.size(); ++k)
+    ramp[k] = static_cast<int>(k * 2311 % 50001) - 25000;
+  const std::string data = le16(ramp);
+  const long hz_of[] = {16000, 22050, 24000, 32000, 44100, 48000};
+  for (uint32_t from : {8000u, 11025u, 88200u, 96000u, 192000u}) {
+    TempDir dir;
+    write_file(
+        dir.file("A.WAV"),
+        wav_header(1, from, 16, static_cast<uint32_t>(data.size())) + data);
+    RunResult kept = run_rpkt({"A.WAV", "K.WAV"}, dir.path());
+    EXPECT_EQ(kept.status, 0) << from;
+    EXPECT_EQ(
+        read_file(dir.file("K.WAV")),
+        wav_header(1, from, 16, static_cast<uint32_t>(data.size())) + data)
+        << from;
+    for (size_t i = 0; i < 6; ++i) {
+      const std::string out_name = std::string("B.") + kRates[i].extension;
+      RunResult r = run_rpkt({"A.WAV", out_name}, dir.path());
+      EXPECT_EQ(r.status, 0) << from << " -> " << out_name;
+      EXPECT_TRUE(
+          same_bytes(read_file(dir.file(out_name)),
+                     be16(resampled(ramp, static_cast<long>(from), hz_of[i]))))
+          << from << " -> " << out_name;
+    }
+  }
+}
+
 // Hand-worked values: midpoints between frames, a repeated midpoint, dropped
 // frames, and a midpoint that truncates toward zero.
 TEST(E2eConversion, RateChangesByHand) {

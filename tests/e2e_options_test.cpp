@@ -125,6 +125,11 @@ TEST(E2eOptions, WhichSideAndWhichFormatTakesThem) {
       {{"A.PHL", "-mf2", "B.P16"}, "A.PHL", s44, "B.P16", m32},
       {{"/m", "/f2", "A.P16", "B.PHL"}, "A.P16", m32, "B.PHL", m32},
       {{"-f5m", "A.PHL", "B.PHL"}, "A.PHL", m16, "B.PHL", m16},
+      // 'r' names any rate in Hz; an output without one keeps the input's.
+      {{"-mr11025", "A.P16", "B.WAV"}, "A.P16", {16, false, 11025, false},
+       "B.WAV", {16, false, 11025, false}},
+      {{"-r8000", "A.PHL", "-r96000", "B.P16"}, "A.PHL",
+       {16, true, 8000, false}, "B.P16", {16, true, 96000, false}},
       {{"-s", "-m", "A.PHL", "B.PHL"}, "A.PHL", m44, "B.PHL", m44},
       {{"-ms", "A.PHL", "B.PHL"}, "A.PHL", s44, "B.PHL", s44},
       {{"-x1m", "A.PHL", "B.PHL"}, "A.PHL", m44, "B.PHL", m44},
@@ -151,6 +156,26 @@ TEST(E2eOptions, WhichSideAndWhichFormatTakesThem) {
     EXPECT_EQ(r.status, 0) << c.args[0];
     EXPECT_EQ(r.out, run_output(c.input, c.in, c.output, c.out, 8))
         << c.args[0];
+  }
+}
+
+// A rate outside 8 to 384 kHz, or none, ends the run as it is read, on
+// either side and before any file is opened.
+TEST(E2eOptions, RateOutsideTheRangeIsRefused) {
+  const std::vector<std::vector<std::string>> command_lines = {
+      {"-r7999", "A.PHL", "B.PHL"},
+      {"A.PHL", "-r384001", "B.PHL"},
+      {"-r", "A.PHL", "B.PHL"},
+      {"-r99999999999999999999", "A.PHL", "B.PHL"},
+      {"-r0", "MISSING.PHL", "B.PHL"},
+  };
+  for (const auto& args : command_lines) {
+    TempDir dir;
+    write_file(dir.file("A.PHL"), std::string(8, '\0'));
+    RunResult r = run_rpkt(args, dir.path());
+    EXPECT_EQ(r.status, 1) << args[0] << args[1];
+    EXPECT_EQ(r.out, sjis("サンプリングレートが対応外です\n")) << args[1];
+    EXPECT_FALSE(file_exists(dir.file("B.PHL"))) << args[1];
   }
 }
 

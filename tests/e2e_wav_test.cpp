@@ -257,8 +257,8 @@ TEST(E2eWav, ChunkLayouts) {
        riff(chunk("fmt ", fmt_body(7, 1, 44100, 16)) + data), kFormat},
       {"the encoding is checked before the rate",
        riff(chunk("fmt ", fmt_body(2, 1, 8000, 4)) + data), kFormat},
-      {"a wide sample at 96 kHz",
-       riff(chunk("fmt ", fmt_body(1, 2, 96000, 24)) + data), kRate},
+      {"a wide sample at 384,001 Hz",
+       riff(chunk("fmt ", fmt_body(1, 2, 384001, 24)) + data), kRate},
   };
   // clang-format on
   for (const Layout& c : cases) check_layout(c);

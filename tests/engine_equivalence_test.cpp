@@ -19,7 +19,7 @@ namespace {
 
 using rpkt_test::SettingsBuilder;
 
-constexpr RateCode kRates[] = {1600, 2205, 2400, 3200, 4410, 4800};
+constexpr RateCode kRates[] = {16000, 22050, 24000, 32000, 44100, 48000};
 constexpr int16_t kVolumes[] = {0, 128, 255, 512, -256, 32767};
 
 std::string describe(const ConvSettings& s) {
@@ -147,36 +147,36 @@ TEST(EngineEquivalence, WholeRunWritesTheReferenceStream) {
        "out.WAV",
        44,
        SettingsBuilder()
-           .in({kCoding16High, 2, 4410, kSigned})
-           .out({kCoding16Low, 2, 4410, kSigned})
+           .in({kCoding16High, 2, 44100, kSigned})
+           .out({kCoding16Low, 2, 44100, kSigned})
            .build()},
       {{"in.PC8", "out.WAV"},
        "out.WAV",
        44,
        SettingsBuilder()
-           .in({kCoding8Bit, 2, 4410, kSigned})
-           .out({kCoding8Bit, 2, 4410, kUnsigned})
+           .in({kCoding8Bit, 2, 44100, kSigned})
+           .out({kCoding8Bit, 2, 44100, kUnsigned})
            .build()},
       {{"in.M16", "-s", "-f0", "out.WAV"},
        "out.WAV",
        44,
        SettingsBuilder()
-           .in({kCoding16High, 1, 1600, kSigned})
-           .out({kCoding16Low, 2, 4800, kSigned})
+           .in({kCoding16High, 1, 16000, kSigned})
+           .out({kCoding16Low, 2, 48000, kSigned})
            .build()},
       {{"in.M44", "out.S48"},
        "out.S48",
        0,
        SettingsBuilder()
-           .in({kCoding16High, 1, 4410, kSigned})
-           .out({kCoding16High, 2, 4800, kSigned})
+           .in({kCoding16High, 1, 44100, kSigned})
+           .out({kCoding16High, 2, 48000, kSigned})
            .build()},
       {{"in.S44", "out.M22"},
        "out.M22",
        0,
        SettingsBuilder()
-           .in({kCoding16High, 2, 4410, kSigned})
-           .out({kCoding16High, 1, 2205, kSigned})
+           .in({kCoding16High, 2, 44100, kSigned})
+           .out({kCoding16High, 1, 22050, kSigned})
            .build()},
   };
   std::mt19937 random(7);

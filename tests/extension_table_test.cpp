@@ -22,14 +22,14 @@ struct Row {
 // program's table shows.
 // clang-format off
 const Row kRows[] = {
-    {".M44", 0, kCoding16High, 1, 4410}, {".P44", 0, kCoding16High, 1, 4410},
-    {".S44", 1, kCoding16High, 2, 4410}, {".M32", 2, kCoding16High, 1, 3200},
-    {".P32", 2, kCoding16High, 1, 3200}, {".S32", 3, kCoding16High, 2, 3200},
-    {".M48", 4, kCoding16High, 1, 4800}, {".P48", 4, kCoding16High, 1, 4800},
-    {".S48", 5, kCoding16High, 2, 4800}, {".M22", 6, kCoding16High, 1, 2205},
-    {".S22", 7, kCoding16High, 2, 2205}, {".M16", 8, kCoding16High, 1, 1600},
-    {".S16", 9, kCoding16High, 2, 1600}, {".M24", 10, kCoding16High, 1, 2400},
-    {".S24", 11, kCoding16High, 2, 2400}, {".PC8", 16, kCoding8Bit, 0, 0},
+    {".M44", 0, kCoding16High, 1, 44100}, {".P44", 0, kCoding16High, 1, 44100},
+    {".S44", 1, kCoding16High, 2, 44100}, {".M32", 2, kCoding16High, 1, 32000},
+    {".P32", 2, kCoding16High, 1, 32000}, {".S32", 3, kCoding16High, 2, 32000},
+    {".M48", 4, kCoding16High, 1, 48000}, {".P48", 4, kCoding16High, 1, 48000},
+    {".S48", 5, kCoding16High, 2, 48000}, {".M22", 6, kCoding16High, 1, 22050},
+    {".S22", 7, kCoding16High, 2, 22050}, {".M16", 8, kCoding16High, 1, 16000},
+    {".S16", 9, kCoding16High, 2, 16000}, {".M24", 10, kCoding16High, 1, 24000},
+    {".S24", 11, kCoding16High, 2, 24000}, {".PC8", 16, kCoding8Bit, 0, 0},
     {".PHL", 17, kCoding16High, 0, 0},   {".P16", 18, kCoding16Low, 0, 0},
 };
 // clang-format on
@@ -113,11 +113,10 @@ TEST(FindFormat, CodesNoEntryHolds) {
   EXPECT_STREQ(find_format(kFormatFLAC)->extension, ".FLA");
 }
 
-TEST(RateForHz, TheSixRatesOnly) {
-  const uint32_t hz[] = {16000, 22050, 24000, 32000, 44100, 48000};
-  const RateCode codes[] = {1600, 2205, 2400, 3200, 4410, 4800};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(rate_for_hz(hz[i]), codes[i]) << hz[i];
-  for (uint32_t other : {0u, 4410u, 8000u, 44000u, 44101u, 96000u})
+TEST(RateForHz, EightTo384Kilohertz) {
+  for (uint32_t hz : {8000u, 11025u, 22050u, 44101u, 96000u, 384000u})
+    EXPECT_EQ(rate_for_hz(hz), static_cast<RateCode>(hz)) << hz;
+  for (uint32_t other : {0u, 4410u, 7999u, 384001u, 0xFFFFFFFFu})
     EXPECT_EQ(rate_for_hz(other), 0) << other;
 }
 
@@ -131,11 +130,11 @@ struct OutputCase {
 
 // clang-format off
 const OutputCase kOutputCases[] = {
-    {1600, "M16", 8, "S16", 9},  {2205, "M22", 6, "S22", 7},
-    {2400, "M24", 10, "S24", 11}, {3200, "M32", 2, "S32", 3},
-    {4410, "M44", 0, "S44", 1},  {4800, "M48", 4, "S48", 5},
+    {16000, "M16", 8, "S16", 9},  {22050, "M22", 6, "S22", 7},
+    {24000, "M24", 10, "S24", 11}, {32000, "M32", 2, "S32", 3},
+    {44100, "M44", 0, "S44", 1},  {48000, "M48", 4, "S48", 5},
     {0, "M44", 0, "S44", 1},     {4411, "M44", 0, "S44", 1},
-    {22050, "M44", 0, "S44", 1},
+    {96000, "M44", 0, "S44", 1},
 };
 // clang-format on
 

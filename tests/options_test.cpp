@@ -10,6 +10,7 @@ namespace {
 
 constexpr OptionRun kRead = OptionRun::kRead;
 constexpr OptionRun kHelp = OptionRun::kHelp;
+constexpr OptionRun kBadRate = OptionRun::kBadRate;
 
 struct Case {
   std::string arg;  // may hold a NUL, to show reading stops at the end
@@ -25,12 +26,21 @@ const Case kCases[] = {
     {"-S", kRead, 2, 0, 256},
     {"-m", kRead, 1, 0, 256},
     {"/M", kRead, 1, 0, 256},
-    {"-f0", kRead, 0, 4800, 256},
-    {"-f1", kRead, 0, 4410, 256},
-    {"-F2", kRead, 0, 3200, 256},
-    {"-f3", kRead, 0, 2400, 256},
-    {"/f4", kRead, 0, 2205, 256},
-    {"-F5", kRead, 0, 1600, 256},
+    {"-f0", kRead, 0, 48000, 256},
+    {"-f1", kRead, 0, 44100, 256},
+    {"-F2", kRead, 0, 32000, 256},
+    {"-f3", kRead, 0, 24000, 256},
+    {"/f4", kRead, 0, 22050, 256},
+    {"-F5", kRead, 0, 16000, 256},
+    {"-r11025", kRead, 0, 11025, 256},
+    {"-R8000m", kRead, 1, 8000, 256},
+    {"-r384000v128", kRead, 0, 384000, 128},
+    {"-f1r96000", kRead, 0, 96000, 256},
+    // A rate outside the range, or none, ends the reading where it stands.
+    {"-mr7999s", kBadRate, 1, 0, 256},
+    {"-r384001", kBadRate, 0, 0, 256},
+    {"-r", kBadRate, 0, 0, 256},
+    {"-r+8000", kBadRate, 0, 0, 256},
     {"-v128", kRead, 0, 0, 128},
     {"-V64", kRead, 0, 0, 64},
     {"-?", kHelp, 0, 0, 256},
@@ -39,9 +49,9 @@ const Case kCases[] = {
     {"-", kRead, 0, 0, 256},
 
     // Letters combine; a later one wins.
-    {"-sf1v128", kRead, 2, 4410, 128},
-    {"-f5m", kRead, 1, 1600, 256},
-    {"-smf0f5", kRead, 1, 1600, 256},
+    {"-sf1v128", kRead, 2, 44100, 128},
+    {"-f5m", kRead, 1, 16000, 256},
+    {"-smf0f5", kRead, 1, 16000, 256},
     {"-ms", kRead, 2, 0, 256},
     {"-v10v20", kRead, 0, 0, 20},
     // Help ends the run at once, after what came before it was set.
@@ -56,7 +66,7 @@ const Case kCases[] = {
     {"-f", kRead, 0, 0, 256},
     {"-sf", kRead, 2, 0, 256},
     {std::string("-f\0s", 4), kRead, 0, 0, 256},
-    {std::string("-f1\0m", 5), kRead, 0, 4410, 256},
+    {std::string("-f1\0m", 5), kRead, 0, 44100, 256},
     {std::string("-v\0"
                  "5",
                  4),
@@ -65,7 +75,7 @@ const Case kCases[] = {
     // The volume is read like strtol with a 32-bit long, low 16 bits kept.
     {"-v", kRead, 0, 0, 0},
     {"-vm", kRead, 1, 0, 0},
-    {"-vf5", kRead, 0, 1600, 0},
+    {"-vf5", kRead, 0, 16000, 0},
     {"-v+12", kRead, 0, 0, 12},
     {"-v-3", kRead, 0, 0, -3},
     {"-v-3m", kRead, 1, 0, -3},
@@ -132,7 +142,7 @@ TEST(ReadOptionRun, RunsForBothSides) {
   EXPECT_EQ(s.channels[kInputSide], 1);
   EXPECT_EQ(s.rate[kInputSide], 0);
   EXPECT_EQ(s.channels[kOutputSide], 2);
-  EXPECT_EQ(s.rate[kOutputSide], 3200);
+  EXPECT_EQ(s.rate[kOutputSide], 32000);
   EXPECT_EQ(s.volume, -9);
 }
 

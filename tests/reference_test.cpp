@@ -24,7 +24,7 @@ using Bytes = std::vector<uint8_t>;
 using rpkt_test::SettingsBuilder;
 using rpkt_test::SideFormat;
 
-constexpr SideFormat kMono16 = {kCoding16Low, 1, 4410, kSigned};
+constexpr SideFormat kMono16 = {kCoding16Low, 1, 44100, kSigned};
 
 // Room for the largest growth: 8-bit mono to 16-bit stereo at three times
 // the rate, plus a few midpoints.
@@ -98,10 +98,10 @@ TEST(EngineRate, FramesPerInputFrame) {
     const char* counts;
   };
   const Case cases[] = {
-      {1600, 4800, "1333333333333333"}, {4800, 1600, "1001001001001001"},
-      {1600, 2205, "1112112121121121"}, {4800, 4410, "1011111111111011"},
-      {4410, 4410, "1111111111111111"}, {4410, 2205, "1010101010101010"},
-      {2205, 4410, "1222222222222222"},
+      {16000, 48000, "1333333333333333"}, {48000, 16000, "1001001001001001"},
+      {16000, 22050, "1112112121121121"}, {48000, 44100, "1011111111111011"},
+      {44100, 44100, "1111111111111111"}, {44100, 22050, "1010101010101010"},
+      {22050, 44100, "1222222222222222"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.in) + " -> " + std::to_string(c.out));
@@ -112,7 +112,7 @@ TEST(EngineRate, FramesPerInputFrame) {
 // 44.1 kHz to 48 kHz adds its first midpoint with the 13th input frame, and
 // after that one every 11 or 12 frames.
 TEST(EngineRate, UpFrom44100To48000) {
-  const std::string counts = frames_per_input_frame(4410, 4800, 5000);
+  const std::string counts = frames_per_input_frame(44100, 48000, 5000);
   ASSERT_EQ(counts.find('2'), 12u);
   EXPECT_EQ(counts.find_first_not_of("12"), std::string::npos);
   size_t last = 12;
@@ -121,17 +121,17 @@ TEST(EngineRate, UpFrom44100To48000) {
     EXPECT_TRUE(at - last == 11 || at - last == 12) << "at frame " << at + 1;
     last = at;
   }
-  // On average 4800 / 4410 output frames per input frame.
+  // On average 48000 / 44100 output frames per input frame.
   size_t total = 0;
   for (char c : counts) total += static_cast<size_t>(c - '0');
-  EXPECT_EQ(total, 4999u * 4800 / 4410 + 1);
+  EXPECT_EQ(total, 4999u * 48000 / 44100 + 1);
 }
 
 TEST(EngineRate, EveryRatePairEmitsTheCountedFrames) {
-  const RateCode rates[] = {1600, 2205, 2400, 3200, 4410, 4800};
+  const RateCode rates[] = {16000, 22050, 24000, 32000, 44100, 48000};
   for (RateCode in : rates) {
     for (RateCode out : rates) {
-      for (int frames : {0, 1, 2, 4410, 8193}) {
+      for (int frames : {0, 1, 2, 44100, 8193}) {
         SCOPED_TRACE(std::to_string(in) + " -> " + std::to_string(out) + ", " +
                      std::to_string(frames) + " frames");
         ConvSettings s = SettingsBuilder()
@@ -157,13 +157,13 @@ TEST(EngineRate, Midpoints) {
     std::vector<int16_t> expected;
   };
   const Case cases[] = {
-      {2205, 4410, {100, 200, 300}, {100, 150, 200, 250, 300}},
-      {1600, 4800, {0, 300}, {0, 150, 150, 300}},
-      {4410, 2205, {10, 20, 30, 40}, {10, 30}},
+      {22050, 44100, {100, 200, 300}, {100, 150, 200, 250, 300}},
+      {16000, 48000, {0, 300}, {0, 150, 150, 300}},
+      {44100, 22050, {10, 20, 30, 40}, {10, 30}},
       // Halves are truncated toward zero, not floored.
-      {2205, 4410, {-1, -2}, {-1, -1, -2}},
-      {4800, 1600, {10, 20, 30, 50, 60, 70, 90}, {10, 50, 90}},
-      {2205, 4410, {-32768, 32767}, {-32768, 0, 32767}},
+      {22050, 44100, {-1, -2}, {-1, -1, -2}},
+      {48000, 16000, {10, 20, 30, 50, 60, 70, 90}, {10, 50, 90}},
+      {22050, 44100, {-32768, 32767}, {-32768, 0, 32767}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.in) + " -> " + std::to_string(c.out));
@@ -176,8 +176,8 @@ TEST(EngineRate, Midpoints) {
 }
 
 TEST(EngineRate, StereoMidpointsPerChannel) {
-  const SideFormat in = {kCoding16Low, 2, 2205, kSigned};
-  const SideFormat out = {kCoding16Low, 2, 4410, kSigned};
+  const SideFormat in = {kCoding16Low, 2, 22050, kSigned};
+  const SideFormat out = {kCoding16Low, 2, 44100, kSigned};
   EXPECT_EQ(convert16(SettingsBuilder().in(in).out(out).build(),
                       {100, -100, 200, -301}),
             (std::vector<int16_t>{100, -100, 150, -200, 200, -301}));
@@ -185,8 +185,8 @@ TEST(EngineRate, StereoMidpointsPerChannel) {
 
 // Only an emitted frame becomes the previous frame; dropped ones leave it.
 TEST(EngineRate, DroppedFrameIsNotThePrevious) {
-  const SideFormat in = {kCoding16Low, 2, 4800, kSigned};
-  const SideFormat out = {kCoding16Low, 2, 1600, kSigned};
+  const SideFormat in = {kCoding16Low, 2, 48000, kSigned};
+  const SideFormat out = {kCoding16Low, 2, 16000, kSigned};
   EngineState state;
   convert(SettingsBuilder().in(in).out(out).build(),
           pack16({10, -10, 20, -20, 30, -30}), &state);
@@ -222,11 +222,11 @@ TEST(EngineDecode, ByteOrderAndSign) {
     SideFormat out;
     Bytes expected;
   };
-  const SideFormat high_signed = {kCoding16High, 1, 4410, kSigned};
-  const SideFormat low_signed = {kCoding16Low, 1, 4410, kSigned};
-  const SideFormat low_unsigned = {kCoding16Low, 1, 4410, kUnsigned};
-  const SideFormat byte_signed = {kCoding8Bit, 1, 4410, kSigned};
-  const SideFormat byte_unsigned = {kCoding8Bit, 1, 4410, kUnsigned};
+  const SideFormat high_signed = {kCoding16High, 1, 44100, kSigned};
+  const SideFormat low_signed = {kCoding16Low, 1, 44100, kSigned};
+  const SideFormat low_unsigned = {kCoding16Low, 1, 44100, kUnsigned};
+  const SideFormat byte_signed = {kCoding8Bit, 1, 44100, kSigned};
+  const SideFormat byte_unsigned = {kCoding8Bit, 1, 44100, kUnsigned};
   const Case cases[] = {
       {high_signed, {0x12, 0x34}, low_signed, {0x34, 0x12}},
       {low_signed, {0x12, 0x34}, high_signed, {0x34, 0x12}},
@@ -248,7 +248,7 @@ TEST(EngineDecode, ByteOrderAndSign) {
 }
 
 TEST(EngineChannels, MixAndSplit) {
-  const SideFormat stereo = {kCoding16Low, 2, 4410, kSigned};
+  const SideFormat stereo = {kCoding16Low, 2, 44100, kSigned};
   struct Case {
     SideFormat in;
     std::vector<int16_t> values;
@@ -289,7 +289,7 @@ TEST(EngineVolume, ScalesTruncatesAndWraps) {
   for (const Case& c : cases) {
     SCOPED_TRACE("volume " + std::to_string(c.volume) + " value " +
                  std::to_string(c.value));
-    const SideFormat stereo = {kCoding16Low, 2, 4410, kSigned};
+    const SideFormat stereo = {kCoding16Low, 2, 44100, kSigned};
     // Both channels of a stereo frame are scaled.
     EXPECT_EQ(
         convert16(
@@ -300,8 +300,8 @@ TEST(EngineVolume, ScalesTruncatesAndWraps) {
 }
 
 TEST(EngineVolume, SilenceOnUnsignedEightBitIsMidScale) {
-  const SideFormat in = {kCoding16High, 2, 4410, kSigned};
-  const SideFormat out = {kCoding8Bit, 1, 4800, kUnsigned};
+  const SideFormat in = {kCoding16High, 2, 44100, kSigned};
+  const SideFormat out = {kCoding8Bit, 1, 48000, kUnsigned};
   Bytes produced = convert(SettingsBuilder().in(in).out(out).volume(0).build(),
                            random_bytes(4000, 7));
   ASSERT_FALSE(produced.empty());
@@ -309,8 +309,8 @@ TEST(EngineVolume, SilenceOnUnsignedEightBitIsMidScale) {
 }
 
 TEST(Engine, UnsignedEightBitDoubledRate) {
-  const SideFormat in = {kCoding8Bit, 1, 2205, kUnsigned};
-  const SideFormat out = {kCoding8Bit, 1, 4410, kUnsigned};
+  const SideFormat in = {kCoding8Bit, 1, 22050, kUnsigned};
+  const SideFormat out = {kCoding8Bit, 1, 44100, kUnsigned};
   EXPECT_EQ(convert(SettingsBuilder().in(in).out(out).build(),
                     {0x80, 0x90, 0x70, 0xFF, 0x00}),
             (Bytes{0x80, 0x88, 0x90, 0x80, 0x70, 0xB7, 0xFF, 0x7F, 0x00}));
@@ -320,7 +320,7 @@ TEST(Engine, IdentityIsByteForByte) {
   for (SampleCoding coding : {kCoding8Bit, kCoding16Low, kCoding16High}) {
     for (int channels : {1, 2}) {
       for (SignMode sign : {kUnsigned, kSigned}) {
-        for (RateCode rate : {1600, 4410, 4800}) {
+        for (RateCode rate : {16000, 44100, 48000}) {
           SCOPED_TRACE(std::to_string(coding) + "/" + std::to_string(channels) +
                        "/" + std::to_string(sign) + "/" + std::to_string(rate));
           const SideFormat f = {coding, channels, rate, sign};
@@ -334,7 +334,7 @@ TEST(Engine, IdentityIsByteForByte) {
 
 TEST(Engine, EmptyChunkChangesNothing) {
   ConvSettings s =
-      SettingsBuilder().in(kMono16.with_rate(2205)).out(kMono16).build();
+      SettingsBuilder().in(kMono16.with_rate(22050)).out(kMono16).build();
   EngineState state;
   state.accumulator = 1234;
   state.prev_left = -5;
@@ -358,10 +358,10 @@ TEST(Engine, IncompleteLastFrameIsDroppedUnread) {
     size_t count;
     size_t whole;  // bytes in whole frames
   };
-  const SideFormat mono16 = {kCoding16High, 1, 2205, kSigned};
-  const SideFormat stereo16 = {kCoding16Low, 2, 2205, kUnsigned};
-  const SideFormat stereo8 = {kCoding8Bit, 2, 2205, kUnsigned};
-  const SideFormat out = {kCoding16Low, 2, 4410, kSigned};
+  const SideFormat mono16 = {kCoding16High, 1, 22050, kSigned};
+  const SideFormat stereo16 = {kCoding16Low, 2, 22050, kUnsigned};
+  const SideFormat stereo8 = {kCoding8Bit, 2, 22050, kUnsigned};
+  const SideFormat out = {kCoding16Low, 2, 44100, kSigned};
   const Case cases[] = {
       {mono16, out, 1, 0},   {mono16, out, 7, 6},    {stereo16, out, 3, 0},
       {stereo16, out, 6, 4}, {stereo16, out, 11, 8}, {stereo8, out, 5, 4},
@@ -412,11 +412,11 @@ TEST(Engine, ChunkCutsDoNotDisturbTheStream) {
   };
   // clang-format off
   const Case cases[] = {
-      {{kCoding16High, 1, 4410, kSigned}, {kCoding16Low, 1, 4800, kSigned}, 256},
-      {{kCoding16Low, 2, 4800, kSigned}, {kCoding8Bit, 1, 1600, kUnsigned}, 256},
-      {{kCoding8Bit, 1, 1600, kUnsigned}, {kCoding16High, 2, 4800, kSigned}, 300},
-      {{kCoding8Bit, 2, 2205, kSigned}, {kCoding8Bit, 2, 2400, kUnsigned}, -77},
-      {{kCoding16High, 2, 3200, kSigned}, {kCoding16High, 1, 2205, kSigned}, 128},
+      {{kCoding16High, 1, 44100, kSigned}, {kCoding16Low, 1, 48000, kSigned}, 256},
+      {{kCoding16Low, 2, 48000, kSigned}, {kCoding8Bit, 1, 16000, kUnsigned}, 256},
+      {{kCoding8Bit, 1, 16000, kUnsigned}, {kCoding16High, 2, 48000, kSigned}, 300},
+      {{kCoding8Bit, 2, 22050, kSigned}, {kCoding8Bit, 2, 24000, kUnsigned}, -77},
+      {{kCoding16High, 2, 32000, kSigned}, {kCoding16High, 1, 22050, kSigned}, 128},
   };
   // clang-format on
   std::mt19937 gen(2024);

@@ -39,17 +39,17 @@ struct InputCase {
 
 const InputCase kInputCases[] = {
     // The fixed family overwrites whatever the options said.
-    {1, 1, 1600, {kCoding16High, 2, 4410, kSigned}},
-    {8, 2, 4800, {kCoding16High, 1, 1600, kSigned}},
-    {0, 0, 0, {kCoding16High, 1, 4410, kSigned}},
-    {11, 0, 0, {kCoding16High, 2, 2400, kSigned}},
+    {1, 1, 16000, {kCoding16High, 2, 44100, kSigned}},
+    {8, 2, 48000, {kCoding16High, 1, 16000, kSigned}},
+    {0, 0, 0, {kCoding16High, 1, 44100, kSigned}},
+    {11, 0, 0, {kCoding16High, 2, 24000, kSigned}},
     // The open formats keep what was given and fall back to stereo 44.1 kHz.
-    {16, 0, 0, {kCoding8Bit, 2, 4410, kSigned}},
-    {17, 0, 0, {kCoding16High, 2, 4410, kSigned}},
-    {18, 0, 0, {kCoding16Low, 2, 4410, kSigned}},
-    {16, 1, 0, {kCoding8Bit, 1, 4410, kSigned}},
-    {17, 0, 3200, {kCoding16High, 2, 3200, kSigned}},
-    {18, 1, 1600, {kCoding16Low, 1, 1600, kSigned}},
+    {16, 0, 0, {kCoding8Bit, 2, 44100, kSigned}},
+    {17, 0, 0, {kCoding16High, 2, 44100, kSigned}},
+    {18, 0, 0, {kCoding16Low, 2, 44100, kSigned}},
+    {16, 1, 0, {kCoding8Bit, 1, 44100, kSigned}},
+    {17, 0, 32000, {kCoding16High, 2, 32000, kSigned}},
+    {18, 1, 16000, {kCoding16Low, 1, 16000, kSigned}},
 };
 
 TEST(ResolveInputSide, FixedAndOpenCodes) {
@@ -72,12 +72,12 @@ struct OutputCase {
 };
 
 const OutputCase kOutputCases[] = {
-    {4, 2, 1600, {kCoding16High, 1, 4800, kSigned}},
-    {9, 0, 0, {kCoding16High, 2, 1600, kSigned}},
-    {16, 0, 0, {kCoding8Bit, 2, 4410, kSigned}},
-    {17, 1, 3200, {kCoding16High, 1, 3200, kSigned}},
-    {18, 1, 0, {kCoding16Low, 1, 4410, kSigned}},
-    {18, 0, 2205, {kCoding16Low, 2, 2205, kSigned}},
+    {4, 2, 16000, {kCoding16High, 1, 48000, kSigned}},
+    {9, 0, 0, {kCoding16High, 2, 16000, kSigned}},
+    {16, 0, 0, {kCoding8Bit, 2, 44100, kSigned}},
+    {17, 1, 32000, {kCoding16High, 1, 32000, kSigned}},
+    {18, 1, 0, {kCoding16Low, 1, 44100, kSigned}},
+    {18, 0, 22050, {kCoding16Low, 2, 22050, kSigned}},
 };
 
 TEST(ResolveOutputSide, FixedAndOpenCodes) {
@@ -87,12 +87,12 @@ TEST(ResolveOutputSide, FixedAndOpenCodes) {
         with_options(kOutputSide, c.option_channels, c.option_rate);
     s.coding[kInputSide] = kCoding8Bit;
     s.channels[kInputSide] = 2;
-    s.rate[kInputSide] = 4410;
+    s.rate[kInputSide] = 44100;
     s.sign[kInputSide] = kSigned;
     resolve_output_side(s, c.code, unused_file, unused_flac);
     EXPECT_EQ(side_of(s, kOutputSide), c.expected);
     EXPECT_EQ(side_of(s, kInputSide),
-              (SideFormat{kCoding8Bit, 2, 4410, kSigned}));
+              (SideFormat{kCoding8Bit, 2, 44100, kSigned}));
   }
 }
 
@@ -101,7 +101,7 @@ TEST(ResolveOutputSide, OpenOutputTakesAMonoInputsValues) {
   resolve_input_side(s, 8, unused_file, unused_flac);  // mono 16 kHz
   resolve_output_side(s, kFormatP16, unused_file, unused_flac);
   EXPECT_EQ(side_of(s, kOutputSide),
-            (SideFormat{kCoding16Low, 1, 1600, kSigned}));
+            (SideFormat{kCoding16Low, 1, 16000, kSigned}));
 }
 
 struct NamingCase {
@@ -115,24 +115,24 @@ struct NamingCase {
 
 const NamingCase kNamingCases[] = {
     // A name the table knows is kept as it is.
-    {"OUT.m22", "IN.PC8", 2, 4410, "OUT.m22", 6},
-    {"OUT.wave", "IN.S44", 2, 4410, "OUT.wave", kFormatWAV},
-    {"OUT.flac", "IN.S44", 2, 4410, "OUT.flac", kFormatFLAC},
+    {"OUT.m22", "IN.PC8", 2, 44100, "OUT.m22", 6},
+    {"OUT.wave", "IN.S44", 2, 44100, "OUT.wave", kFormatWAV},
+    {"OUT.flac", "IN.S44", 2, 44100, "OUT.flac", kFormatFLAC},
     // A fixed-family input becomes WAV.
-    {"SONG", "SONG.S44", 2, 4410, "SONG.WAV", kFormatWAV},
-    {"OUT.RAW", "IN.m16", 1, 1600, "OUT.WAV", kFormatWAV},
-    {"LONGNAME123", "LONGNAME123.P48", 1, 4800, "LONGNAME123.WAV", kFormatWAV},
+    {"SONG", "SONG.S44", 2, 44100, "SONG.WAV", kFormatWAV},
+    {"OUT.RAW", "IN.m16", 1, 16000, "OUT.WAV", kFormatWAV},
+    {"LONGNAME123", "LONGNAME123.P48", 1, 48000, "LONGNAME123.WAV", kFormatWAV},
     // Open formats, WAV and FLAC pick the member for their channels and rate.
-    {"OUT.RAW", "IN.P16", 2, 4410, "OUT.S44", 1},
-    {"OUT", "IN.PC8", 1, 1600, "OUT.M16", 8},
-    {"OUT.", "IN.PHL", 2, 2400, "OUT.S24", 11},
-    {"C:\\PCM.DIR\\VOICE", "VOICE.PC8", 1, 2205, "C:\\PCM.DIR\\VOICE.M22", 6},
-    {"SONG", "SONG.WAV", 2, 3200, "SONG.S32", 3},
-    {"SONG", "song.wave", 1, 4800, "SONG.M48", 4},
-    {"OUT.RAW", "IN.flac", 1, 2205, "OUT.M22", 6},
+    {"OUT.RAW", "IN.P16", 2, 44100, "OUT.S44", 1},
+    {"OUT", "IN.PC8", 1, 16000, "OUT.M16", 8},
+    {"OUT.", "IN.PHL", 2, 24000, "OUT.S24", 11},
+    {"C:\\PCM.DIR\\VOICE", "VOICE.PC8", 1, 22050, "C:\\PCM.DIR\\VOICE.M22", 6},
+    {"SONG", "SONG.WAV", 2, 32000, "SONG.S32", 3},
+    {"SONG", "song.wave", 1, 48000, "SONG.M48", 4},
+    {"OUT.RAW", "IN.flac", 1, 22050, "OUT.M22", 6},
     // An input the table does not know leaves the output unnamed.
-    {"OUT", "IN.RAW", 2, 4410, "OUT", kNoFormat},
-    {"OUT.XYZ", "IN", 2, 4410, "OUT.XYZ", kNoFormat},
+    {"OUT", "IN.RAW", 2, 44100, "OUT", kNoFormat},
+    {"OUT.XYZ", "IN", 2, 44100, "OUT.XYZ", kNoFormat},
 };
 
 TEST(NameOutput, EveryInputClass) {
@@ -151,14 +151,14 @@ TEST(NameOutput, EveryInputClass) {
 // With one name the output starts as the input name less its extension, and
 // the extension chosen from the input is added, whatever is left of a dot.
 const NamingCase kDerivedCases[] = {
-    {"take.m22", "take.m22.S44", 2, 4410, "take.m22.WAV", kFormatWAV},
-    {"rec.S44", "rec.S44.WAV", 1, 2205, "rec.S44.M22", 6},
-    {"take.M22", "take.M22.PHL", 2, 4410, "take.M22.S44", 1},
-    {"a.wav", "a.wav.P16", 2, 3200, "a.wav.S32", 3},
-    {"take.1", "take.1.S44", 2, 4410, "take.1.WAV", kFormatWAV},
-    {"SONG", "SONG.S44", 2, 4410, "SONG.WAV", kFormatWAV},
-    {"take.2", "take.2.FLAC", 2, 4800, "take.2.S48", 5},
-    {"/srv/x.d/SONG", "/srv/x.d/SONG.PC8", 1, 1600, "/srv/x.d/SONG.M16", 8},
+    {"take.m22", "take.m22.S44", 2, 44100, "take.m22.WAV", kFormatWAV},
+    {"rec.S44", "rec.S44.WAV", 1, 22050, "rec.S44.M22", 6},
+    {"take.M22", "take.M22.PHL", 2, 44100, "take.M22.S44", 1},
+    {"a.wav", "a.wav.P16", 2, 32000, "a.wav.S32", 3},
+    {"take.1", "take.1.S44", 2, 44100, "take.1.WAV", kFormatWAV},
+    {"SONG", "SONG.S44", 2, 44100, "SONG.WAV", kFormatWAV},
+    {"take.2", "take.2.FLAC", 2, 48000, "take.2.S48", 5},
+    {"/srv/x.d/SONG", "/srv/x.d/SONG.PC8", 1, 16000, "/srv/x.d/SONG.M16", 8},
 };
 
 TEST(NameOutput, DerivedNamesTakeTheChosenExtension) {

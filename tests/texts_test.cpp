@@ -45,6 +45,7 @@ const Expected kExpected[] = {
     {Text::kFlacNotBuilt, "このビルドはFLACに対応していません\n"},
     {Text::kUnknownOption, "不明なオプションです\n"},
     {Text::kOutputExists, "出力ファイルが既に存在します\n"},
+    {Text::kRateRange, "サンプリングレートが対応外です\n"},
 };
 
 // Decodes Shift-JIS bytes to UTF-8; a byte sequence the converter rejects

@@ -47,7 +47,7 @@ TEST(BuildWavHeader, StereoSixteenBitBytes) {
   };
   WavHeader header;
   std::memset(header.bytes, 0xEE, sizeof header.bytes);
-  build_wav_header(header, output_side(kCoding16Low, 2, 4410), 264);
+  build_wav_header(header, output_side(kCoding16Low, 2, 44100), 264);
   EXPECT_EQ(0, std::memcmp(header.bytes, expected, kWavHeaderSize));
 }
 
@@ -63,18 +63,18 @@ struct BuildCase {
 };
 
 const BuildCase kBuildCases[] = {
-    {kCoding16Low, 2, 4410, 1000, 2, 44100, 4, 16},
-    {kCoding8Bit, 1, 4800, 0, 1, 48000, 1, 8},
-    {kCoding8Bit, 2, 1600, 7, 2, 16000, 2, 8},
-    {kCoding16Low, 1, 2400, 1, 1, 24000, 2, 16},
-    {kCoding16High, 1, 3200, 2, 1, 32000, 2, 16},
-    {kCoding16Low, 1, 2205, 3, 1, 22050, 2, 16},
-    // A code that is none of the six is written as 22,050 Hz.
-    {kCoding16Low, 2, 1234, 4, 2, 22050, 4, 16},
-    {kCoding16Low, 2, 0, 4, 2, 22050, 4, 16},
+    {kCoding16Low, 2, 44100, 1000, 2, 44100, 4, 16},
+    {kCoding8Bit, 1, 48000, 0, 1, 48000, 1, 8},
+    {kCoding8Bit, 2, 16000, 7, 2, 16000, 2, 8},
+    {kCoding16Low, 1, 24000, 1, 1, 24000, 2, 16},
+    {kCoding16High, 1, 32000, 2, 1, 32000, 2, 16},
+    {kCoding16Low, 1, 22050, 3, 1, 22050, 2, 16},
+    // Any rate of the range, as it is.
+    {kCoding16Low, 2, 11025, 4, 2, 11025, 4, 16},
+    {kCoding16Low, 2, 384000, 4, 2, 384000, 4, 16},
     // Any channel count but 1 is written as stereo.
-    {kCoding8Bit, 0, 4410, 5, 2, 44100, 2, 8},
-    {kCoding16Low, 2, 4800, 0xFFFFFFDBu, 2, 48000, 4, 16},
+    {kCoding8Bit, 0, 44100, 5, 2, 44100, 2, 8},
+    {kCoding16Low, 2, 48000, 0xFFFFFFDBu, 2, 48000, 4, 16},
 };
 
 TEST(BuildWavHeader, Fields) {
@@ -117,7 +117,7 @@ TEST(BuildRf64Header, StereoSixteenBitBytes) {
   };
   WavHeader header;
   std::memset(header.bytes, 0xEE, sizeof header.bytes);
-  build_rf64_header(header, output_side(kCoding16Low, 2, 4410), 0x100000010ull);
+  build_rf64_header(header, output_side(kCoding16Low, 2, 44100), 0x100000010ull);
   ASSERT_EQ(header.size, kRf64HeaderSize);
   EXPECT_EQ(0, std::memcmp(header.bytes, expected, kRf64HeaderSize));
 }
@@ -134,7 +134,7 @@ int64_t read_memory(void* context, uint8_t* into, size_t count) {
 // reads WAV inputs as the side it was written from, with its data length
 // and its data right after it.
 TEST(WavHeader, WrittenHeadersReadBack) {
-  for (RateCode rate : {1600, 2205, 2400, 3200, 4410, 4800}) {
+  for (RateCode rate : {16000, 22050, 24000, 32000, 44100, 48000}) {
     for (int channels : {1, 2}) {
       for (SampleCoding coding : {kCoding8Bit, kCoding16Low}) {
         for (WavLayout layout : {WavLayout::kRiff, WavLayout::kRf64}) {

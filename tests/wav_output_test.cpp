@@ -36,7 +36,7 @@ ConvSettings input_side(bool eight_bit) {
   ConvSettings s;
   s.coding[kInputSide] = eight_bit ? kCoding8Bit : kCoding16Low;
   s.channels[kInputSide] = eight_bit ? 1 : 2;
-  s.rate[kInputSide] = 4410;
+  s.rate[kInputSide] = 44100;
   s.sign[kInputSide] = eight_bit ? kUnsigned : kSigned;
   return s;
 }

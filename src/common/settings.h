@@ -77,9 +77,10 @@ enum SignMode : int {
   kSigned = 2,    // two's complement
 };
 
-// A sample rate in units of 10 Hz: 1600, 2205, 2400, 3200, 4410 or 4800.
-// 0 means not yet set.
+// A sample rate in Hz, from kMinRate to kMaxRate; 0 means not yet set.
 using RateCode = int32_t;
+constexpr RateCode kMinRate = 8000;
+constexpr RateCode kMaxRate = 384000;
 
 // What a file name's extension selects: 0..11 the fixed family, 16 ".PC8",
 // 17 ".PHL", 18 ".P16", 32 ".WAV", 33 ".FLA" (FLAC), -1 none.

@@ -35,6 +35,7 @@ enum class Text {
   kFlacNotBuilt,
   kUnknownOption,
   kOutputExists,
+  kRateRange,
   kCount
 };
 

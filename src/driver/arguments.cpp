@@ -19,6 +19,16 @@ void read_long_option(const char* arg, CommandLine& line) {
   }
 }
 
+// Runs after the second name are skipped unread.
+void read_run(const char* arg, ConvSettings& settings,
+              const CommandLine& line) {
+  if (line.names_seen == 2) return;
+  const OptionRun read =
+      read_option_run(arg, static_cast<StreamSide>(line.names_seen), settings);
+  if (read == OptionRun::kHelp) print_usage();
+  if (read == OptionRun::kBadRate) fatal(Text::kRateRange);
+}
+
 void read_name(const char* arg, CommandLine& line) {
   if (line.names_seen == 2) fatal(Text::kTooManyNames);
   (line.names_seen == 0 ? line.input_name : line.output_name) = arg;
@@ -43,12 +53,7 @@ void read_command_line(int argc, char** argv, ConvSettings& settings,
     switch (argument_kind(arg, options_ended)) {
       case ArgumentKind::kEndOfOptions: options_ended = true; break;
       case ArgumentKind::kLongOption: read_long_option(arg, line); break;
-      case ArgumentKind::kOptionRun:
-        if (line.names_seen < 2 &&
-            read_option_run(arg, static_cast<StreamSide>(line.names_seen),
-                            settings) == OptionRun::kHelp)
-          print_usage();
-        break;
+      case ArgumentKind::kOptionRun: read_run(arg, settings, line); break;
       case ArgumentKind::kName: read_name(arg, line); break;
     }
   }

@@ -14,8 +14,10 @@ uint32_t output_buffer_size(const ConvSettings& settings) {
   const bool out_mono = settings.channels[kOutputSide] == 1;
   if (in_mono && !out_mono) size *= 2;
   if (!in_mono && out_mono) size >>= 1;
-  size = size * static_cast<uint32_t>(settings.rate[kOutputSide]) /
-         static_cast<uint32_t>(settings.rate[kInputSide]);
+  // In 64 bits: 16,384 times a rate in Hz passes 32.
+  size = static_cast<uint32_t>(
+      uint64_t{size} * static_cast<uint64_t>(settings.rate[kOutputSide]) /
+      static_cast<uint64_t>(settings.rate[kInputSide]));
   return size + 1024 + band_limited_extra_bytes(settings);
 }
 

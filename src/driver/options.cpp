@@ -23,7 +23,19 @@ bool is_space(char c) {
 }
 
 // Selector characters '0'..'5' of the 'f' option, in order.
-constexpr RateCode kRateBySelector[] = {4800, 4410, 3200, 2400, 2205, 1600};
+constexpr RateCode kRateBySelector[] = {48000, 44100, 32000,
+                                        24000, 22050, 16000};
+
+// The digits at `text` as a rate in Hz; none, or too many to be a rate,
+// give a value outside the range, which the caller refuses.
+int32_t parse_rate(const char* text) {
+  int32_t value = 0;
+  for (; is_digit(*text); ++text) {
+    value = value * 10 + (*text - '0');
+    if (value > kMaxRate) return kMaxRate + 1;
+  }
+  return value;
+}
 
 // The number at `text` read as the classic string-to-long conversion does
 // with a 32-bit long: leading white space, one sign, then digits; a value
@@ -75,6 +87,15 @@ OptionRun read_option_run(const char* arg, StreamSide side,
           settings.rate[side] = kRateBySelector[*at - '0'];
         ++at;
         break;
+      case 'R':
+      case 'r': {
+        ++at;
+        const int32_t rate = parse_rate(at);
+        if (rate < kMinRate || rate > kMaxRate) return OptionRun::kBadRate;
+        settings.rate[side] = rate;
+        while (is_digit(*at)) ++at;
+        break;
+      }
       case 'Q':
       case 'q':
         if (!band_limited_available()) fatal(Text::kNoBandLimited);

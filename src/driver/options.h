@@ -1,11 +1,13 @@
 // Reading one option run: an argument that starts with '/' or '-'.
 //
 // Letters set the channels ('s' stereo, 'm' mono) and the rate ('f' and a
-// selector '0'..'5') of the side the run belongs to, and the volume ('v' and
+// selector '0'..'5', or 'r' and digits in Hz) of the side the run belongs
+// to, and the volume ('v' and
 // a decimal number, in 256ths) and band-limited rate conversion ('q') for the
 // whole run; case does not matter. Where band-limited conversion is not
 // available (band_limited_available), 'q' ends the run through fatal as soon
-// as it is read.
+// as it is read. An 'r' whose digits are no rate from kMinRate to kMaxRate,
+// none at all included, ends the reading (kBadRate).
 // Reading stops at the first byte outside '!'..'z' taken as a signed byte,
 // so bytes from 0x80 up end the run, and it never goes past the argument's
 // end. Any other character inside that range is stepped over.
@@ -24,8 +26,9 @@ namespace rpkt {
 bool is_option_run(const char* arg);
 
 enum class OptionRun {
-  kRead,  // the run was read to its end
-  kHelp,  // a help letter ('?', 'h', 'H') was met: show the usage text now
+  kRead,     // the run was read to its end
+  kHelp,     // a help letter ('?', 'h', 'H') was met: show the usage text now
+  kBadRate,  // an 'r' named no rate of the range: end the run (kRateRange)
 };
 
 // `arg` starts with the '/' or '-' that introduces the run; `side` is the

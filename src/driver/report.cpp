@@ -34,9 +34,8 @@ void print_report(const ConvSettings& settings, StreamSide side,
   block += "\n    ";
   block += settings.channels[side] == 1 ? "monaural" : "stereo";
   block += "\n    ";
-  // The rate code is in tens of hertz: a trailing 0 makes it hertz.
   block += std::to_string(settings.rate[side]);
-  block += "0 Hz\n    ";
+  block += " Hz\n    ";
   block += text_bytes(Text::kSignPrefix);
   block += text_bytes(settings.sign[side] == kUnsigned ? Text::kSignUnsigned
                                                        : Text::kSignSigned);

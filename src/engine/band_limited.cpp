@@ -186,9 +186,8 @@ soxr_t make_filter(const ResamplerLibrary& api, const ConvSettings& settings,
   const soxr_quality_spec_t quality = api.quality_spec(SOXR_HQ, 0);
   const soxr_runtime_spec_t runtime = api.runtime_spec(1);
   soxr_error_t error = nullptr;
-  // Rate codes are in units of 10 Hz.
   const soxr_t filter = api.create(
-      10.0 * settings.rate[kInputSide], 10.0 * settings.rate[kOutputSide],
+      settings.rate[kInputSide], settings.rate[kOutputSide],
       static_cast<unsigned>(channels), &error, &io, &quality, &runtime);
   if (error != nullptr && filter != nullptr) {
     api.destroy(filter);

@@ -17,13 +17,15 @@
 namespace rpkt {
 
 // `input_frames` whole input frames at `in_rate`, emitted at `out_rate`
-// (both one of the six codes). Exact for any count below 2^51.
+// (both in Hz). Exact for any count: the product is split at whole
+// multiples of the input rate, so that it never passes 64 bits.
 inline uint64_t output_frames_for(uint64_t input_frames, RateCode in_rate,
                                   RateCode out_rate) {
   if (input_frames == 0) return 0;
-  return (input_frames - 1) * static_cast<uint64_t>(out_rate) /
-             static_cast<uint64_t>(in_rate) +
-         1;
+  const uint64_t in = static_cast<uint64_t>(in_rate);
+  const uint64_t out = static_cast<uint64_t>(out_rate);
+  const uint64_t n = input_frames - 1;
+  return n / in * out + n % in * out / in + 1;
 }
 
 // The sample bytes that converting `input_bytes` with `settings` yields: its

@@ -15,9 +15,8 @@
 //
 // Only whole input frames are converted: the bytes of an incomplete last
 // frame are left unread. `out` must hold the worst case that the run
-// sequence sizes its output buffer for. Both rate codes must be set (one of
-// the six); the channels, codings and signs as the format resolution leaves
-// them.
+// sequence sizes its output buffer for. Both rates must be set (in Hz); the
+// channels, codings and signs as the format resolution leaves them.
 #ifndef RPKT_ENGINE_REFERENCE_H_
 #define RPKT_ENGINE_REFERENCE_H_
 

@@ -55,7 +55,8 @@ ChunkConverter::Fn kernel_of(const ConvSettings& settings) {
   return kernels::kernel_for<F, kCoding16High>(shape);
 }
 
-// For 8- or 16-bit input at rates of the six codes.
+// For 8- or 16-bit input; rates that are not two of the six go to the
+// reference.
 ChunkConverter kernel_converter(const ConvSettings& settings) {
   using kernels::Family;
   const RateCode in_rate = settings.rate[kInputSide];

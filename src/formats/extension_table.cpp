@@ -9,21 +9,21 @@ namespace {
 
 // In the order a name's extension is compared with it.
 constexpr FormatEntry kFormats[] = {
-    {".M44", 0, kCoding16High, 1, 4410, kSigned},
-    {".P44", 0, kCoding16High, 1, 4410, kSigned},
-    {".S44", 1, kCoding16High, 2, 4410, kSigned},
-    {".M32", 2, kCoding16High, 1, 3200, kSigned},
-    {".P32", 2, kCoding16High, 1, 3200, kSigned},
-    {".S32", 3, kCoding16High, 2, 3200, kSigned},
-    {".M48", 4, kCoding16High, 1, 4800, kSigned},
-    {".P48", 4, kCoding16High, 1, 4800, kSigned},
-    {".S48", 5, kCoding16High, 2, 4800, kSigned},
-    {".M22", 6, kCoding16High, 1, 2205, kSigned},
-    {".S22", 7, kCoding16High, 2, 2205, kSigned},
-    {".M16", 8, kCoding16High, 1, 1600, kSigned},
-    {".S16", 9, kCoding16High, 2, 1600, kSigned},
-    {".M24", 10, kCoding16High, 1, 2400, kSigned},
-    {".S24", 11, kCoding16High, 2, 2400, kSigned},
+    {".M44", 0, kCoding16High, 1, 44100, kSigned},
+    {".P44", 0, kCoding16High, 1, 44100, kSigned},
+    {".S44", 1, kCoding16High, 2, 44100, kSigned},
+    {".M32", 2, kCoding16High, 1, 32000, kSigned},
+    {".P32", 2, kCoding16High, 1, 32000, kSigned},
+    {".S32", 3, kCoding16High, 2, 32000, kSigned},
+    {".M48", 4, kCoding16High, 1, 48000, kSigned},
+    {".P48", 4, kCoding16High, 1, 48000, kSigned},
+    {".S48", 5, kCoding16High, 2, 48000, kSigned},
+    {".M22", 6, kCoding16High, 1, 22050, kSigned},
+    {".S22", 7, kCoding16High, 2, 22050, kSigned},
+    {".M16", 8, kCoding16High, 1, 16000, kSigned},
+    {".S16", 9, kCoding16High, 2, 16000, kSigned},
+    {".M24", 10, kCoding16High, 1, 24000, kSigned},
+    {".S24", 11, kCoding16High, 2, 24000, kSigned},
     {".PC8", kFormatPC8, kCoding8Bit, 0, 0, kSigned},
     {".PHL", kFormatPHL, kCoding16High, 0, 0, kSigned},
     {".P16", kFormatP16, kCoding16Low, 0, 0, kSigned},
@@ -39,12 +39,12 @@ struct OutputExtensionRow {
 
 // clang-format off
 constexpr OutputExtensionRow kOutputExtensions[] = {
-    {1600, {"M16", 8}, {"S16", 9}},
-    {2205, {"M22", 6}, {"S22", 7}},
-    {2400, {"M24", 10}, {"S24", 11}},
-    {3200, {"M32", 2}, {"S32", 3}},
-    {4410, {"M44", 0}, {"S44", 1}},
-    {4800, {"M48", 4}, {"S48", 5}},
+    {16000, {"M16", 8}, {"S16", 9}},
+    {22050, {"M22", 6}, {"S22", 7}},
+    {24000, {"M24", 10}, {"S24", 11}},
+    {32000, {"M32", 2}, {"S32", 3}},
+    {44100, {"M44", 0}, {"S44", 1}},
+    {48000, {"M48", 4}, {"S48", 5}},
 };
 // clang-format on
 constexpr OutputExtensionRow kOtherRate = {0, {"M44", 0}, {"S44", 1}};
@@ -69,9 +69,9 @@ const FormatEntry* find_format(FormatCode code) {
 }
 
 RateCode rate_for_hz(uint32_t hz) {
-  for (const OutputExtensionRow& row : kOutputExtensions)
-    if (static_cast<uint32_t>(row.rate) * 10 == hz) return row.rate;
-  return 0;
+  const bool known = hz >= static_cast<uint32_t>(kMinRate) &&
+                     hz <= static_cast<uint32_t>(kMaxRate);
+  return known ? static_cast<RateCode>(hz) : 0;
 }
 
 OutputExtension output_extension_for(int channels, RateCode rate) {

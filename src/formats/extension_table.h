@@ -32,7 +32,7 @@ FormatCode classify_extension(std::string_view name);
 // The first table entry with `code`, or nullptr when no entry has it.
 const FormatEntry* find_format(FormatCode code);
 
-// The code of a rate of `hz` hertz, or 0 when it is none of the six.
+// The rate of `hz` hertz, or 0 when it lies outside kMinRate..kMaxRate.
 RateCode rate_for_hz(uint32_t hz);
 
 // The fixed-family member for `channels` (1 mono, anything else stereo) and

@@ -93,7 +93,7 @@ void resolve_flac_output(ConvSettings& settings, File& output, FlacSides& sides,
   if (sides.output == nullptr) fatal(Text::kNoMemory);
   const FlacWriterSetup setup = {
       settings.channels[kOutputSide],
-      static_cast<uint32_t>(settings.rate[kOutputSide]) * 10,
+      static_cast<uint32_t>(settings.rate[kOutputSide]),
       8 * sample_bytes(settings.coding[kOutputSide]),
       announced_frames(settings, start)};
   if (!sides.output->writer.start(setup)) fatal(Text::kOutputWrite);

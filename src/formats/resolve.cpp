@@ -36,7 +36,7 @@ uint64_t resolve_input_side(ConvSettings& settings, FormatCode input_code,
   if (is_fixed_family(input_code)) {
     set_side_from_table(settings, kInputSide, *find_format(input_code));
   } else if (is_open_format(input_code)) {
-    set_open_side(settings, kInputSide, *find_format(input_code), 2, 4410);
+    set_open_side(settings, kInputSide, *find_format(input_code), 2, 44100);
   } else if (input_code == kFormatWAV) {
     return resolve_wav_input(settings, input, read_ahead, read_ahead_size);
   } else if (input_code == kFormatFLAC) {

@@ -34,7 +34,7 @@ namespace rpkt {
 struct WavStream {
   SampleCoding coding;  // kCodingUnset when the encoding is not supported
   int channels;         // 1 or 2
-  RateCode rate;        // 0 when the rate is none of the six
+  RateCode rate;        // 0 outside kMinRate..kMaxRate
   SignMode sign;        // PCM of up to 8 bits is unsigned, all else signed
   int valid_bits;       // the bits that hold the sample; 8 for G.711
 };

@@ -9,19 +9,6 @@ namespace {
 
 void put_tag(uint8_t* at, const char* tag) { std::memcpy(at, tag, 4); }
 
-// Header rate for a rate code; 22,050 Hz stands for 2205 and for any code
-// that is none of the others.
-uint32_t header_rate_hz(RateCode rate) {
-  switch (rate) {
-    case 1600: return 16000;
-    case 2400: return 24000;
-    case 3200: return 32000;
-    case 4410: return 44100;
-    case 4800: return 48000;
-    default: return 22050;
-  }
-}
-
 uint32_t header_channels(const ConvSettings& settings) {
   return settings.channels[kOutputSide] == 1 ? 1 : 2;
 }
@@ -39,7 +26,7 @@ constexpr size_t kFmtChunkSize = 24;
 void put_fmt_chunk(uint8_t* at, const ConvSettings& settings) {
   const uint32_t channels = header_channels(settings);
   const uint32_t block_align = header_block_align(settings);
-  const uint32_t rate_hz = header_rate_hz(settings.rate[kOutputSide]);
+  const uint32_t rate_hz = static_cast<uint32_t>(settings.rate[kOutputSide]);
   put_tag(at, "fmt ");
   put_u32(at + 4, 16);
   put_u16(at + 8, 1);  // PCM

@@ -3,7 +3,7 @@
 // A SideFormat is one end of the stream: sample coding, channel count, rate
 // code and sign. It defaults to signed 16-bit mono at 44.1 kHz, low byte first,
 // and each with_* call returns a changed copy, so a variant of a named side
-// reads as a phrase: kMono16.with_rate(4800).with_sign(rpkt::kUnsigned).
+// reads as a phrase: kMono16.with_rate(48000).with_sign(rpkt::kUnsigned).
 // SideFormat is also an aggregate, so a table row may list the four values in
 // that order.
 //
@@ -22,7 +22,7 @@ namespace rpkt_test {
 struct SideFormat {
   rpkt::SampleCoding coding = rpkt::kCoding16Low;
   int channels = 1;
-  rpkt::RateCode rate = 4410;
+  rpkt::RateCode rate = 44100;
   rpkt::SignMode sign = rpkt::kSigned;
 
   constexpr SideFormat with_coding(rpkt::SampleCoding value) const {

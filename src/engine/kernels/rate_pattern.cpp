@@ -5,7 +5,7 @@
 namespace rpkt {
 namespace {
 
-constexpr RateCode kRates[] = {1600, 2205, 2400, 3200, 4410, 4800};
+constexpr RateCode kRates[] = {16000, 22050, 24000, 32000, 44100, 48000};
 constexpr int32_t kRateCount = 6;
 
 constexpr int32_t period_of(int32_t in, int32_t out) {
@@ -43,7 +43,7 @@ constexpr void for_each_course(F f) {
 
 // The courses' entries, one after another.
 struct Tables {
-  int16_t accumulator[kOffsets.total] = {};
+  int32_t accumulator[kOffsets.total] = {};
   uint16_t phase_by_value[kOffsets.total] = {};
   uint16_t emitted[kOffsets.total] = {};
   uint16_t next_emitted[kOffsets.total] = {};
@@ -56,7 +56,7 @@ constexpr void fall_course(Tables& t, int32_t at, int32_t period, int32_t in,
   int32_t kept = 0;
   int32_t a = 0;
   for (int32_t phase = 0; phase < period; ++phase) {
-    t.accumulator[at + phase] = static_cast<int16_t>(a);
+    t.accumulator[at + phase] = a;
     if (a >= 0) t.emitted[at + kept++] = static_cast<uint16_t>(phase);
     a += a >= 0 ? out - in : out;
   }
@@ -72,7 +72,7 @@ constexpr void rise_course(Tables& t, int32_t at, int32_t period, int32_t in,
   const int32_t fewest = out / in - 1;
   int32_t a = out - in;
   for (int32_t phase = 0; phase < period; ++phase) {
-    t.accumulator[at + phase] = static_cast<int16_t>(a);
+    t.accumulator[at + phase] = a;
     t.mids[at + phase] = static_cast<uint8_t>(a / in);
     a += out - (a / in + 1) * in;
   }

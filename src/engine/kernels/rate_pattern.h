@@ -1,7 +1,7 @@
 // The course of the rate accumulator over one period, made when compiling
-// for every pair of the six rate codes, so that the kernels of a rise or
-// a fall look up what each input frame does instead of deciding it frame
-// by frame.
+// for every pair of the six rates of the fixed family, so that the kernels of a
+// rise or a fall look up what each input frame does instead of deciding it
+// frame by frame.
 //
 // After each input frame the accumulator lies within O - I .. O - 1 (for
 // input rate I and output rate O; frame_count.h), and it moves by O and by
@@ -38,7 +38,7 @@ struct RatePattern {
   int32_t kept = 0;     // a fall's frames emitted a period
   int32_t fewest = 0;   // a rise's F
   // Each P long, by phase but for phase_by_value.
-  const int16_t* accumulator = nullptr;  // before the frame of each phase
+  const int32_t* accumulator = nullptr;  // before the frame of each phase
   // The phase of each lattice value, by (value - low) / g.
   const uint16_t* phase_by_value = nullptr;
   // A fall: the phases that emit, in order (`kept` of them), and for each
@@ -67,7 +67,7 @@ struct RatePattern {
 };
 
 // The course for rates `in` and `out`; none (period 0) when they are equal
-// or not two of the six codes.
+// or not two of the six.
 const RatePattern& rate_pattern(RateCode in, RateCode out);
 
 }  // namespace rpkt
