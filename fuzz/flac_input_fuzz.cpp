@@ -4,9 +4,9 @@
 // Layout of an input: one byte that picks the size of the reader's reads,
 // then the file. The model decodes the file frame by frame, keeps the
 // frames that come before the first error (and before the first frame whose
-// channels or width are not STREAMINFO's), and narrows their samples by the
-// rules of the format: 8 bits or fewer scaled up to 8 by a shift, 9 to 16
-// scaled up to 16, wider ones cut to their top 16. The reader must agree on
+// channels or width are not STREAMINFO's), and lays their samples out by
+// the rules of the format: in the whole bytes that hold the width, scaled
+// up by a shift to fill them, low byte first. The reader must agree on
 // whether the header is usable, must hand out exactly those bytes whatever
 // its read size, and must fail exactly when the model saw an error or fewer
 // frames than STREAMINFO's total. Frames past a non-zero total are beyond
@@ -38,17 +38,13 @@ struct Model {
   std::vector<uint8_t> bytes;
 };
 
-// The sample as the output width holds it, in 64-bit arithmetic, so that no
-// shift here is undefined whatever libFLAC hands over.
+// The sample in the bytes that hold its width, in 64-bit arithmetic, so
+// that no shift here is undefined whatever libFLAC hands over.
 void put_narrowed(std::vector<uint8_t>& out, int64_t sample, uint32_t bits) {
-  if (bits <= 8) {
-    out.push_back(static_cast<uint8_t>(sample * (int64_t{1} << (8 - bits))));
-    return;
-  }
-  const int64_t value =
-      bits <= 16 ? sample * (int64_t{1} << (16 - bits)) : sample >> (bits - 16);
-  out.push_back(static_cast<uint8_t>(value & 0xFF));
-  out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
+  const uint32_t bytes = (bits + 7) / 8;
+  const int64_t value = sample * (int64_t{1} << (8 * bytes - bits));
+  for (uint32_t b = 0; b < bytes; ++b)
+    out.push_back(static_cast<uint8_t>((value >> (8 * b)) & 0xFF));
 }
 
 FLAC__StreamDecoderReadStatus model_read(const FLAC__StreamDecoder*,

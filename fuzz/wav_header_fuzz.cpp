@@ -182,8 +182,9 @@ void check_walk(const uint8_t* data, size_t size) {
 }
 
 void check_build(const uint8_t* choice) {
-  constexpr rpkt::RateCode kCodes[] = {8000,  11025, 16000, 22050,  44100,
-                                       48000, 88200, 96000, 192000, 384000};
+  // Rates of the canonical header: up to 48 kHz.
+  constexpr rpkt::RateCode kCodes[] = {8000,  11025, 12000, 16000, 22050,
+                                       24000, 32000, 44100, 47999, 48000};
   rpkt::ConvSettings settings;
   settings.coding[rpkt::kOutputSide] =
       static_cast<rpkt::SampleCoding>(choice[0] % 4);

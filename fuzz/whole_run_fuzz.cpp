@@ -356,10 +356,18 @@ uint32_t get_u32(const std::string& bytes, size_t at) {
   return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
 }
 
+// The header is 44 bytes, or in the extensible form 68, or 80 with the
+// fact chunk of a float file; "data" is its last chunk.
 void check_wav_lengths(const std::string& bytes) {
   FUZZ_CHECK(bytes.size() >= 44);
   FUZZ_CHECK(get_u32(bytes, 4) == bytes.size() - 8);
-  FUZZ_CHECK(get_u32(bytes, 40) == bytes.size() - 44);
+  const uint32_t fmt = get_u32(bytes, 16);
+  FUZZ_CHECK(fmt == 16 || fmt == 40);
+  const size_t size = fmt == 16                           ? 44
+                      : bytes.compare(60, 4, "fact") == 0 ? 80
+                                                          : 68;
+  FUZZ_CHECK(bytes.size() >= size && bytes.compare(size - 8, 4, "data") == 0);
+  FUZZ_CHECK(get_u32(bytes, size - 4) == bytes.size() - size);
 }
 
 void check_wav_outputs(const std::string& dir, const std::string& input_path) {

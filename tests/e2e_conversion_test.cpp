@@ -135,10 +135,10 @@ TEST(E2eConversion, OtherRatesKeptOrConvertedToTheSix) {
         wav_header(1, from, 16, static_cast<uint32_t>(data.size())) + data);
     RunResult kept = run_rpkt({"A.WAV", "K.WAV"}, dir.path());
     EXPECT_EQ(kept.status, 0) << from;
-    EXPECT_EQ(
-        read_file(dir.file("K.WAV")),
-        wav_header(1, from, 16, static_cast<uint32_t>(data.size())) + data)
-        << from;
+    const std::string k = read_file(dir.file("K.WAV"));
+    // The rate field lies at 24 in the plain and the extensible form.
+    EXPECT_EQ(k.substr(24, 4), wav_header(1, from, 16, 0).substr(24, 4));
+    EXPECT_TRUE(same_bytes(k.substr(k.size() - data.size()), data)) << from;
     for (size_t i = 0; i < 6; ++i) {
       const std::string out_name = std::string("B.") + kRates[i].extension;
       RunResult r = run_rpkt({"A.WAV", out_name}, dir.path());

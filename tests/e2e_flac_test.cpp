@@ -26,9 +26,9 @@ std::string p16_of(const std::vector<int32_t>& samples, int bits) {
   return le16(values);
 }
 
-// What the input side reads: one byte a sample for 8 bits or fewer.
+// What the input side reads: the whole bytes that hold a sample.
 size_t read_bytes(size_t samples, int bits) {
-  return samples * (bits <= 8 ? 1 : 2);
+  return samples * static_cast<size_t>((bits + 7) / 8);
 }
 
 struct WidthCase {

@@ -50,14 +50,19 @@ std::string read_all(FlacReader& reader, const std::vector<size_t>& pieces,
   }
 }
 
+// Each sample in the whole bytes that hold `bits` (more than 8), low byte
+// first.
 std::string expected_bytes(const std::vector<int32_t>& samples, int bits) {
-  std::vector<int> values;
-  for (int32_t s : samples) values.push_back(rpkt_test::narrowed(s, bits));
-  return rpkt_test::le16(values);
+  std::string bytes;
+  const int width = (bits + 7) / 8;
+  for (int32_t s : samples)
+    rpkt_test::put_le(bytes, static_cast<uint32_t>(s) << (8 * width - bits),
+                      width);
+  return bytes;
 }
 
 TEST(FlacReader, ReadsOfAnySizeGiveTheSameBytes) {
-  // Frames of 4,608 stereo 24-bit frames: 18 KiB each once narrowed.
+  // Frames of 4,608 stereo 24-bit frames: 27 KiB each as read.
   FlacShape shape;
   shape.bits = 24;
   shape.blocksize = 4608;
@@ -65,13 +70,13 @@ TEST(FlacReader, ReadsOfAnySizeGiveTheSameBytes) {
   const std::string file = rpkt_test::make_flac(shape, samples).bytes;
   const std::string want = expected_bytes(samples, 24);
   const std::vector<std::vector<size_t>> patterns = {
-      {1}, {3, 1, 7}, {16384}, {18431, 18433}, {1 << 18}, {1 << 20}};
+      {1}, {3, 1, 7}, {16384}, {27647, 27649}, {1 << 18}, {1 << 20}};
   for (const std::vector<size_t>& pieces : patterns) {
     SCOPED_TRACE(pieces[0]);
     Memory memory{file, file.size()};
     FlacReader reader({&read_memory, &memory});
     ASSERT_EQ(reader.open(), FlacOpen::kOk);
-    EXPECT_EQ(reader.coding(), kCoding16Low);
+    EXPECT_EQ(reader.coding(), kCoding24Low);
     EXPECT_EQ(reader.info().total_frames, 30000u);
     bool failed = true;
     EXPECT_TRUE(rpkt_test::same_bytes(read_all(reader, pieces, failed), want));

@@ -108,6 +108,14 @@ def ffmpeg_decode(path, work):
     return [v >> (32 - bits) for v in values], bits
 
 
+def sox_decode(path, work):
+    """The samples as sox decodes them, brought back to the width."""
+    _, bits, _, _ = stream_info(path)
+    raw = run(["sox", path, "-t", "s32", "-"], work)
+    values = struct.unpack("<%di" % (len(raw) // 4), raw)
+    return [v >> (32 - bits) for v in values], bits
+
+
 def narrowed(value, bits):
     return value << (16 - bits) if bits <= 16 else value >> (bits - 16)
 
@@ -225,11 +233,12 @@ def wav_samples(path):
     with open(path, "rb") as f:
         data = f.read()
     channels, bits = data[22], data[34]
-    body = data[44:]
+    body = data[data.index(b"data", 36) + 8:]
     if bits == 8:
         return [b - 128 for b in body], channels, 8
-    return (list(struct.unpack("<%dh" % (len(body) // 2), body)), channels,
-            16)
+    width = bits // 8
+    return ([int.from_bytes(body[k:k + width], "little", signed=True)
+             for k in range(0, len(body), width)], channels, bits)
 
 
 def writers():
@@ -238,6 +247,8 @@ def writers():
         ("16-bit stereo", "IN.P16", "p16", [], []),
         ("8-bit mono at 22.05 kHz", "IN.PC8", "pc8", ["-mf4"], []),
         ("a 24-bit WAV", "IN.WAV", "wav24", [], []),
+        ("a 24-bit WAV to 16 bits", "IN.WAV", "wav24", [], ["-b16"]),
+        ("a 24-bit WAV to 32 bits", "IN.WAV", "wav24", [], ["-b32"]),
         ("stereo 44.1 kHz to mono 48 kHz", "IN.S44", "s44", [], ["-mf0"]),
         ("FLAC to FLAC", "IN.flac", "flac", [], []),
     ]
@@ -270,7 +281,8 @@ def make_input(kind, name, work):
 
 def check_output(path, work, frames):
     """None when `path` is a whole FLAC stream of `frames` frames whose
-    decodes by flac and by ffmpeg agree; else what is wrong."""
+    decodes by flac and by ffmpeg agree (by sox for 32 bits, which the
+    ffmpeg of Debian 12 cannot read); else what is wrong."""
     test = subprocess.run(["flac", "-t", "-s", path], cwd=work,
                           capture_output=True)
     if test.returncode != 0:
@@ -279,10 +291,11 @@ def check_output(path, work, frames):
     if frames is not None and (total != frames or md5 == bytes(16)):
         return "STREAMINFO has %d frames (want %d) and MD5 %s" % (
             total, frames, md5.hex())
-    by_flac, _ = flac_decode(path, work)
-    by_ffmpeg, _ = ffmpeg_decode(path, work)
-    if by_flac != by_ffmpeg:
-        return "flac and ffmpeg decode it differently"
+    by_flac, bits = flac_decode(path, work)
+    other = sox_decode if bits == 32 else ffmpeg_decode
+    by_other, _ = other(path, work)
+    if by_flac != by_other:
+        return "flac and %s decode it differently" % other.__name__
     return None
 
 

@@ -69,9 +69,9 @@ const BuildCase kBuildCases[] = {
     {kCoding16Low, 1, 24000, 1, 1, 24000, 2, 16},
     {kCoding16High, 1, 32000, 2, 1, 32000, 2, 16},
     {kCoding16Low, 1, 22050, 3, 1, 22050, 2, 16},
-    // Any rate of the range, as it is.
+    // Any rate up to 48 kHz, as it is.
     {kCoding16Low, 2, 11025, 4, 2, 11025, 4, 16},
-    {kCoding16Low, 2, 384000, 4, 2, 384000, 4, 16},
+    {kCoding8Bit, 1, 8000, 4, 1, 8000, 1, 8},
     // Any channel count but 1 is written as stereo.
     {kCoding8Bit, 0, 44100, 5, 2, 44100, 2, 8},
     {kCoding16Low, 2, 48000, 0xFFFFFFDBu, 2, 48000, 4, 16},

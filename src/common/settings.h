@@ -21,8 +21,9 @@ namespace rpkt {
 enum StreamSide : int { kInputSide = 0, kOutputSide = 1 };
 
 // How one sample is laid out in bytes. 0 means not yet set. The codings
-// from kCoding24Low on are read from WAV inputs only, and become 16-bit
-// working values as they are decoded.
+// from kCoding24Low on are read from WAV and FLAC inputs; WAV outputs are
+// also written in kCoding24Low, kCoding32Low, kCodingFloat32 and
+// kCodingFloat64, and FLAC outputs in the two integer ones.
 enum SampleCoding : int {
   kCodingUnset = 0,
   kCoding8Bit = 1,          // one byte
@@ -68,8 +69,14 @@ constexpr int32_t frame_bytes(SampleCoding coding, int channels) {
 constexpr int32_t kMaxFrameBytes = 16;
 
 // True for the codings that are decoded to 16-bit working values before
-// the converters see them: those wider than 16 bits, and G.711.
+// the converters of an 8- or 16-bit output see them: those wider than 16
+// bits, and G.711.
 inline bool is_wide(SampleCoding coding) { return coding >= kCoding24Low; }
+
+constexpr bool is_float(SampleCoding coding) {
+  return coding == kCodingFloat32 || coding == kCodingFloat32High ||
+         coding == kCodingFloat64 || coding == kCodingFloat64High;
+}
 
 enum SignMode : int {
   kSignUnset = 0,
@@ -119,6 +126,9 @@ struct ConvSettings {
   // The bits of each sample that hold the signal, as the report shows them:
   // 12 for 12-bit samples in 16-bit containers. 0: every bit of the coding.
   int valid_bits[2] = {0, 0};
+  // 'b': the width in bits (8, 16, 24 or 32) a side's option names; 0 for
+  // none. Only outputs that describe themselves (WAV, FLAC) take it.
+  int width[2] = {0, 0};
   int16_t volume = kUnityVolume;
   // 'q': rates that differ are converted through the band-limited stage
   // (engine/band_limited.h) rather than the engine's rate step.

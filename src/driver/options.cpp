@@ -26,9 +26,9 @@ bool is_space(char c) {
 constexpr RateCode kRateBySelector[] = {48000, 44100, 32000,
                                         24000, 22050, 16000};
 
-// The digits at `text` as a rate in Hz; none, or too many to be a rate,
-// give a value outside the range, which the caller refuses.
-int32_t parse_rate(const char* text) {
+// The digits at `text` as a number; none give 0, and a number past
+// kMaxRate gives kMaxRate + 1, so that no digits can overflow it.
+int32_t parse_number(const char* text) {
   int32_t value = 0;
   for (; is_digit(*text); ++text) {
     value = value * 10 + (*text - '0');
@@ -90,9 +90,19 @@ OptionRun read_option_run(const char* arg, StreamSide side,
       case 'R':
       case 'r': {
         ++at;
-        const int32_t rate = parse_rate(at);
+        const int32_t rate = parse_number(at);
         if (rate < kMinRate || rate > kMaxRate) return OptionRun::kBadRate;
         settings.rate[side] = rate;
+        while (is_digit(*at)) ++at;
+        break;
+      }
+      case 'B':
+      case 'b': {
+        // 'b8', 'b16', 'b24', 'b32'; any other digits set nothing.
+        ++at;
+        const int32_t bits = parse_number(at);
+        if (bits == 8 || bits == 16 || bits == 24 || bits == 32)
+          settings.width[side] = bits;
         while (is_digit(*at)) ++at;
         break;
       }

@@ -15,13 +15,18 @@ namespace {
 
 // The whole chunks that can be copied inside the kernel: none unless the
 // samples pass unchanged between two regular files (file_copy, behind a
-// WAV header too). A WAV output's limit is left to the loop, which fails
-// at the chunk that passes it.
+// WAV header too), in frames that the chunks hold whole (not the 3 or 6
+// bytes of 24-bit frames), so that the loop goes on after the copy at a
+// frame's start. A WAV output's limit is left to the loop, which fails at
+// the chunk that passes it.
 uint64_t kernel_copy_chunks(const ConvSettings& settings, const RunPlan& plan,
                             const File& output, bool output_stream) {
   const InputExtent& input = plan.input;
-  if (!converter_is_identity(settings) || !input.regular || input.start < 0 ||
-      output_stream || file_regular_size(output) < 0)
+  const int32_t frame =
+      frame_bytes(settings.coding[kInputSide], settings.channels[kInputSide]);
+  if (!converter_is_identity(settings) || kChunkSize % frame != 0 ||
+      !input.regular || input.start < 0 || output_stream ||
+      file_regular_size(output) < 0)
     return 0;
   return std::min(input.bytes, plan.max_total) / kChunkSize;
 }
@@ -59,8 +64,8 @@ RunPlan plan_run(const ConvSettings& settings, const InputExtent& input,
   plan.chunk_output_max = output_buffer_size(settings);
   plan.output_area = output_area_bytes(plan.block, plan.chunk_output_max);
   const bool riff = wav && settings.wav_layout == WavLayout::kRiff;
-  plan.output_start = wav ? wav_header_size(settings.wav_layout) : 0;
-  plan.max_total = riff ? kWavMaxDataLength : UINT64_MAX;
+  plan.output_start = wav ? wav_header_size(settings) : 0;
+  plan.max_total = riff ? wav_max_data_length(settings) : UINT64_MAX;
   // A FLAC output is encoded: its samples never pass unchanged.
   plan.copy_chunks =
       flac ? 0 : kernel_copy_chunks(settings, plan, output, start.stream);

@@ -32,6 +32,22 @@ constexpr int16_t a_law(uint8_t byte) {
   return static_cast<int16_t>(a & 0x80 ? magnitude : -magnitude);
 }
 
+// Each law's 256 values as bits of a 16-bit value, made when compiling.
+struct LawTable {
+  uint16_t values[256];
+};
+
+template <int16_t (*Law)(uint8_t)>
+constexpr LawTable law_table() {
+  LawTable table{};
+  for (int i = 0; i < 256; ++i)
+    table.values[i] = static_cast<uint16_t>(Law(static_cast<uint8_t>(i)));
+  return table;
+}
+
+inline constexpr LawTable kMuLawTable = law_table<&mu_law>();
+inline constexpr LawTable kALawTable = law_table<&a_law>();
+
 }  // namespace g711
 }  // namespace rpkt
 

@@ -3,7 +3,9 @@
 // clang-format off
 //   input coding  rates          channels  volume  converter
 //   any           'q', differ    any       any     the band-limited stage
-//   any           a code of 0    any       any     convert_chunk
+//   any           a rate of 0    any       any     convert_chunk
+//   any, to an output wider than 16 bits           the run at its width,
+//                                                  engine/wide_run.h
 //   wide          any            any       any     the narrowing of
 //                                                  kernels/wide_narrowing.cpp,
 //                                                  then one of those below
@@ -32,6 +34,7 @@
 #include "engine/kernels/kernel_families.h"
 #include "engine/kernels/rate_pattern.h"
 #include "engine/kernels/wide_narrowing.h"
+#include "engine/wide_run.h"
 
 namespace rpkt {
 namespace {
@@ -87,6 +90,7 @@ ChunkConverter select_chunk_converter(const ConvSettings& settings) {
   }
   if (settings.rate[kInputSide] <= 0 || settings.rate[kOutputSide] <= 0)
     return reference_converter(settings);
+  if (is_wide_run(settings)) return select_wide_run_converter(settings);
   if (is_wide(settings.coding[kInputSide]))
     return select_wide_converter(settings);
   return kernel_converter(settings);

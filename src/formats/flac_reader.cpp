@@ -15,42 +15,41 @@ FLAC__StreamDecoder* as_decoder(void* decoder) {
   return static_cast<FLAC__StreamDecoder*>(decoder);
 }
 
-// A sample brought to the output width: shifted up (through unsigned, so
-// that no value is undefined to shift), then down, keeping its sign.
-inline int32_t narrow(int32_t sample, int up, int down) {
-  return static_cast<int32_t>(static_cast<uint32_t>(sample) << up) >> down;
+// A sample scaled up to fill its bytes (through unsigned, so that no value
+// is undefined to shift).
+inline uint32_t scaled(int32_t sample, int up) {
+  return static_cast<uint32_t>(sample) << up;
+}
+
+template <int Bytes>
+inline void put_sample(uint8_t* at, uint32_t v) {
+  for (int b = 0; b < Bytes; ++b) at[b] = static_cast<uint8_t>(v >> (8 * b));
 }
 
 // A frame's planes interleaved as bytes, one loop per shape, so that none
 // tests anything per sample and each runs on vectors.
-void put_mono16(const int32_t* in, size_t frames, int up, int down,
-                uint8_t* out) {
+template <int Bytes>
+void put_mono(const int32_t* in, size_t frames, int up, uint8_t* out) {
+  for (size_t i = 0; i < frames; ++i)
+    put_sample<Bytes>(out + Bytes * i, scaled(in[i], up));
+}
+
+template <int Bytes>
+void put_stereo(const int32_t* left, const int32_t* right, size_t frames,
+                int up, uint8_t* out) {
   for (size_t i = 0; i < frames; ++i) {
-    const int32_t v = narrow(in[i], up, down);
-    out[2 * i] = static_cast<uint8_t>(v);
-    out[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+    put_sample<Bytes>(out + 2 * Bytes * i, scaled(left[i], up));
+    put_sample<Bytes>(out + 2 * Bytes * i + Bytes, scaled(right[i], up));
   }
 }
 
-void put_stereo16(const int32_t* left, const int32_t* right, size_t frames,
-                  int up, int down, uint8_t* out) {
-  for (size_t i = 0; i < frames; ++i) {
-    const int32_t l = narrow(left[i], up, down);
-    const int32_t r = narrow(right[i], up, down);
-    out[4 * i] = static_cast<uint8_t>(l);
-    out[4 * i + 1] = static_cast<uint8_t>(l >> 8);
-    out[4 * i + 2] = static_cast<uint8_t>(r);
-    out[4 * i + 3] = static_cast<uint8_t>(r >> 8);
-  }
-}
-
-void put_8bit(const int32_t* const planes[], int channels, size_t frames,
-              int up, uint8_t* out) {
-  const size_t step = static_cast<size_t>(channels);
-  for (int c = 0; c < channels; ++c)
-    for (size_t i = 0; i < frames; ++i)
-      out[i * step + static_cast<size_t>(c)] =
-          static_cast<uint8_t>(narrow(planes[c][i], up, 0));
+template <int Bytes>
+void put_frames(const int32_t* const planes[], int channels, size_t frames,
+                int up, uint8_t* out) {
+  if (channels == 1)
+    put_mono<Bytes>(planes[0], frames, up, out);
+  else
+    put_stereo<Bytes>(planes[0], planes[1], frames, up, out);
 }
 
 }  // namespace
@@ -83,13 +82,14 @@ struct FlacReader::Callbacks {
       return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
     const uint32_t frames = frame->header.blocksize;
     uint8_t* out = reader.frame_area(frames);
-    if (reader.sample_bytes_ == 1)
-      put_8bit(planes, reader.info_.channels, frames, reader.shift_up_, out);
-    else if (reader.info_.channels == 1)
-      put_mono16(planes[0], frames, reader.shift_up_, reader.shift_down_, out);
-    else
-      put_stereo16(planes[0], planes[1], frames, reader.shift_up_,
-                   reader.shift_down_, out);
+    const int channels = reader.info_.channels;
+    const int up = reader.shift_up_;
+    switch (reader.sample_bytes_) {
+      case 1: put_frames<1>(planes, channels, frames, up, out); break;
+      case 2: put_frames<2>(planes, channels, frames, up, out); break;
+      case 3: put_frames<3>(planes, channels, frames, up, out); break;
+      default: put_frames<4>(planes, channels, frames, up, out); break;
+    }
     reader.frames_decoded_ += frames;
     return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
   }
@@ -125,7 +125,12 @@ FlacReader::~FlacReader() {
 }
 
 SampleCoding FlacReader::coding() const {
-  return sample_bytes_ == 1 ? kCoding8Bit : kCoding16Low;
+  switch (sample_bytes_) {
+    case 1: return kCoding8Bit;
+    case 2: return kCoding16Low;
+    case 3: return kCoding24Low;
+    default: return kCoding32Low;
+  }
 }
 
 FlacOpen FlacReader::open() {
@@ -145,14 +150,8 @@ FlacOpen FlacReader::open() {
       info_.bits > kMaxBits)
     return FlacOpen::kBadHeader;
   if (info_.channels > 2) return FlacOpen::kChannels;
-  if (info_.bits <= 8) {
-    sample_bytes_ = 1;
-    shift_up_ = 8 - info_.bits;
-  } else if (info_.bits <= 16) {
-    shift_up_ = 16 - info_.bits;
-  } else {
-    shift_down_ = info_.bits - 16;
-  }
+  sample_bytes_ = (info_.bits + 7) / 8;
+  shift_up_ = 8 * sample_bytes_ - info_.bits;
   return FlacOpen::kOk;
 }
 

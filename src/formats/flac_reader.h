@@ -1,6 +1,6 @@
 // A FLAC stream decoded by libFLAC into the sample bytes the converter
-// reads: interleaved, signed, 16-bit low byte first, or 8-bit for streams
-// of 8 bits or fewer.
+// reads: interleaved, signed, low byte first, in the fewest of 1, 2, 3 or 4
+// bytes that hold a stream's width, 8, 16, 24 or 32 bits.
 //
 // The bytes come through a read callback, never from a file the reader
 // opens, so a caller can hand back bytes it has already read. open reads
@@ -8,10 +8,10 @@
 // block (tags, pictures, seek tables, padding, application data) is read
 // past, and a stream of more than two channels is not read. read then
 // decodes frame after frame, and passes on every frame libFLAC hands over,
-// in order, the silence it puts in a gap in the frame numbers included. Widths
-// are narrowed as a WAV input's are: 9 to 16 bits are scaled up to 16 by a
-// shift, 17 to 32 keep their top 16 bits, and 8 bits or fewer are scaled up
-// to 8.
+// in order, the silence it puts in a gap in the frame numbers included. A
+// width below its bytes' is scaled up to fill them by a shift, as a WAV
+// sample fills its container: a 12-bit value v becomes 16v in 16 bits, a
+// 20-bit one 16v in 24.
 //
 // A decoding failure (lost sync, a bad frame header or CRC, a stream cut
 // inside a frame, a frame whose channels or width are not STREAMINFO's) or
@@ -64,7 +64,7 @@ class FlacReader {
   FlacOpen open();
   // After a successful open.
   const FlacStreamInfo& info() const { return info_; }
-  // kCoding8Bit or kCoding16Low.
+  // kCoding8Bit, kCoding16Low, kCoding24Low or kCoding32Low.
   SampleCoding coding() const;
   // Reads until `count` bytes, the end of the stream or a failure.
   Transfer read(uint8_t* into, size_t count);
@@ -94,7 +94,6 @@ class FlacReader {
   uint64_t frames_decoded_ = 0;
   int sample_bytes_ = 2;
   int shift_up_ = 0;
-  int shift_down_ = 0;
   // Where the frame being decoded goes when it fits: the caller's buffer.
   uint8_t* target_ = nullptr;
   size_t target_space_ = 0;

@@ -88,7 +88,7 @@ bool flac_input_failed(const FlacSides& sides) {
 
 void resolve_flac_output(ConvSettings& settings, File& output, FlacSides& sides,
                          const OutputStart& start) {
-  set_written_side(settings, kSigned);
+  set_written_side(settings, kSigned, false);
   sides.output = new (std::nothrow) FlacOutputSide(output, !start.stream);
   if (sides.output == nullptr) fatal(Text::kNoMemory);
   const FlacWriterSetup setup = {

@@ -31,7 +31,8 @@ void require_flac();
 
 // Reads the metadata of the freshly opened input, after the
 // `read_ahead_size` bytes at `read_ahead` already read from it, and fills
-// the input side (16-bit low byte first or 8-bit, signed, with the stream's
+// the input side (in the bytes that hold its width, low byte first,
+// signed, with the stream's
 // width as its valid bits); options given for the input are overwritten.
 // Returns the sample bytes STREAMINFO's total gives, or kSizeUnknown when
 // it gives none. Refused, in this order of checking: a failed read
@@ -47,12 +48,11 @@ uint64_t resolve_flac_input(ConvSettings& settings, File& input,
 Transfer flac_input_read(FlacSides& sides, uint8_t* into, size_t count);
 bool flac_input_failed(const FlacSides& sides);
 
-// Fills the output side as a WAV output's (8 bits for an 8-bit input, else
-// 16 low byte first, with the output options' channels and rate, else the
-// input's), but with signed 8-bit samples, and writes the stream header to
-// the freshly created output. STREAMINFO is completed at the end where the
-// output can seek; a stream (`start.stream`) keeps the total that
-// `start.input_bytes` gives when it is known, 0 otherwise.
+// Fills the output side by set_written_side, in integers only (a float
+// input gives 24-bit samples) and with signed 8-bit samples, and writes the
+// stream header to the freshly created output. STREAMINFO is completed at
+// the end where the output can seek; a stream (`start.stream`) keeps the
+// total that `start.input_bytes` gives when it is known, 0 otherwise.
 void resolve_flac_output(ConvSettings& settings, File& output, FlacSides& sides,
                          const OutputStart& start);
 

@@ -15,13 +15,16 @@ FLAC__StreamEncoder* as_encoder(void* encoder) {
   return static_cast<FLAC__StreamEncoder*>(encoder);
 }
 
-void get_16bit(const uint8_t* in, size_t count, int32_t* out) {
-  for (size_t i = 0; i < count; ++i)
-    out[i] = static_cast<int16_t>(in[2 * i] | in[2 * i + 1] << 8);
-}
-
-void get_8bit(const uint8_t* in, size_t count, int32_t* out) {
-  for (size_t i = 0; i < count; ++i) out[i] = static_cast<int8_t>(in[i]);
+// `Bytes` bytes a sample, low byte first, as signed values: the bytes
+// fill the top of a 32-bit value, which an arithmetic shift brings down.
+template <int Bytes>
+void get_samples(const uint8_t* in, size_t count, int32_t* out) {
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t bits = 0;
+    for (int b = 0; b < Bytes; ++b)
+      bits |= static_cast<uint32_t>(in[Bytes * i + b]) << (8 * (b + 4 - Bytes));
+    out[i] = static_cast<int32_t>(bits) >> (8 * (4 - Bytes));
+  }
 }
 
 }  // namespace
@@ -65,7 +68,7 @@ bool FlacWriter::start(const FlacWriterSetup& setup) {
   encoder_ = encoder;
   if (encoder == nullptr) return false;
   channels_ = setup.channels;
-  sample_bytes_ = setup.bits == 8 ? 1 : 2;
+  sample_bytes_ = setup.bits / 8;
   frame_bytes_ = static_cast<size_t>(channels_ * sample_bytes_);
   FLAC__stream_encoder_set_channels(encoder,
                                     static_cast<uint32_t>(setup.channels));
@@ -108,10 +111,12 @@ bool FlacWriter::encode(const uint8_t* from, size_t frames) {
     const size_t step = std::min(frames, kFramesPerCall);
     const size_t samples = step * static_cast<size_t>(channels_);
     samples_.resize(samples);
-    if (sample_bytes_ == 1)
-      get_8bit(from, samples, samples_.data());
-    else
-      get_16bit(from, samples, samples_.data());
+    switch (sample_bytes_) {
+      case 1: get_samples<1>(from, samples, samples_.data()); break;
+      case 2: get_samples<2>(from, samples, samples_.data()); break;
+      case 3: get_samples<3>(from, samples, samples_.data()); break;
+      default: get_samples<4>(from, samples, samples_.data()); break;
+    }
     ok_ = FLAC__stream_encoder_process_interleaved(encoder, samples_.data(),
                                                    static_cast<uint32_t>(step));
     from += step * frame_bytes_;

@@ -1,6 +1,6 @@
 // A FLAC stream encoded by libFLAC, at compression level 5, from the sample
-// bytes the converter writes: interleaved, signed, 16-bit low byte first or
-// 8-bit.
+// bytes the converter writes: interleaved, signed, low byte first, of 8,
+// 16, 24 or 32 bits.
 //
 // start writes the stream's header ("fLaC" and STREAMINFO) to the file,
 // which must be at its start. write encodes the bytes given; the bytes of
@@ -24,7 +24,7 @@ namespace rpkt {
 struct FlacWriterSetup {
   int channels;  // 1 or 2
   uint32_t rate_hz;
-  int bits;               // 8 or 16
+  int bits;               // 8, 16, 24 or 32
   uint64_t total_frames;  // 0 when not known
 };
 
@@ -54,7 +54,7 @@ class FlacWriter {
   int sample_bytes_ = 2;
   size_t frame_bytes_ = 0;
   // The start of a frame that the last write cut.
-  uint8_t carry_[4] = {};
+  uint8_t carry_[8] = {};
   size_t carry_fill_ = 0;
   std::vector<int32_t> samples_;
 };

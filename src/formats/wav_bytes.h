@@ -52,6 +52,15 @@ inline bool is_tag(const uint8_t* at, const char* tag) {
   return std::memcmp(at, tag, 4) == 0;
 }
 
+// Format tags of "fmt ", and the extensible form's subformat GUID after the
+// tag in its first two bytes.
+constexpr uint32_t kWavTagPcm = 1;
+constexpr uint32_t kWavTagFloat = 3;
+constexpr uint32_t kWavTagExtensible = 0xFFFE;
+inline constexpr uint8_t kWavGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10,
+                                             0x00, 0x80, 0x00, 0x00, 0xAA,
+                                             0x00, 0x38, 0x9B, 0x71};
+
 }  // namespace rpkt
 
 #endif  // RPKT_FORMATS_WAV_BYTES_H_

@@ -7,7 +7,30 @@
 namespace rpkt {
 namespace {
 
+constexpr size_t kRiffStart = 12;  // "RIFF", its size, "WAVE"
+constexpr size_t kDs64ChunkSize = 36;
+constexpr size_t kPlainFmtChunkSize = 24;
+constexpr size_t kExtensibleFmtChunkSize = 48;
+constexpr size_t kFactChunkSize = 12;
+constexpr size_t kDataChunkStart = 8;
+
 void put_tag(uint8_t* at, const char* tag) { std::memcpy(at, tag, 4); }
+
+bool extensible(const ConvSettings& settings) {
+  return sample_bytes(settings.coding[kOutputSide]) > 2 ||
+         settings.rate[kOutputSide] > 48000;
+}
+
+bool has_fact(const ConvSettings& settings) {
+  const SampleCoding coding = settings.coding[kOutputSide];
+  return extensible(settings) &&
+         (coding == kCodingFloat32 || coding == kCodingFloat64);
+}
+
+size_t format_chunks_size(const ConvSettings& settings) {
+  if (!extensible(settings)) return kPlainFmtChunkSize;
+  return kExtensibleFmtChunkSize + (has_fact(settings) ? kFactChunkSize : 0);
+}
 
 uint32_t header_channels(const ConvSettings& settings) {
   return settings.channels[kOutputSide] == 1 ? 1 : 2;
@@ -19,57 +42,104 @@ uint32_t header_block_align(const ConvSettings& settings) {
                   static_cast<int>(header_channels(settings))));
 }
 
-constexpr size_t kFmtChunkSize = 24;
-
-// The 24 bytes of the "fmt " chunk: PCM, channels, rate, byte rate, block
-// align and bits per sample.
-void put_fmt_chunk(uint8_t* at, const ConvSettings& settings) {
+// The 16 bytes every "fmt " body starts with.
+void put_format(uint8_t* at, const ConvSettings& settings, uint32_t tag) {
   const uint32_t channels = header_channels(settings);
   const uint32_t block_align = header_block_align(settings);
   const uint32_t rate_hz = static_cast<uint32_t>(settings.rate[kOutputSide]);
+  put_u16(at + 0, tag);
+  put_u16(at + 2, channels);
+  put_u32(at + 4, rate_hz);
+  put_u32(at + 8, rate_hz * block_align);
+  put_u16(at + 12, block_align);
+  put_u16(at + 14, block_align / channels * 8);
+}
+
+// The extensible body's last 24 bytes.
+void put_extension(uint8_t* at, const ConvSettings& settings) {
+  const SampleCoding coding = settings.coding[kOutputSide];
+  const bool floats = coding == kCodingFloat32 || coding == kCodingFloat64;
+  put_u16(at + 0, 22);
+  put_u16(at + 2, static_cast<uint32_t>(8 * sample_bytes(coding)));
+  put_u32(at + 4, header_channels(settings) == 1 ? 4 : 3);
+  put_u16(at + 8, floats ? kWavTagFloat : kWavTagPcm);
+  std::memcpy(at + 10, kWavGuidTail, sizeof kWavGuidTail);
+}
+
+// "fmt " and, for float samples, "fact" with `frames`; returns where the
+// next chunk starts.
+uint8_t* put_format_chunks(uint8_t* at, const ConvSettings& settings,
+                           uint32_t frames) {
   put_tag(at, "fmt ");
-  put_u32(at + 4, 16);
-  put_u16(at + 8, 1);  // PCM
-  put_u16(at + 10, channels);
-  put_u32(at + 12, rate_hz);
-  put_u32(at + 16, rate_hz * block_align);
-  put_u16(at + 20, block_align);
-  put_u16(at + 22, block_align / channels * 8);
+  if (!extensible(settings)) {
+    put_u32(at + 4, 16);
+    put_format(at + 8, settings, kWavTagPcm);
+    return at + kPlainFmtChunkSize;
+  }
+  put_u32(at + 4, 40);
+  put_format(at + 8, settings, kWavTagExtensible);
+  put_extension(at + 24, settings);
+  at += kExtensibleFmtChunkSize;
+  if (!has_fact(settings)) return at;
+  put_tag(at, "fact");
+  put_u32(at + 4, 4);
+  put_u32(at + 8, frames);
+  return at + kFactChunkSize;
+}
+
+size_t riff_header_size(const ConvSettings& settings) {
+  return kRiffStart + format_chunks_size(settings) + kDataChunkStart;
 }
 
 }  // namespace
 
+size_t wav_header_size(const ConvSettings& settings) {
+  return riff_header_size(settings) +
+         (settings.wav_layout == WavLayout::kRf64 ? kDs64ChunkSize : 0);
+}
+
+uint64_t wav_max_data_length(const ConvSettings& settings) {
+  return 0xFFFFFFFFull - (riff_header_size(settings) - 8);
+}
+
 void build_wav_header(WavHeader& header, const ConvSettings& settings,
                       uint32_t data_length) {
   uint8_t* h = header.bytes;
-  header.size = kWavHeaderSize;
+  header.size = riff_header_size(settings);
+  const bool streaming = data_length == kWavStreamingLength;
   put_tag(h + 0, "RIFF");
-  put_u32(h + 4, data_length == kWavStreamingLength ? kWavStreamingLength
-                                                    : data_length + 36);
+  put_u32(h + 4, streaming
+                     ? kWavStreamingLength
+                     : data_length + static_cast<uint32_t>(header.size) - 8);
   put_tag(h + 8, "WAVE");
-  put_fmt_chunk(h + 12, settings);
-  put_tag(h + 36, "data");
-  put_u32(h + 40, data_length);
+  const uint32_t frames = streaming
+                              ? kWavStreamingLength
+                              : data_length / header_block_align(settings);
+  uint8_t* at = put_format_chunks(h + kRiffStart, settings, frames);
+  put_tag(at, "data");
+  put_u32(at + 4, data_length);
 }
 
 void build_rf64_header(WavHeader& header, const ConvSettings& settings,
                        uint64_t data_length) {
   uint8_t* h = header.bytes;
-  header.size = kRf64HeaderSize;
+  header.size = riff_header_size(settings) + kDs64ChunkSize;
+  const uint64_t frames = data_length / header_block_align(settings);
   put_tag(h + 0, "RF64");
   put_u32(h + 4, kWavStreamingLength);
   put_tag(h + 8, "WAVE");
   put_tag(h + 12, "ds64");
   put_u32(h + 16, 28);
-  put_u64(h + 20, data_length + (kRf64HeaderSize - 8));
+  put_u64(h + 20, data_length + (header.size - 8));
   put_u64(h + 28, data_length);
-  put_u64(h + 36, data_length / header_block_align(settings));
+  put_u64(h + 36, frames);
   put_u32(h + 44, 0);  // no table of chunk sizes
-  put_fmt_chunk(h + 48, settings);
-  put_tag(h + 72, "data");
-  put_u32(h + 76, kWavStreamingLength);
-  static_assert(48 + kFmtChunkSize + 8 == kRf64HeaderSize,
-                "ds64, fmt and data fill the header");
+  uint8_t* at = put_format_chunks(h + kRiffStart + kDs64ChunkSize, settings,
+                                  frames < kWavStreamingLength
+                                      ? static_cast<uint32_t>(frames)
+                                      : kWavStreamingLength);
+  put_tag(at, "data");
+  put_u32(at + 4, kWavStreamingLength);
 }
 
 }  // namespace rpkt

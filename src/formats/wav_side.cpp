@@ -16,7 +16,7 @@ namespace {
 WavLayout layout_for(const ConvSettings& settings, const OutputStart& start) {
   const bool known = start.input_bytes != kSizeUnknown;
   return known && output_bytes_for(settings, start.input_bytes) >
-                      kWavMaxDataLength
+                      wav_max_data_length(settings)
              ? WavLayout::kRf64
              : WavLayout::kRiff;
 }
@@ -30,7 +30,7 @@ WavHeader header_for(const ConvSettings& settings, uint64_t data_length) {
     build_rf64_header(header, settings, data_length);
     return header;
   }
-  if (data_length > kWavMaxDataLength) fatal(Text::kOutputWrite);
+  if (data_length > wav_max_data_length(settings)) fatal(Text::kOutputWrite);
   build_wav_header(header, settings, static_cast<uint32_t>(data_length));
   return header;
 }
@@ -66,7 +66,7 @@ uint64_t resolve_wav_input(ConvSettings& settings, File& input,
 
 void resolve_wav_output(ConvSettings& settings, File& output,
                         const OutputStart& start) {
-  set_written_side(settings, kUnsigned);
+  set_written_side(settings, kUnsigned, true);
   settings.wav_layout = layout_for(settings, start);
 
   const bool known = start.input_bytes != kSizeUnknown;

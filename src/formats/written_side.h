@@ -1,7 +1,15 @@
-// The side an output takes when its file describes it (WAV, FLAC): 8-bit
-// samples for an 8-bit input and 16-bit ones low byte first otherwise, with
-// the output options' channels and rate, else the input's; and how such an
-// output takes its header.
+// The side an output takes when its file describes it (WAV, FLAC, and any
+// container like them), and how such an output takes its header.
+//
+// The width is the input's when the output can hold it: an 8-bit input
+// gives 8-bit samples; an integer input of up to 16 valid bits, and
+// G.711, 16-bit ones; 17 to 24 valid bits 24-bit ones and 25 to 32 bits
+// 32-bit ones; a float or double input the same float type where the
+// container holds floats, else 24-bit integers. A width option ('b')
+// names the integer width instead, whatever the input. Integer samples
+// wider than 8 bits are signed, low byte first; 8-bit ones take the
+// container's sign. The channels and the rate are the output options',
+// else the input's.
 #ifndef RPKT_FORMATS_WRITTEN_SIDE_H_
 #define RPKT_FORMATS_WRITTEN_SIDE_H_
 
@@ -11,8 +19,12 @@
 
 namespace rpkt {
 
-// 16-bit samples are signed; 8-bit ones take `eight_bit_sign`.
-void set_written_side(ConvSettings& settings, SignMode eight_bit_sign);
+// The coding the rules above choose for the output side.
+SampleCoding written_coding(const ConvSettings& settings, bool holds_floats);
+
+// Sets the whole output side by those rules.
+void set_written_side(ConvSettings& settings, SignMode eight_bit_sign,
+                      bool holds_floats);
 
 // How the output takes its header: a file that can seek gets a provisional
 // one, completed at the end; a stream gets one header, before the first

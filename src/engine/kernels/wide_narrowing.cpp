@@ -76,22 +76,6 @@ inline uint16_t round_single(uint32_t bits) {
 }
 #endif
 
-// A G.711 byte through a table of its law, made when compiling.
-struct LawTable {
-  uint16_t values[256];
-};
-
-template <int16_t (*Law)(uint8_t)>
-constexpr LawTable law_table() {
-  LawTable table{};
-  for (int i = 0; i < 256; ++i)
-    table.values[i] = static_cast<uint16_t>(Law(static_cast<uint8_t>(i)));
-  return table;
-}
-
-constexpr LawTable kMuLaw = law_table<&g711::mu_law>();
-constexpr LawTable kALaw = law_table<&g711::a_law>();
-
 // One wide sample's bytes, as the 16 bits of its working value. PCM keeps
 // its top two bytes.
 template <SampleCoding Coding>
@@ -102,9 +86,9 @@ uint16_t narrow(const uint8_t* at) {
   else if constexpr (Coding == kCodingFloat64 || Coding == kCodingFloat64High)
     return round_ieee<uint64_t, 52, 1023>(Layout::load(at));
   else if constexpr (Coding == kCodingMuLaw)
-    return kMuLaw.values[*at];
+    return g711::kMuLawTable.values[*at];
   else if constexpr (Coding == kCodingALaw)
-    return kALaw.values[*at];
+    return g711::kALawTable.values[*at];
   else
     return Layout::load16(at);
 }

@@ -1,0 +1,245 @@
+#include "engine/wide_run.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+#include "engine/g711.h"
+#include "engine/sample_layout.h"
+
+namespace rpkt {
+namespace {
+
+// An integer sample in the top bits of 32: its bytes shifted up, an
+// unsigned one's top bit flipped (`flip`), a G.711 byte expanded first.
+template <SampleCoding In>
+uint32_t top_bits(const uint8_t* at, uint32_t flip) {
+  if constexpr (In == kCodingMuLaw)
+    return static_cast<uint32_t>(g711::kMuLawTable.values[*at]) << 16;
+  else if constexpr (In == kCodingALaw)
+    return static_cast<uint32_t>(g711::kALawTable.values[*at]) << 16;
+  else
+    return (static_cast<uint32_t>(SampleLayout<In>::load(at))
+            << (32 - 8 * SampleLayout<In>::kBytes)) ^
+           flip;
+}
+
+// A float or double sample's value.
+template <SampleCoding In>
+double ieee_value(const uint8_t* at) {
+  const uint64_t bits = SampleLayout<In>::load(at);
+  if constexpr (SampleLayout<In>::kBytes == 4) {
+    const uint32_t single_bits = static_cast<uint32_t>(bits);
+    float value;
+    std::memcpy(&value, &single_bits, sizeof value);
+    return value;
+  } else {
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+  }
+}
+
+// The nearest integer, ties to even, of a value within +-2^31. Where double
+// arithmetic is done in double, adding and taking off 1.5 * 2^52 rounds so
+// in the default rounding mode; with wider intermediates (x87) it would
+// not, and nearbyint does it there.
+inline double round_even(double value) {
+#if FLT_EVAL_METHOD == 0
+  constexpr double kRounder = 6755399441055744.0;
+  return (value + kRounder) - kRounder;
+#else
+  return std::nearbyint(value);
+#endif
+}
+
+// An integer run of `Bits` bits.
+template <int Bits>
+struct IntegerRun {
+  using Value = int32_t;
+  static constexpr int kShift = 32 - Bits;
+
+  template <SampleCoding In>
+  static Value decode(const uint8_t* at, uint32_t flip) {
+    if constexpr (is_float(In)) {
+      constexpr double kScale = static_cast<double>(1u << (Bits - 1));
+      const double value = ieee_value<In>(at);
+      if (value != value) return 0;  // NaN
+      double scaled = value * kScale;
+      scaled = scaled < -kScale ? -kScale
+                                : (scaled > kScale - 1 ? kScale - 1 : scaled);
+      return static_cast<Value>(round_even(scaled));
+    } else {
+      return static_cast<int32_t>(top_bits<In>(at, flip)) >> kShift;
+    }
+  }
+  static Value wrap(int64_t value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(value) << kShift) >>
+           kShift;
+  }
+  static Value mix(Value a, Value b) {
+    return static_cast<Value>((static_cast<int64_t>(a) + b) / 2);
+  }
+  static Value scale(Value value, int32_t volume) {
+    return wrap(static_cast<int64_t>(volume) * value / 256);
+  }
+  static void store(uint8_t* at, Value value) {
+    const uint32_t bits = static_cast<uint32_t>(value);
+    for (int b = 0; b < Bits / 8; ++b)
+      at[b] = static_cast<uint8_t>(bits >> (8 * b));
+  }
+  static Value* prev(EngineState& state) { return state.prev_wide; }
+};
+
+// A float run, written as `Out` (a float or a double).
+template <SampleCoding Out>
+struct FloatRun {
+  using Value = double;
+
+  template <SampleCoding In>
+  static Value decode(const uint8_t* at, uint32_t flip) {
+    if constexpr (is_float(In))
+      return ieee_value<In>(at);
+    else
+      return static_cast<int32_t>(top_bits<In>(at, flip)) / 2147483648.0;
+  }
+  static Value mix(Value a, Value b) { return (a + b) / 2; }
+  static Value scale(Value value, int32_t volume) {
+    return volume * value / 256;
+  }
+  static void store(uint8_t* at, Value value) {
+    uint64_t bits;
+    if constexpr (Out == kCodingFloat32) {
+      const float single = static_cast<float>(value);
+      uint32_t single_bits;
+      std::memcpy(&single_bits, &single, sizeof single);
+      bits = single_bits;
+    } else {
+      std::memcpy(&bits, &value, sizeof bits);
+    }
+    for (int b = 0; b < sample_bytes(Out); ++b)
+      at[b] = static_cast<uint8_t>(bits >> (8 * b));
+  }
+  static Value* prev(EngineState& state) { return state.prev_float; }
+};
+
+template <SampleCoding Out>
+using RunOf = std::conditional_t<
+    Out == kCoding24Low, IntegerRun<24>,
+    std::conditional_t<Out == kCoding32Low, IntegerRun<32>, FloatRun<Out>>>;
+
+// The frames of one chunk. At equal rates, from an accumulator of 0 (every
+// run's), each frame is emitted once and the accumulator stays at 0, so
+// that loop leaves the rate step out.
+template <SampleCoding In, SampleCoding Out, bool kEqualRates>
+int32_t convert_frames(const ChunkConverter& run, EngineState& state,
+                       const uint8_t* in, int32_t frames, uint8_t* out) {
+  using Run = RunOf<Out>;
+  using Value = typename Run::Value;
+  constexpr int32_t kInBytes = sample_bytes(In);
+  constexpr int32_t kOutBytes = sample_bytes(Out);
+  const bool in_stereo = run.settings.channels[kInputSide] == 2;
+  const bool out_stereo = run.settings.channels[kOutputSide] == 2;
+  const bool mix = in_stereo && !out_stereo;
+  const bool scale = run.volume != kUnityVolume;
+  const uint32_t flip = run.in_mask != 0 ? 0x80000000u : 0;
+  const int32_t in_rate = run.in_rate;
+  const int32_t out_rate = run.out_rate;
+  Value* prev = Run::prev(state);
+  int32_t accumulator = state.accumulator;
+  uint8_t* write = out;
+
+  auto emit = [&](Value left, Value right) {
+    Run::store(write, left);
+    write += kOutBytes;
+    if (out_stereo) {
+      Run::store(write, right);
+      write += kOutBytes;
+    }
+  };
+
+  Value left = prev[0];
+  Value right = prev[1];
+  for (int32_t i = 0; i < frames; ++i) {
+    left = Run::template decode<In>(in, flip);
+    right = in_stereo ? Run::template decode<In>(in + kInBytes, flip) : left;
+    in += run.in_frame_bytes;
+    if (mix) left = Run::mix(left, right);
+    if (scale) {
+      left = Run::scale(left, run.volume);
+      right = Run::scale(right, run.volume);
+    }
+    if constexpr (kEqualRates) {
+      emit(left, right);
+    } else {
+      if (accumulator >= 0) {
+        accumulator -= in_rate;
+        if (accumulator >= 0) {
+          const Value mid_left = Run::mix(left, prev[0]);
+          const Value mid_right = Run::mix(right, prev[1]);
+          while (accumulator >= 0) {
+            emit(mid_left, mid_right);
+            accumulator -= in_rate;
+          }
+        }
+        prev[0] = left;
+        prev[1] = right;
+        emit(left, right);
+      }
+      accumulator += out_rate;
+    }
+  }
+  if constexpr (kEqualRates) {
+    prev[0] = left;
+    prev[1] = right;
+  }
+  state.accumulator = accumulator;
+  return static_cast<int32_t>(write - out);
+}
+
+template <SampleCoding In, SampleCoding Out>
+int32_t convert_wide_run(const ChunkConverter& run, EngineState& state,
+                         const uint8_t* in, int32_t count, uint8_t* out) {
+  const int32_t frames = count > 0 ? count / run.in_frame_bytes : 0;
+  if (frames == 0) return 0;
+  if (run.in_rate == run.out_rate && state.accumulator == 0)
+    return convert_frames<In, Out, true>(run, state, in, frames, out);
+  return convert_frames<In, Out, false>(run, state, in, frames, out);
+}
+
+template <SampleCoding Out>
+ChunkConverter::Fn converter_for(SampleCoding in) {
+  switch (in) {
+    case kCoding8Bit: return &convert_wide_run<kCoding8Bit, Out>;
+    case kCoding16Low: return &convert_wide_run<kCoding16Low, Out>;
+    case kCoding16High: return &convert_wide_run<kCoding16High, Out>;
+    case kCoding24Low: return &convert_wide_run<kCoding24Low, Out>;
+    case kCoding24High: return &convert_wide_run<kCoding24High, Out>;
+    case kCoding32Low: return &convert_wide_run<kCoding32Low, Out>;
+    case kCoding32High: return &convert_wide_run<kCoding32High, Out>;
+    case kCodingFloat32: return &convert_wide_run<kCodingFloat32, Out>;
+    case kCodingFloat32High: return &convert_wide_run<kCodingFloat32High, Out>;
+    case kCodingFloat64: return &convert_wide_run<kCodingFloat64, Out>;
+    case kCodingFloat64High: return &convert_wide_run<kCodingFloat64High, Out>;
+    case kCodingMuLaw: return &convert_wide_run<kCodingMuLaw, Out>;
+    default: return &convert_wide_run<kCodingALaw, Out>;
+  }
+}
+
+}  // namespace
+
+ChunkConverter select_wide_run_converter(const ConvSettings& settings) {
+  const SampleCoding in = settings.coding[kInputSide];
+  switch (settings.coding[kOutputSide]) {
+    case kCoding24Low:
+      return make_converter(settings, converter_for<kCoding24Low>(in));
+    case kCoding32Low:
+      return make_converter(settings, converter_for<kCoding32Low>(in));
+    case kCodingFloat32:
+      return make_converter(settings, converter_for<kCodingFloat32>(in));
+    default: return make_converter(settings, converter_for<kCodingFloat64>(in));
+  }
+}
+
+}  // namespace rpkt
