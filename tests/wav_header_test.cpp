@@ -1,5 +1,6 @@
-// The WAV output headers, RIFF's 44 bytes and RF64's 80: built field by
-// field from the output side, and read back as a WAV input is read.
+// The WAV output headers, RIFF's and RF64's, with the 16-byte or the
+// extensible fmt: built field by field from the output side, and read back
+// as a WAV input is read.
 #include "formats/wav_header.h"
 
 #include <gtest/gtest.h>
@@ -117,9 +118,57 @@ TEST(BuildRf64Header, StereoSixteenBitBytes) {
   };
   WavHeader header;
   std::memset(header.bytes, 0xEE, sizeof header.bytes);
-  build_rf64_header(header, output_side(kCoding16Low, 2, 44100), 0x100000010ull);
+  build_rf64_header(header, output_side(kCoding16Low, 2, 44100),
+                    0x100000010ull);
   ASSERT_EQ(header.size, kRf64HeaderSize);
   EXPECT_EQ(0, std::memcmp(header.bytes, expected, kRf64HeaderSize));
+}
+
+// Wider than 16 bits or faster than 48 kHz: the 40-byte extensible fmt,
+// and for floats a fact chunk with the frame count.
+TEST(BuildWavHeader, ExtensibleForm) {
+  struct Case {
+    SampleCoding coding;
+    int channels;
+    RateCode rate;
+    size_t size;
+    uint32_t mask, subformat, bits;
+  };
+  const Case cases[] = {
+      {kCoding24Low, 2, 44100, 68, 3, 1, 24},
+      {kCoding32Low, 1, 8000, 68, 4, 1, 32},
+      {kCoding16Low, 2, 96000, 68, 3, 1, 16},
+      {kCodingFloat32, 1, 44100, 80, 4, 3, 32},
+      {kCodingFloat64, 2, 192000, 80, 3, 3, 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.coding) + "/" + std::to_string(c.rate));
+    const ConvSettings s = output_side(c.coding, c.channels, c.rate);
+    const uint32_t align = static_cast<uint32_t>(c.channels) * c.bits / 8;
+    const uint32_t data = 10 * align;
+    WavHeader h;
+    build_wav_header(h, s, data);
+    ASSERT_EQ(h.size, c.size);
+    EXPECT_EQ(wav_header_size(s), c.size);
+    EXPECT_EQ(u32_at(h, 4), data + c.size - 8);
+    EXPECT_EQ(u32_at(h, 16), 40u);
+    EXPECT_EQ(u16_at(h, 20), 0xFFFEu);
+    EXPECT_EQ(u32_at(h, 28), static_cast<uint32_t>(c.rate) * align);
+    EXPECT_EQ(u16_at(h, 32), align);
+    EXPECT_EQ(u16_at(h, 34), c.bits);
+    EXPECT_EQ(u16_at(h, 36), 22u);
+    EXPECT_EQ(u16_at(h, 38), c.bits);  // valid bits
+    EXPECT_EQ(u32_at(h, 40), c.mask);
+    EXPECT_EQ(u16_at(h, 44), c.subformat);
+    if (c.size == 80) {
+      EXPECT_EQ(tag_at(h, 60), "fact");
+      EXPECT_EQ(u32_at(h, 64), 4u);
+      EXPECT_EQ(u32_at(h, 68), 10u);
+    }
+    EXPECT_EQ(tag_at(h, c.size - 8), "data");
+    EXPECT_EQ(u32_at(h, c.size - 4), data);
+    EXPECT_EQ(wav_max_data_length(s), 0xFFFFFFFFull - (c.size - 8));
+  }
 }
 
 int64_t read_memory(void* context, uint8_t* into, size_t count) {
@@ -134,9 +183,11 @@ int64_t read_memory(void* context, uint8_t* into, size_t count) {
 // reads WAV inputs as the side it was written from, with its data length
 // and its data right after it.
 TEST(WavHeader, WrittenHeadersReadBack) {
-  for (RateCode rate : {16000, 22050, 24000, 32000, 44100, 48000}) {
+  for (RateCode rate : {8000, 22050, 44100, 48000, 96000, 384000}) {
     for (int channels : {1, 2}) {
-      for (SampleCoding coding : {kCoding8Bit, kCoding16Low}) {
+      for (SampleCoding coding :
+           {kCoding8Bit, kCoding16Low, kCoding24Low, kCoding32Low,
+            kCodingFloat32, kCodingFloat64}) {
         for (WavLayout layout : {WavLayout::kRiff, WavLayout::kRf64}) {
           const ConvSettings side = output_side(coding, channels, rate);
           WavHeader h;
