@@ -24,7 +24,9 @@ AMPLITUDE = 20000
 REFUSAL = "高品質変換はこのビルドにありません\n".encode("shift_jis")
 
 # input name, rate; output name, rate; tone; alias or image frequencies.
-# A ".PHL" input (the same big-endian samples) is read as mono at its rate.
+# A ".PHL" input (the same big-endian samples) is read as mono at its rate;
+# a ".WAV" pair is 24-bit, filtered at that width (its levels are taken
+# over 256, so that they compare with the 16-bit ones).
 CASES = [
     ("A.M44", 44100, "B.M22", 22050, 15001, [7049]),
     ("A.M48", 48000, "B.M32", 32000, 20001, [11999]),
@@ -33,20 +35,36 @@ CASES = [
     ("A.PHL", 96000, "B.M44", 44100, 30001, [14099]),
     ("A.PHL", 8000, "B.M48", 48000, 3001, [11001]),
     ("A.PHL", 11025, "B.M22", 22050, 5001, [6024]),
+    ("A.WAV", 96000, "B.WAV", 44100, 30001, [14099]),
 ]
 
 
 def write_tone(path, rate, freq):
-    samples = [round(AMPLITUDE * math.sin(2 * math.pi * freq * i / rate))
+    scale = 256 if path.endswith(".WAV") else 1
+    samples = [round(scale * AMPLITUDE *
+                     math.sin(2 * math.pi * freq * i / rate))
                for i in range(2 * rate)]
     with open(path, "wb") as f:
-        f.write(struct.pack(">%dh" % len(samples), *samples))
+        if scale == 1:
+            f.write(struct.pack(">%dh" % len(samples), *samples))
+            return
+        data = b"".join(v.to_bytes(3, "little", signed=True) for v in samples)
+        f.write(b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVEfmt " +
+                struct.pack("<IHHIIHH", 16, 1, 1, rate, 3 * rate, 3, 24) +
+                b"data" + struct.pack("<I", len(data)) + data)
 
 
 def read_samples(path):
     with open(path, "rb") as f:
         data = f.read()
-    return struct.unpack(">%dh" % (len(data) // 2), data)
+    if not path.endswith(".WAV"):
+        return struct.unpack(">%dh" % (len(data) // 2), data)
+    body = data[data.index(b"data") + 8:]
+    values = [int.from_bytes(body[k:k + 3], "little", signed=True)
+              for k in range(0, len(body) - 2, 3)]
+    if all(v % 256 == 0 for v in values):
+        sys.exit("rpkt kept only 16 bits of a 24-bit run")
+    return [v / 256 for v in values]
 
 
 _windows = {}
@@ -75,7 +93,8 @@ def convert(rpkt, folder, options, case, freq):
     write_tone(os.path.join(folder, in_name), in_rate, freq)
     if in_name.endswith(".PHL"):
         options = options + ["-mr%d" % in_rate]
-    result = subprocess.run([rpkt] + options + [in_name, out_name],
+    after = ["-r%d" % out_rate] if out_name.endswith(".WAV") else []
+    result = subprocess.run([rpkt] + options + [in_name] + after + [out_name],
                             cwd=folder, capture_output=True)
     if result.stdout == REFUSAL:
         print("band_limited_quality_test: this build has no 'q'; skipped")

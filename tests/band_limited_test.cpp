@@ -136,6 +136,10 @@ TEST_F(BandLimited, SameStreamHoweverTheInputIsCut) {
        settings({kCoding24Low, 2, 48000}, {kCoding16Low, 2, 44100}, 300)},
       {"8-bit mono 16 > unsigned stereo 48",
        settings({kCoding8Bit, 1, 16000}, {kCoding8Bit, 2, 48000, kUnsigned})},
+      {"a 24-bit run, stereo 96 > mono 44.1, volume",
+       settings({kCoding24Low, 2, 96000}, {kCoding24Low, 1, 44100}, 300)},
+      {"a float run, 44.1 > 8",
+       settings({kCoding16Low, 2, 44100}, {kCodingFloat32, 2, 8000})},
   };
   std::mt19937 random(7);
   std::uniform_int_distribution<size_t> cut(1, 40000);

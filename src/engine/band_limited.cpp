@@ -2,13 +2,16 @@
 
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "common/fatal.h"
 #include "common/wrap16.h"
 #include "engine/frame_count.h"
 #include "engine/resampler_library.h"
+#include "engine/round_even.h"
 #include "engine/sample_layout.h"
 #include "engine/select_converter.h"
+#include "engine/wide_run.h"
 
 namespace rpkt {
 
@@ -25,8 +28,8 @@ constexpr int32_t kHeldFrames = 16384;
 struct BandLimitedStage {
   const ResamplerLibrary* api = nullptr;
   soxr_t filter = nullptr;
-  ConvSettings decoding;  // input to 16-bit values, at the input rate
-  ConvSettings encoding;  // 16-bit values to output, at the output rate
+  ConvSettings decoding;  // input to carried values, at the input rate
+  ConvSettings encoding;  // carried values to output, at the output rate
   ChunkConverter decode;
   ChunkConverter encode;
   int32_t channels;  // filtered: the fewer of the two sides
@@ -37,9 +40,15 @@ struct BandLimitedStage {
   // Filtered frames not yet written: held[start .. end).
   int32_t held_start = 0;
   int32_t held_end = 0;
-  uint8_t values[kPieceFrames * 2 * 2];  // 16-bit, low byte first
+  // The values between the steps: 16-bit, or at a wide run's width (24 or
+  // 32 bits, or doubles for a float run), low byte first.
+  SampleCoding carried = kCoding16Low;
+  bool wide = false;  // filtered in double: piece64 and held64
+  uint8_t values[kPieceFrames * 2 * 8];
   float piece[kPieceFrames * 2];
   float held[kHeldFrames * 2];
+  double piece64[kPieceFrames * 2];
+  double held64[kHeldFrames * 2];
 };
 
 namespace {
@@ -59,27 +68,87 @@ inline int32_t to_sample(float value) {
   return whole + up - down;
 }
 
+// A wide run's filtered value as its carried coding: an integer clipped to
+// the width, then the nearest integer, ties to even; a float run's as it is.
+inline void store_wide(uint8_t* at, SampleCoding coding, double value) {
+  if (coding == kCodingFloat64) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int b = 0; b < 8; ++b) at[b] = static_cast<uint8_t>(bits >> (8 * b));
+    return;
+  }
+  const int32_t bytes = sample_bytes(coding);
+  const double top = bytes == 3 ? 8388608.0 : 2147483648.0;
+  const double clipped =
+      value < -top ? -top : (value > top - 1 ? top - 1 : value);
+  const uint32_t bits =
+      static_cast<uint32_t>(static_cast<int32_t>(round_even(clipped)));
+  for (int32_t b = 0; b < bytes; ++b)
+    at[b] = static_cast<uint8_t>(bits >> (8 * b));
+}
+
+inline double load_wide(const uint8_t* at, SampleCoding coding) {
+  const uint64_t bits = load_bytes(at, sample_bytes(coding), false);
+  if (coding == kCodingFloat64) {
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+  }
+  const int32_t shift = 32 - 8 * sample_bytes(coding);
+  return static_cast<int32_t>(static_cast<uint32_t>(bits) << shift) >> shift;
+}
+
+template <typename T>
+T* piece_of(BandLimitedStage& stage);
+template <>
+float* piece_of<float>(BandLimitedStage& stage) {
+  return stage.piece;
+}
+template <>
+double* piece_of<double>(BandLimitedStage& stage) {
+  return stage.piece64;
+}
+template <typename T>
+T* held_of(BandLimitedStage& stage);
+template <>
+float* held_of<float>(BandLimitedStage& stage) {
+  return stage.held;
+}
+template <>
+double* held_of<double>(BandLimitedStage& stage) {
+  return stage.held64;
+}
+
 uint64_t engine_frames(const BandLimitedStage& stage, uint64_t input_frames) {
   return output_frames_for(input_frames, stage.decoding.rate[kInputSide],
                            stage.encoding.rate[kOutputSide]);
 }
 
-// Decodes `frames` input frames into stage.piece.
+// Decodes `frames` input frames into the stage's piece.
+template <typename T>
 void decode_piece(BandLimitedStage& stage, const uint8_t* in, int32_t frames) {
   EngineState state;
   stage.decode(state, in, frames * stage.in_frame_bytes, stage.values);
   const int32_t samples = frames * stage.channels;
-  for (int32_t i = 0; i < samples; ++i)
-    stage.piece[i] = static_cast<float>(
-        wrap16(SampleLayout<kCoding16Low>::load16(stage.values + 2 * i)));
+  T* piece = piece_of<T>(stage);
+  const int32_t bytes = sample_bytes(stage.carried);
+  for (int32_t i = 0; i < samples; ++i) {
+    if constexpr (std::is_same_v<T, float>)
+      piece[i] = static_cast<float>(
+          wrap16(SampleLayout<kCoding16Low>::load16(stage.values + 2 * i)));
+    else
+      piece[i] = load_wide(stage.values + bytes * i, stage.carried);
+  }
 }
 
 // Moves the held frames to the front; returns the frames of room after them.
+template <typename T>
 size_t make_room(BandLimitedStage& stage) {
   const int32_t held = stage.held_end - stage.held_start;
+  T* held_values = held_of<T>(stage);
   if (stage.held_start > 0 && held > 0)
-    std::memmove(stage.held, stage.held + stage.held_start * stage.channels,
-                 static_cast<size_t>(held * stage.channels) * sizeof(float));
+    std::memmove(held_values, held_values + stage.held_start * stage.channels,
+                 static_cast<size_t>(held * stage.channels) * sizeof(T));
   stage.held_start = 0;
   stage.held_end = held;
   return static_cast<size_t>(kHeldFrames - held);
@@ -87,19 +156,26 @@ size_t make_room(BandLimitedStage& stage) {
 
 // Writes held frames, without going past frame `limit` of the stream;
 // returns the bytes written.
+template <typename T>
 int32_t emit(BandLimitedStage& stage, uint64_t limit, uint8_t* out) {
+  const int32_t bytes = sample_bytes(stage.carried);
   uint8_t* write = out;
   while (stage.frames_out < limit && stage.held_start < stage.held_end) {
     int32_t n = stage.held_end - stage.held_start;
     if (static_cast<uint64_t>(n) > limit - stage.frames_out)
       n = static_cast<int32_t>(limit - stage.frames_out);
     if (n > kPieceFrames) n = kPieceFrames;
-    const float* from = stage.held + stage.held_start * stage.channels;
-    for (int32_t i = 0; i < n * stage.channels; ++i)
-      SampleLayout<kCoding16Low>::store(
-          stage.values + 2 * i, static_cast<uint16_t>(to_sample(from[i])));
+    const T* from = held_of<T>(stage) + stage.held_start * stage.channels;
+    for (int32_t i = 0; i < n * stage.channels; ++i) {
+      if constexpr (std::is_same_v<T, float>)
+        SampleLayout<kCoding16Low>::store(
+            stage.values + 2 * i, static_cast<uint16_t>(to_sample(from[i])));
+      else
+        store_wide(stage.values + bytes * i, stage.carried, from[i]);
+    }
     EngineState state;
-    write += stage.encode(state, stage.values, n * stage.channels * 2, write);
+    write +=
+        stage.encode(state, stage.values, n * stage.channels * bytes, write);
     stage.held_start += n;
     stage.frames_out += n;
   }
@@ -108,25 +184,25 @@ int32_t emit(BandLimitedStage& stage, uint64_t limit, uint8_t* out) {
 
 // Filters stage.piece's `frames` frames, writing what comes out up to frame
 // `limit(frames_in)` of the stream.
-template <typename Limit>
+template <typename T, typename Limit>
 int32_t filter_piece(BandLimitedStage& stage, int32_t frames, Limit limit,
                      uint8_t* out) {
-  const float* at = stage.piece;
+  const T* at = piece_of<T>(stage);
   size_t left = static_cast<size_t>(frames);
   int32_t written = 0;
   while (left > 0) {
-    const size_t room = make_room(stage);
+    const size_t room = make_room<T>(stage);
     size_t used = 0;
     size_t made = 0;
     if (stage.api->process(stage.filter, at, left, &used,
-                           stage.held + stage.held_end * stage.channels, room,
-                           &made) != nullptr)
+                           held_of<T>(stage) + stage.held_end * stage.channels,
+                           room, &made) != nullptr)
       fatal(Text::kNoMemory);
     stage.held_end += static_cast<int32_t>(made);
     stage.frames_in += used;
     at += used * static_cast<size_t>(stage.channels);
     left -= used;
-    const int32_t bytes = emit(stage, limit(stage.frames_in), out + written);
+    const int32_t bytes = emit<T>(stage, limit(stage.frames_in), out + written);
     // With every held frame kept back, the filter cannot go on.
     if (used == 0 && made == 0 && bytes == 0) fatal(Text::kNoMemory);
     written += bytes;
@@ -135,14 +211,15 @@ int32_t filter_piece(BandLimitedStage& stage, int32_t frames, Limit limit,
 }
 
 // Takes the filter's last frames into the held ones, as far as they fit.
+template <typename T>
 void drain(BandLimitedStage& stage) {
   while (!stage.drained) {
-    const size_t room = make_room(stage);
+    const size_t room = make_room<T>(stage);
     if (room == 0) return;
     size_t made = 0;
     if (stage.api->process(stage.filter, nullptr, 0, nullptr,
-                           stage.held + stage.held_end * stage.channels, room,
-                           &made) != nullptr)
+                           held_of<T>(stage) + stage.held_end * stage.channels,
+                           room, &made) != nullptr)
       fatal(Text::kNoMemory);
     stage.held_end += static_cast<int32_t>(made);
     stage.drained = made == 0;
@@ -162,16 +239,22 @@ void choose_steps(BandLimitedStage& stage, const ConvSettings& settings) {
   const int32_t out_channels = settings.channels[kOutputSide];
   stage.channels = in_channels < out_channels ? in_channels : out_channels;
   stage.in_frame_bytes = frame_bytes(settings.coding[kInputSide], in_channels);
+  stage.wide = is_wide_run(settings);
+  if (stage.wide) {
+    const SampleCoding out = settings.coding[kOutputSide];
+    stage.carried =
+        out == kCoding24Low || out == kCoding32Low ? out : kCodingFloat64;
+  }
 
   stage.decoding = plain(settings);
-  stage.decoding.coding[kOutputSide] = kCoding16Low;
+  stage.decoding.coding[kOutputSide] = stage.carried;
   stage.decoding.sign[kOutputSide] = kSigned;
   stage.decoding.channels[kOutputSide] = stage.channels;
   stage.decoding.rate[kOutputSide] = settings.rate[kInputSide];
   stage.decode = select_chunk_converter(stage.decoding);
 
   stage.encoding = plain(settings);
-  stage.encoding.coding[kInputSide] = kCoding16Low;
+  stage.encoding.coding[kInputSide] = stage.carried;
   stage.encoding.sign[kInputSide] = kSigned;
   stage.encoding.channels[kInputSide] = stage.channels;
   stage.encoding.rate[kInputSide] = settings.rate[kOutputSide];
@@ -180,8 +263,9 @@ void choose_steps(BandLimitedStage& stage, const ConvSettings& settings) {
 }
 
 soxr_t make_filter(const ResamplerLibrary& api, const ConvSettings& settings,
-                   int32_t channels) {
-  soxr_io_spec_t io = api.io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+                   int32_t channels, bool wide) {
+  const soxr_datatype_t type = wide ? SOXR_FLOAT64_I : SOXR_FLOAT32_I;
+  soxr_io_spec_t io = api.io_spec(type, type);
   io.flags |= SOXR_NO_DITHER;
   const soxr_quality_spec_t quality = api.quality_spec(SOXR_HQ, 0);
   const soxr_runtime_spec_t runtime = api.runtime_spec(1);
@@ -209,7 +293,7 @@ void open_band_limited(const ConvSettings& settings, BandLimitedStage*& stage) {
   if (stage == nullptr) fatal(Text::kNoMemory);
   stage->api = api;
   choose_steps(*stage, settings);
-  stage->filter = make_filter(*api, settings, stage->channels);
+  stage->filter = make_filter(*api, settings, stage->channels, stage->wide);
   if (stage->filter == nullptr) fatal(Text::kNoMemory);
 }
 
@@ -219,10 +303,11 @@ void close_band_limited(BandLimitedStage* stage) {
   delete stage;
 }
 
-int32_t convert_band_limited(const ChunkConverter&, EngineState& state,
-                             const uint8_t* in, int32_t count, uint8_t* out) {
-  BandLimitedStage& stage = *state.band_stage;
-  const int32_t frames = count > 0 ? count / stage.in_frame_bytes : 0;
+namespace {
+
+template <typename T>
+int32_t convert_piece_by_piece(BandLimitedStage& stage, const uint8_t* in,
+                               int32_t frames, uint8_t* out) {
   // Never past the engine's count so far, nor more than the slack past
   // what the engine yields for this call's frames.
   const uint64_t engine_before = engine_frames(stage, stage.frames_in);
@@ -236,31 +321,47 @@ int32_t convert_band_limited(const ChunkConverter&, EngineState& state,
   int32_t written = 0;
   for (int32_t i = 0; i < frames; i += kPieceFrames) {
     const int32_t n = frames - i < kPieceFrames ? frames - i : kPieceFrames;
-    decode_piece(stage, in + i * stage.in_frame_bytes, n);
-    written += filter_piece(stage, n, limit, out + written);
+    decode_piece<T>(stage, in + i * stage.in_frame_bytes, n);
+    written += filter_piece<T>(stage, n, limit, out + written);
   }
   return written;
+}
+
+template <typename T>
+int32_t flush_held(BandLimitedStage& stage, uint8_t* out) {
+  const uint64_t total = engine_frames(stage, stage.frames_in);
+  uint64_t limit = stage.frames_out + kBandLimitedSlackFrames;
+  if (limit > total) limit = total;
+  drain<T>(stage);
+  if (stage.drained && stage.held_start == stage.held_end &&
+      stage.frames_out < limit) {
+    // Silence for the frames the filter did not give.
+    make_room<T>(stage);
+    const uint64_t missing = limit - stage.frames_out;
+    const int32_t n =
+        static_cast<int32_t>(missing < kHeldFrames ? missing : kHeldFrames);
+    std::memset(held_of<T>(stage), 0,
+                static_cast<size_t>(n * stage.channels) * sizeof(T));
+    stage.held_end = n;
+  }
+  return emit<T>(stage, limit, out);
+}
+
+}  // namespace
+
+int32_t convert_band_limited(const ChunkConverter&, EngineState& state,
+                             const uint8_t* in, int32_t count, uint8_t* out) {
+  BandLimitedStage& stage = *state.band_stage;
+  const int32_t frames = count > 0 ? count / stage.in_frame_bytes : 0;
+  if (stage.wide) return convert_piece_by_piece<double>(stage, in, frames, out);
+  return convert_piece_by_piece<float>(stage, in, frames, out);
 }
 
 int32_t flush_band_limited(const ChunkConverter&, EngineState& state,
                            uint8_t* out) {
   BandLimitedStage& stage = *state.band_stage;
-  const uint64_t total = engine_frames(stage, stage.frames_in);
-  uint64_t limit = stage.frames_out + kBandLimitedSlackFrames;
-  if (limit > total) limit = total;
-  drain(stage);
-  if (stage.drained && stage.held_start == stage.held_end &&
-      stage.frames_out < limit) {
-    // Silence for the frames the filter did not give.
-    make_room(stage);
-    const uint64_t missing = limit - stage.frames_out;
-    const int32_t n =
-        static_cast<int32_t>(missing < kHeldFrames ? missing : kHeldFrames);
-    std::memset(stage.held, 0,
-                static_cast<size_t>(n * stage.channels) * sizeof(float));
-    stage.held_end = n;
-  }
-  return emit(stage, limit, out);
+  if (stage.wide) return flush_held<double>(stage, out);
+  return flush_held<float>(stage, out);
 }
 
 }  // namespace rpkt

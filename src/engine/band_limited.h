@@ -14,6 +14,13 @@
 // keeps the high byte). So a stream is filtered as mono whenever either side
 // is mono.
 //
+// A run to an output wider than 16 bits (engine/wide_run.h) does the same
+// at its width: its own converter decodes, mixes and scales to 24- or
+// 32-bit values (or doubles for a float output), the filter takes them in
+// double, an integer run rounds each filtered value to the nearest, ties
+// to even, and clips it to its width, and a float run writes it rounded to
+// the output's type.
+//
 // The output is time-aligned with the input (the library takes its filter's
 // delay out) and as long as the engine's: after n input frames at most
 // output_frames_for(n) frames have come out, and the flush after the last

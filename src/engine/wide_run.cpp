@@ -1,11 +1,10 @@
 #include "engine/wide_run.h"
 
-#include <cfloat>
-#include <cmath>
 #include <cstring>
 #include <type_traits>
 
 #include "engine/g711.h"
+#include "engine/round_even.h"
 #include "engine/sample_layout.h"
 
 namespace rpkt {
@@ -39,19 +38,6 @@ double ieee_value(const uint8_t* at) {
     std::memcpy(&value, &bits, sizeof value);
     return value;
   }
-}
-
-// The nearest integer, ties to even, of a value within +-2^31. Where double
-// arithmetic is done in double, adding and taking off 1.5 * 2^52 rounds so
-// in the default rounding mode; with wider intermediates (x87) it would
-// not, and nearbyint does it there.
-inline double round_even(double value) {
-#if FLT_EVAL_METHOD == 0
-  constexpr double kRounder = 6755399441055744.0;
-  return (value + kRounder) - kRounder;
-#else
-  return std::nearbyint(value);
-#endif
 }
 
 // An integer run of `Bits` bits.
