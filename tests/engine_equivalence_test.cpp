@@ -86,9 +86,14 @@ void expect_same_stream(const ConvSettings& settings, std::mt19937& random) {
     const int32_t count = chunk == 2 ? 0 : size(random);
     std::vector<uint8_t> in(static_cast<size_t>(count) + 4);
     fill_input(in, settings.coding[kInputSide], random);
-    // Room for the most a frame can yield: a midpoint three times and the
-    // frame itself, 16-bit stereo, from one 8-bit mono input byte.
-    std::vector<uint8_t> expected(static_cast<size_t>(count) * 16 + 64, 0xAA);
+    // Room for the most a frame can yield: a midpoint three times (or as
+    // many as a steeper rise takes) and the frame itself, 16-bit stereo,
+    // from one 8-bit mono input byte.
+    const size_t rise = static_cast<size_t>(settings.rate[kOutputSide] /
+                                            settings.rate[kInputSide]) +
+                        1;
+    std::vector<uint8_t> expected((static_cast<size_t>(count) * 16 + 64) * rise,
+                                  0xAA);
     std::vector<uint8_t> got(expected.size(), 0xAA);
     const int32_t expected_size = convert_chunk(
         settings, reference_state, in.data(), count, expected.data());
@@ -131,6 +136,28 @@ TEST(EngineEquivalence, EveryShapeOfRunMatchesTheReference) {
                 expect_same_stream(settings, random);
                 if (HasFatalFailure()) return;
               }
+}
+
+// Rates other than the six: courses made when the run asks for them, a
+// rise past three times (no kernel), and a course too long to make.
+TEST(EngineEquivalence, OtherRatePairsMatchTheReference) {
+  std::mt19937 random(11025);
+  const RateCode pairs[][2] = {
+      {96000, 44100}, {44100, 8000},   {11025, 48000}, {8000, 22050},
+      {88200, 96000}, {192000, 48000}, {8000, 384000}, {384000, 383999},
+      {22050, 11025}, {12345, 23456},  {48000, 96000}, {44100, 88200}};
+  for (const auto& pair : pairs)
+    for (SampleCoding in_coding : {kCoding16High, kCoding8Bit, kCoding24Low})
+      for (int in_channels = 1; in_channels <= 2; ++in_channels)
+        for (int out_channels = 1; out_channels <= 2; ++out_channels) {
+          ConvSettings settings =
+              SettingsBuilder()
+                  .in({in_coding, in_channels, pair[0], kSigned})
+                  .out({kCoding16Low, out_channels, pair[1], kSigned})
+                  .build();
+          expect_same_stream(settings, random);
+          if (HasFatalFailure()) return;
+        }
 }
 
 // A whole run writes what the reference makes of the input in 16 KiB

@@ -1,6 +1,9 @@
 #include "engine/kernels/rate_pattern.h"
 
+#include <memory>
+#include <new>
 #include <numeric>
+#include <vector>
 
 namespace rpkt {
 namespace {
@@ -51,7 +54,10 @@ struct Tables {
   uint16_t plain_run[kOffsets.total] = {};
 };
 
-constexpr void fall_course(Tables& t, int32_t at, int32_t period, int32_t in,
+// The course of one pair into tables `t`, from entry `at` on: arrays made
+// when compiling, or the blocks of one made when a run asks for it.
+template <typename T>
+constexpr void fall_course(T& t, int32_t at, int32_t period, int32_t in,
                            int32_t out) {
   int32_t kept = 0;
   int32_t a = 0;
@@ -67,7 +73,8 @@ constexpr void fall_course(Tables& t, int32_t at, int32_t period, int32_t in,
   }
 }
 
-constexpr void rise_course(Tables& t, int32_t at, int32_t period, int32_t in,
+template <typename T>
+constexpr void rise_course(T& t, int32_t at, int32_t period, int32_t in,
                            int32_t out) {
   const int32_t fewest = out / in - 1;
   int32_t a = out - in;
@@ -89,19 +96,44 @@ constexpr void rise_course(Tables& t, int32_t at, int32_t period, int32_t in,
     }
 }
 
+template <typename T>
+constexpr void make_course(T& t, int32_t in, int32_t out, int32_t at,
+                           int32_t period) {
+  if (out < in)
+    fall_course(t, at, period, in, out);
+  else
+    rise_course(t, at, period, in, out);
+  const int32_t lattice = in / period;
+  for (int32_t phase = 0; phase < period; ++phase)
+    t.phase_by_value[at + (t.accumulator[at + phase] - (out - in)) / lattice] =
+        static_cast<uint16_t>(phase);
+}
+
+// The pattern of the course that lies in `t` from `at` on.
+template <typename T>
+constexpr RatePattern pattern_of(const T& t, int32_t in, int32_t out,
+                                 int32_t at, int32_t period) {
+  RatePattern p;
+  p.period = period;
+  p.lattice = in / period;
+  p.low = out - in;
+  p.fewest = out > in ? out / in - 1 : 0;
+  for (int32_t phase = 0; phase < period && out < in; ++phase)
+    p.kept += t.accumulator[at + phase] >= 0;
+  p.accumulator = &t.accumulator[at];
+  p.phase_by_value = &t.phase_by_value[at];
+  p.emitted = &t.emitted[at];
+  p.next_emitted = &t.next_emitted[at];
+  p.mids = &t.mids[at];
+  p.plain_run = &t.plain_run[at];
+  return p;
+}
+
 constexpr Tables make_tables() {
   Tables t;
-  for_each_course([&t](int32_t, int32_t, int32_t in, int32_t out, int32_t at,
-                       int32_t period) {
-    if (out < in)
-      fall_course(t, at, period, in, out);
-    else
-      rise_course(t, at, period, in, out);
-    const int32_t lattice = in / period;
-    for (int32_t phase = 0; phase < period; ++phase)
-      t.phase_by_value[at + (t.accumulator[at + phase] - (out - in)) /
-                                lattice] = static_cast<uint16_t>(phase);
-  });
+  for_each_course(
+      [&t](int32_t, int32_t, int32_t in, int32_t out, int32_t at,
+           int32_t period) { make_course(t, in, out, at, period); });
   return t;
 }
 
@@ -116,19 +148,7 @@ constexpr Courses make_courses() {
   Courses c;
   for_each_course([&c](int32_t i, int32_t j, int32_t in, int32_t out,
                        int32_t at, int32_t period) {
-    RatePattern& p = c.of[i][j];
-    p.period = period;
-    p.lattice = in / period;
-    p.low = out - in;
-    p.fewest = out > in ? out / in - 1 : 0;
-    for (int32_t phase = 0; phase < period && out < in; ++phase)
-      p.kept += kTables.accumulator[at + phase] >= 0;
-    p.accumulator = kTables.accumulator + at;
-    p.phase_by_value = kTables.phase_by_value + at;
-    p.emitted = kTables.emitted + at;
-    p.next_emitted = kTables.next_emitted + at;
-    p.mids = kTables.mids + at;
-    p.plain_run = kTables.plain_run + at;
+    c.of[i][j] = pattern_of(kTables, in, out, at, period);
   });
   return c;
 }
@@ -142,12 +162,70 @@ int32_t rate_index(RateCode rate) {
   return -1;
 }
 
+// The course of a pair of other rates, made when a run first asks for it
+// and kept to the end of the process, as converters point into it.
+struct MadeCourse {
+  RateCode in = 0;
+  RateCode out = 0;
+  std::unique_ptr<int32_t[]> accumulator;
+  std::unique_ptr<uint16_t[]> phase_by_value;
+  std::unique_ptr<uint16_t[]> emitted;
+  std::unique_ptr<uint16_t[]> next_emitted;
+  std::unique_ptr<uint8_t[]> mids;
+  std::unique_ptr<uint16_t[]> plain_run;
+  RatePattern pattern;
+};
+
+template <typename V>
+bool allocate(std::unique_ptr<V[]>& block, int32_t period) {
+  block.reset(new (std::nothrow) V[static_cast<size_t>(period)]());
+  return block != nullptr;
+}
+
+// A course fits the tables' types while its phases stay below
+// kEveryFrame and a rise's midpoints a frame within a byte.
+bool course_fits(RateCode in, RateCode out) {
+  return in > 0 && out > 0 && in != out &&
+         period_of(in, out) < RatePattern::kEveryFrame && out / in < 255;
+}
+
+const RatePattern& made_course(RateCode in, RateCode out) {
+  static std::vector<std::unique_ptr<MadeCourse>> made;
+  for (const auto& course : made)
+    if (course->in == in && course->out == out) return course->pattern;
+  if (!course_fits(in, out)) return kNoCourse;
+  std::unique_ptr<MadeCourse> course(new (std::nothrow) MadeCourse);
+  const int32_t period = period_of(in, out);
+  if (course == nullptr || !allocate(course->accumulator, period) ||
+      !allocate(course->phase_by_value, period) ||
+      !allocate(course->emitted, period) ||
+      !allocate(course->next_emitted, period) ||
+      !allocate(course->mids, period) || !allocate(course->plain_run, period))
+    return kNoCourse;
+  struct Blocks {
+    int32_t* accumulator;
+    uint16_t* phase_by_value;
+    uint16_t* emitted;
+    uint16_t* next_emitted;
+    uint8_t* mids;
+    uint16_t* plain_run;
+  } blocks{course->accumulator.get(), course->phase_by_value.get(),
+           course->emitted.get(),     course->next_emitted.get(),
+           course->mids.get(),        course->plain_run.get()};
+  make_course(blocks, in, out, 0, period);
+  course->in = in;
+  course->out = out;
+  course->pattern = pattern_of(blocks, in, out, 0, period);
+  made.push_back(std::move(course));
+  return made.back()->pattern;
+}
+
 }  // namespace
 
 const RatePattern& rate_pattern(RateCode in, RateCode out) {
   const int32_t i = rate_index(in);
   const int32_t j = rate_index(out);
-  if (i < 0 || j < 0) return kNoCourse;
+  if (i < 0 || j < 0) return made_course(in, out);
   return kCourses.of[i][j];
 }
 

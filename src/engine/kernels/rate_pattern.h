@@ -1,7 +1,8 @@
 // The course of the rate accumulator over one period, made when compiling
-// for every pair of the six rates of the fixed family, so that the kernels of a
-// rise or a fall look up what each input frame does instead of deciding it
-// frame by frame.
+// for every pair of the six rates of the fixed family, and for any other
+// pair when a run first asks for it, so that the kernels of a rise or a
+// fall look up what each input frame does instead of deciding it frame by
+// frame.
 //
 // After each input frame the accumulator lies within O - I .. O - 1 (for
 // input rate I and output rate O; frame_count.h), and it moves by O and by
@@ -66,8 +67,11 @@ struct RatePattern {
   }
 };
 
-// The course for rates `in` and `out`; none (period 0) when they are equal
-// or not two of the six.
+// The course for rates `in` and `out` (in Hz); none (period 0) when they
+// are equal, when the course is too long for its tables (a period of
+// kEveryFrame or more, as for 384,000 and 383,999 Hz), or when there is no
+// memory for it. A course made for other rates than the six stays to the
+// end of the process.
 const RatePattern& rate_pattern(RateCode in, RateCode out);
 
 }  // namespace rpkt
