@@ -184,13 +184,48 @@ int32_t convert_frames(const ChunkConverter& run, EngineState& state,
   return static_cast<int32_t>(write - out);
 }
 
+// Equal rates and channels: sample for sample, with the volume or without;
+// the last frame becomes the previous one, as the frame loop leaves it.
+template <SampleCoding In, SampleCoding Out, bool kScale>
+int32_t convert_samples(const ChunkConverter& run, EngineState& state,
+                        const uint8_t* in, int32_t frames, uint8_t* out) {
+  using Run = RunOf<Out>;
+  using Value = typename Run::Value;
+  constexpr int32_t kInBytes = sample_bytes(In);
+  constexpr int32_t kOutBytes = sample_bytes(Out);
+  const int32_t channels = run.settings.channels[kInputSide] == 2 ? 2 : 1;
+  const int32_t samples = frames * channels;
+  const uint32_t flip = run.in_mask != 0 ? 0x80000000u : 0;
+  const int32_t volume = run.volume;
+  for (int32_t i = 0; i < samples; ++i) {
+    Value value = Run::template decode<In>(in + i * kInBytes, flip);
+    if constexpr (kScale) value = Run::scale(value, volume);
+    Run::store(out + i * kOutBytes, value);
+  }
+  // The last frame, as written.
+  Value* prev = Run::prev(state);
+  const uint8_t* last = in + (samples - channels) * kInBytes;
+  for (int32_t c = 0; c < 2; ++c) {
+    prev[c] = Run::template decode<In>(last + (c % channels) * kInBytes, flip);
+    if constexpr (kScale) prev[c] = Run::scale(prev[c], volume);
+  }
+  return samples * kOutBytes;
+}
+
 template <SampleCoding In, SampleCoding Out>
 int32_t convert_wide_run(const ChunkConverter& run, EngineState& state,
                          const uint8_t* in, int32_t count, uint8_t* out) {
   const int32_t frames = count > 0 ? count / run.in_frame_bytes : 0;
   if (frames == 0) return 0;
-  if (run.in_rate == run.out_rate && state.accumulator == 0)
+  const bool same_channels =
+      run.settings.channels[kInputSide] == run.settings.channels[kOutputSide];
+  if (run.in_rate == run.out_rate && state.accumulator == 0) {
+    if (same_channels && run.volume == kUnityVolume)
+      return convert_samples<In, Out, false>(run, state, in, frames, out);
+    if (same_channels)
+      return convert_samples<In, Out, true>(run, state, in, frames, out);
     return convert_frames<In, Out, true>(run, state, in, frames, out);
+  }
   return convert_frames<In, Out, false>(run, state, in, frames, out);
 }
 
