@@ -8,7 +8,8 @@
 //
 // JOB is one of the names in kJobs below, as the throughput script names
 // its rows. A WAV input is read from its "data" chunk on; a WAV output
-// gets the 44-byte header of its samples first.
+// gets the header of its samples first: 44 bytes, or for 24-bit samples
+// the 68 of the extensible form.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -27,7 +28,7 @@ constexpr size_t kBlock = size_t{1} << 18;
 struct Job {
   const char* name;
   bool wav_in;
-  int wav_out_bits;  // 0: no WAV header; 8 or 16: stereo 44.1 kHz
+  int wav_out_bits;  // 0: no WAV header; 8, 16 or 24: stereo 44.1 kHz
   size_t in_frame;
   size_t (*convert)(const uint8_t* in, size_t frames, uint8_t* out);
 };
@@ -88,6 +89,21 @@ size_t scale(const uint8_t* in, size_t frames, uint8_t* out) {
   for (size_t i = 0; i < 2 * frames; ++i)
     store_be(out + 2 * i, load_be(in + 2 * i) * volume / 256);
   return 4 * frames;
+}
+
+// 24-bit samples scaled by the volume, wrapping at 24 bits.
+size_t scale24(const uint8_t* in, size_t frames, uint8_t* out) {
+  for (size_t i = 0; i < 2 * frames; ++i) {
+    const uint8_t* at = in + 3 * i;
+    const int32_t value =
+        static_cast<int32_t>(
+            static_cast<uint32_t>(at[0] | at[1] << 8 | at[2] << 16) << 8) >>
+        8;
+    const int64_t scaled = static_cast<int64_t>(volume) * value / 256;
+    for (int b = 0; b < 3; ++b)
+      out[3 * i + b] = static_cast<uint8_t>(scaled >> (8 * b));
+  }
+  return 6 * frames;
 }
 
 // The rate changes: the two of a whole ratio in fixed steps, with frame 0
@@ -159,6 +175,26 @@ size_t stereo_raised(const uint8_t* in, size_t frames, uint8_t* out) {
   return static_cast<size_t>(write - out);
 }
 
+// Stereo, 96 to 44.1 kHz, low byte first to high byte first: the frames
+// rpkt's accumulator keeps, frame by frame.
+size_t fallen96(const uint8_t* in, size_t frames, uint8_t* out) {
+  constexpr int32_t kIn = 96000;
+  constexpr int32_t kOut = 44100;
+  uint8_t* write = out;
+  for (size_t i = 0; i < frames; ++i) {
+    if (accumulator >= 0) {
+      accumulator -= kIn;
+      for (int k = 0; k < 2; ++k) {
+        write[2 * k] = in[4 * i + 2 * k + 1];
+        write[2 * k + 1] = in[4 * i + 2 * k];
+      }
+      write += 4;
+    }
+    accumulator += kOut;
+  }
+  return static_cast<size_t>(write - out);
+}
+
 // clang-format off
 const Job kJobs[] = {
     {"S44>WAV", false, 16, 4, swap16},
@@ -176,6 +212,8 @@ const Job kJobs[] = {
     {"M16>S48", false, 0, 2, stereo_tripled},
     {"-v128 S44>S44", false, 0, 4, scale},
     {"M44>S48", false, 0, 2, stereo_raised},
+    {"-v128 WAV24>WAV", true, 24, 6, scale24},
+    {"WAV96>S44", true, 0, 4, fallen96},
 };
 // clang-format on
 
@@ -202,18 +240,29 @@ void put32(uint8_t* at, uint32_t value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> 8 * i);
 }
 
-// The header of a stereo 44.1 kHz WAV of `bytes` sample bytes.
+// The header of a stereo 44.1 kHz WAV of `bytes` sample bytes: for 24-bit
+// samples the extensible form, its subformat PCM.
 void write_wav_header(int fd, int bits, uint32_t bytes) {
-  uint8_t h[44];
+  uint8_t h[68];
+  const bool extensible = bits > 16;
+  const uint32_t size = extensible ? 68 : 44;
   const uint32_t align = static_cast<uint32_t>(bits / 4);
   std::memcpy(h, "RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x01\0\x02\0", 24);
-  put32(h + 4, bytes + 36);
+  put32(h + 4, bytes + size - 8);
   put32(h + 24, 44100);
   put32(h + 28, 44100 * align);
   put32(h + 32, align | static_cast<uint32_t>(bits) << 16);
-  std::memcpy(h + 36, "data", 4);
-  put32(h + 40, bytes);
-  write_full(fd, h, sizeof h);
+  if (extensible) {
+    h[16] = 40;
+    h[20] = 0xFE;
+    h[21] = 0xFF;
+    put32(h + 36, 22 | static_cast<uint32_t>(bits) << 16);
+    put32(h + 40, 3);
+    std::memcpy(h + 44, "\x01\0\0\0\0\0\x10\0\x80\0\0\xAA\0\x38\x9B\x71", 16);
+  }
+  std::memcpy(h + size - 8, "data", 4);
+  put32(h + size - 4, bytes);
+  write_full(fd, h, size);
 }
 
 // Walks a WAV's chunks to its "data"; returns its length.
@@ -247,12 +296,17 @@ int main(int argc, char** argv) {
   const int in = open(argv[2], O_RDONLY);
   const int out = open(argv[3], O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (in < 0 || out < 0) return 1;
-  if (job->wav_in) skip_to_data(in);
-  if (job->wav_out_bits != 0) {
-    const off_t size = lseek(in, 0, SEEK_END);
+  // A WAV output holds as many bytes as the input's samples: its jobs keep
+  // the width and the rate.
+  uint32_t sample_bytes = 0;
+  if (job->wav_in) {
+    sample_bytes = skip_to_data(in);
+  } else {
+    sample_bytes = static_cast<uint32_t>(lseek(in, 0, SEEK_END));
     lseek(in, 0, SEEK_SET);
-    write_wav_header(out, job->wav_out_bits, static_cast<uint32_t>(size));
   }
+  if (job->wav_out_bits != 0)
+    write_wav_header(out, job->wav_out_bits, sample_bytes);
 
   // On pages, as the kernel copies to and from them fastest.
   uint8_t* const input =
