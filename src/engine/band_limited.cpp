@@ -98,25 +98,21 @@ inline double load_wide(const uint8_t* at, SampleCoding coding) {
   return static_cast<int32_t>(static_cast<uint32_t>(bits) << shift) >> shift;
 }
 
+// The stage's values in the filter's type: float, or double for a wide run.
 template <typename T>
-T* piece_of(BandLimitedStage& stage);
-template <>
-float* piece_of<float>(BandLimitedStage& stage) {
-  return stage.piece;
+T* piece_of(BandLimitedStage& stage) {
+  if constexpr (std::is_same_v<T, float>)
+    return stage.piece;
+  else
+    return stage.piece64;
 }
-template <>
-double* piece_of<double>(BandLimitedStage& stage) {
-  return stage.piece64;
-}
+
 template <typename T>
-T* held_of(BandLimitedStage& stage);
-template <>
-float* held_of<float>(BandLimitedStage& stage) {
-  return stage.held;
-}
-template <>
-double* held_of<double>(BandLimitedStage& stage) {
-  return stage.held64;
+T* held_of(BandLimitedStage& stage) {
+  if constexpr (std::is_same_v<T, float>)
+    return stage.held;
+  else
+    return stage.held64;
 }
 
 uint64_t engine_frames(const BandLimitedStage& stage, uint64_t input_frames) {

@@ -1,5 +1,6 @@
 // Fields of WAV files, read and written byte by byte: little-endian, as
-// RIFF, RF64 and BW64 files hold them, or big-endian, as RIFX files do.
+// RIFF, RF64 and BW64 files hold them, or big-endian, as RIFX files do;
+// and the format tags both directions share.
 #ifndef RPKT_FORMATS_WAV_BYTES_H_
 #define RPKT_FORMATS_WAV_BYTES_H_
 

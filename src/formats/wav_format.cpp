@@ -7,21 +7,17 @@
 namespace rpkt {
 namespace {
 
-constexpr uint32_t kTagPcm = 1;
-constexpr uint32_t kTagFloat = 3;
+constexpr uint32_t kTagPcm = kWavTagPcm;
+constexpr uint32_t kTagFloat = kWavTagFloat;
 constexpr uint32_t kTagALaw = 6;
 constexpr uint32_t kTagMuLaw = 7;
-constexpr uint32_t kTagExtensible = 0xFFFE;
-
-// The extensible form's subformat GUID after the tag in its first two bytes.
-constexpr uint8_t kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
-                                   0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+constexpr uint32_t kTagExtensible = kWavTagExtensible;
 
 // The tag that says how samples are coded; 0 for an unknown subformat.
 uint32_t encoding_tag(const uint8_t* body, ByteOrder order) {
   const uint32_t tag = get_u16(body, order);
   if (tag != kTagExtensible) return tag;
-  if (std::memcmp(body + 26, kGuidTail, sizeof kGuidTail) != 0) return 0;
+  if (std::memcmp(body + 26, kWavGuidTail, sizeof kWavGuidTail) != 0) return 0;
   return get_u16(body + 24, order);
 }
 
