@@ -225,29 +225,52 @@ class Folders(unittest.TestCase):
             prepare(folder)
 
 
-# The outputs whose 16-bit samples come low byte first; the fixed family's
-# come high byte first.
+# The outputs whose samples come low byte first; the fixed family's come
+# high byte first.
 LOW_BYTE_FIRST = (".WAV", ".P16")
 
 
+def wav_layout(data):
+    """The offset of a WAV file's samples and the bytes of one sample, from
+    its chunks: the header may be 44 bytes or longer (extensible fmt, fact,
+    RF64's ds64)."""
+    at, width = 12, 2
+    while at + 8 <= len(data):
+        size = int.from_bytes(data[at + 4:at + 8], "little")
+        if data[at:at + 4] == b"fmt ":
+            channels = int.from_bytes(data[at + 10:at + 12], "little")
+            width = int.from_bytes(data[at + 20:at + 22], "little") // channels
+        if data[at:at + 4] == b"data":
+            return at + 8, width
+        at += 8 + size + (size & 1)
+    return len(data), width
+
+
 def assert_a_step_apart(test, name, got, want):
-    """Entries alike, but for 16-bit samples that may be one step apart (in
-    either signedness: the difference is taken modulo 2^16). A WAV file's
-    header is the same bytes."""
+    """Entries alike, but for samples that may be one 16-bit step apart (in
+    either signedness: the difference is taken modulo the sample's range).
+    The two C libraries' maths round libsoxr's filter apart by that much;
+    wider samples show the same difference as more of their own steps (two
+    at 24 bits, measured). A WAV file's header is the same bytes."""
     if got == want or got[0] != "file" or want[0] != "file":
         test.assertEqual(got, want, name)
         return
     got, want = got[1], want[1]
     test.assertEqual(len(got), len(want), name)
-    start = 44 if want.startswith(b"RIFF") else 0
+    start, width = 0, 2
+    if want.startswith((b"RIFF", b"RF64")):
+        start, width = wav_layout(want)
     test.assertEqual(got[:start], want[:start], name)
     order = "little" if name.upper().endswith(LOW_BYTE_FIRST) else "big"
-    for at in range(start, len(want) - 1, 2):
-        a = int.from_bytes(got[at:at + 2], order)
-        b = int.from_bytes(want[at:at + 2], order)
-        step = min((a - b) % 65536, (b - a) % 65536)
-        test.assertLessEqual(step, 1, "%s at byte %d" % (name, at))
-    test.assertEqual(got[len(want) & ~1:], want[len(want) & ~1:], name)
+    whole = start + (len(want) - start) // width * width
+    modulus = 1 << (8 * width)
+    allowed = 1 << max(0, 8 * width - 16)
+    for at in range(start, whole, width):
+        a = int.from_bytes(got[at:at + width], order)
+        b = int.from_bytes(want[at:at + width], order)
+        step = min((a - b) % modulus, (b - a) % modulus)
+        test.assertLessEqual(step, allowed, "%s at byte %d" % (name, at))
+    test.assertEqual(got[whole:], want[whole:], name)
 
 
 class SeedRuns(Folders):
