@@ -3,28 +3,6 @@
 namespace rpkt {
 namespace {
 
-enum class Got { kAll, kShort, kError };
-
-Got read_exact(const WavSource& source, uint8_t* into, size_t count) {
-  const int64_t got = source.read(source.context, into, count);
-  if (got < 0) return Got::kError;
-  return static_cast<uint64_t>(got) == count ? Got::kAll : Got::kShort;
-}
-
-Got skip(const WavSource& source, uint64_t count) {
-  if (count == 0) return Got::kAll;
-  if (source.skip != nullptr && source.skip(source.context, count))
-    return Got::kAll;
-  uint8_t scratch[4096];
-  while (count > 0) {
-    const size_t step = count < sizeof scratch ? count : sizeof scratch;
-    const Got got = read_exact(source, scratch, step);
-    if (got != Got::kAll) return got;
-    count -= step;
-  }
-  return Got::kAll;
-}
-
 bool is_chunk_id(const uint8_t* at) {
   for (int i = 0; i < 4; ++i)
     if (at[i] < 0x20 || at[i] > 0x7E) return false;
@@ -107,7 +85,7 @@ WavChunks walk_wav_chunks(const WavSource& source) {
       have_ds64 = true;
       rest -= 16;
     }
-    got = skip(source, rest);
+    got = skip_bytes(source, rest);
     if (got != Got::kAll) return ended(got);
     after_odd = (size & 1) != 0;
   }

@@ -30,21 +30,14 @@
 #include <cstdint>
 
 #include "common/settings.h"
+#include "formats/byte_source.h"
 #include "formats/wav_bytes.h"
 
 namespace rpkt {
 
-// Where the walk reads from: `read` places up to `count` bytes at `into`
-// and returns how many, fewer than asked only at the end of the file, or -1
-// on a read error. `skip`, where not null, moves `count` bytes forward
-// without reading them, past the end of the file too, and returns true; or
-// returns false, having moved nothing, where the source cannot seek, and
-// the walk reads the bytes instead.
-struct WavSource {
-  int64_t (*read)(void* context, uint8_t* into, size_t count);
-  void* context;
-  bool (*skip)(void* context, uint64_t count) = nullptr;
-};
+// Where the walk reads from (formats/byte_source.h): a source that cannot
+// skip has its bytes read instead.
+using WavSource = ByteSource;
 
 // The part of a "fmt " body that is looked at: the extensible form's 40.
 constexpr size_t kWavFormatKept = 40;
