@@ -238,8 +238,12 @@ void choose_steps(BandLimitedStage& stage, const ConvSettings& settings) {
   stage.wide = is_wide_run(settings);
   if (stage.wide) {
     const SampleCoding out = settings.coding[kOutputSide];
-    stage.carried =
-        out == kCoding24Low || out == kCoding32Low ? out : kCodingFloat64;
+    // Carried low byte first whatever the output's order: the encoding
+    // step writes that.
+    stage.carried = out == kCoding24Low || out == kCoding24High ? kCoding24Low
+                    : out == kCoding32Low || out == kCoding32High
+                        ? kCoding32Low
+                        : kCodingFloat64;
   }
 
   stage.decoding = plain(settings);

@@ -40,8 +40,8 @@ double ieee_value(const uint8_t* at) {
   }
 }
 
-// An integer run of `Bits` bits.
-template <int Bits>
+// An integer run of `Bits` bits, written high byte first when `HighFirst`.
+template <int Bits, bool HighFirst>
 struct IntegerRun {
   using Value = int32_t;
   static constexpr int kShift = 32 - Bits;
@@ -73,12 +73,13 @@ struct IntegerRun {
   static void store(uint8_t* at, Value value) {
     const uint32_t bits = static_cast<uint32_t>(value);
     for (int b = 0; b < Bits / 8; ++b)
-      at[b] = static_cast<uint8_t>(bits >> (8 * b));
+      at[HighFirst ? Bits / 8 - 1 - b : b] =
+          static_cast<uint8_t>(bits >> (8 * b));
   }
   static Value* prev(EngineState& state) { return state.prev_wide; }
 };
 
-// A float run, written as `Out` (a float or a double).
+// A float run, written as `Out` (a float or a double, either byte order).
 template <SampleCoding Out>
 struct FloatRun {
   using Value = double;
@@ -96,7 +97,7 @@ struct FloatRun {
   }
   static void store(uint8_t* at, Value value) {
     uint64_t bits;
-    if constexpr (Out == kCodingFloat32) {
+    if constexpr (sample_bytes(Out) == 4) {
       const float single = static_cast<float>(value);
       uint32_t single_bits;
       std::memcpy(&single_bits, &single, sizeof single);
@@ -104,16 +105,20 @@ struct FloatRun {
     } else {
       std::memcpy(&bits, &value, sizeof bits);
     }
-    for (int b = 0; b < sample_bytes(Out); ++b)
-      at[b] = static_cast<uint8_t>(bits >> (8 * b));
+    constexpr int kBytes = sample_bytes(Out);
+    for (int b = 0; b < kBytes; ++b)
+      at[high_byte_first(Out) ? kBytes - 1 - b : b] =
+          static_cast<uint8_t>(bits >> (8 * b));
   }
   static Value* prev(EngineState& state) { return state.prev_float; }
 };
 
 template <SampleCoding Out>
 using RunOf = std::conditional_t<
-    Out == kCoding24Low, IntegerRun<24>,
-    std::conditional_t<Out == kCoding32Low, IntegerRun<32>, FloatRun<Out>>>;
+    Out == kCoding24Low || Out == kCoding24High,
+    IntegerRun<24, high_byte_first(Out)>,
+    std::conditional_t<Out == kCoding32Low || Out == kCoding32High,
+                       IntegerRun<32, high_byte_first(Out)>, FloatRun<Out>>>;
 
 // The frames of one chunk. At equal rates, from an accumulator of 0 (every
 // run's), each frame is emitted once and the accumulator stays at 0, so
@@ -259,6 +264,14 @@ ChunkConverter select_wide_run_converter(const ConvSettings& settings) {
       return make_converter(settings, converter_for<kCoding32Low>(in));
     case kCodingFloat32:
       return make_converter(settings, converter_for<kCodingFloat32>(in));
+    case kCoding24High:
+      return make_converter(settings, converter_for<kCoding24High>(in));
+    case kCoding32High:
+      return make_converter(settings, converter_for<kCoding32High>(in));
+    case kCodingFloat32High:
+      return make_converter(settings, converter_for<kCodingFloat32High>(in));
+    case kCodingFloat64High:
+      return make_converter(settings, converter_for<kCodingFloat64High>(in));
     default: return make_converter(settings, converter_for<kCodingFloat64>(in));
   }
 }

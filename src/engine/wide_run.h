@@ -1,6 +1,6 @@
 // Runs whose output is wider than 16 bits: 24- or 32-bit integers, or
-// float or double samples. Every step works at the run's width, which is
-// the output's.
+// float or double samples, in either byte order. Every step works at the run's
+// width, which is the output's.
 //
 // An integer run of width W takes each input sample to W bits: an integer
 // sample fills the top of 32 bits (an unsigned 8-bit one with its top bit
@@ -34,7 +34,9 @@ namespace rpkt {
 inline bool is_wide_run(const ConvSettings& settings) {
   const SampleCoding out = settings.coding[kOutputSide];
   return out == kCoding24Low || out == kCoding32Low || out == kCodingFloat32 ||
-         out == kCodingFloat64;
+         out == kCodingFloat64 || out == kCoding24High ||
+         out == kCoding32High || out == kCodingFloat32High ||
+         out == kCodingFloat64High;
 }
 
 // For settings that is_wide_run, with both rates set.
