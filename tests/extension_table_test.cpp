@@ -78,6 +78,9 @@ const NameCase kNameCases[] = {
     {"SONG.flac", kFormatFLAC},
     {"SONG.FLA", kFormatFLAC},
     {"take.Flac", kFormatFLAC},
+    {"take.aif", kFormatAIFF},
+    {"TAKE.AIFF", kFormatAIFF},
+    {"take.Aifc", kFormatAIFF},
     {"OUT.FL", kNoFormat},
     {"X.S44X", 1},
     {"  X.M22", 6},  // leading blanks are skipped
@@ -105,7 +108,7 @@ TEST(ClassifyExtension, Names) {
 }
 
 TEST(FindFormat, CodesNoEntryHolds) {
-  for (FormatCode code : {-1, 12, 15, 19, 31, 34})
+  for (FormatCode code : {-1, 12, 15, 19, 31, 35})
     EXPECT_EQ(find_format(code), nullptr) << code;
   ASSERT_NE(find_format(kFormatWAV), nullptr);
   EXPECT_STREQ(find_format(kFormatWAV)->extension, ".WAV");

@@ -18,6 +18,7 @@ namespace {
 // Headerless sides never touch their file.
 File unused_file;
 FlacSides unused_flac;
+Tags unused_tags;
 
 using rpkt_test::side_of;
 using rpkt_test::SideFormat;
@@ -57,7 +58,7 @@ TEST(ResolveInputSide, FixedAndOpenCodes) {
     SCOPED_TRACE(c.code);
     ConvSettings s = with_options(kInputSide, c.option_channels, c.option_rate);
     s.sign[kInputSide] = kUnsigned;  // never kept: these formats are signed
-    resolve_input_side(s, c.code, unused_file, unused_flac);
+    resolve_input_side(s, c.code, unused_file, unused_flac, unused_tags);
     EXPECT_EQ(side_of(s, kInputSide), c.expected);
     EXPECT_EQ(side_of(s, kOutputSide),
               (SideFormat{kCodingUnset, 0, 0, kSignUnset}));
@@ -98,7 +99,8 @@ TEST(ResolveOutputSide, FixedAndOpenCodes) {
 
 TEST(ResolveOutputSide, OpenOutputTakesAMonoInputsValues) {
   ConvSettings s;
-  resolve_input_side(s, 8, unused_file, unused_flac);  // mono 16 kHz
+  resolve_input_side(s, 8, unused_file, unused_flac,
+                     unused_tags);  // mono 16 kHz
   resolve_output_side(s, kFormatP16, unused_file, unused_flac);
   EXPECT_EQ(side_of(s, kOutputSide),
             (SideFormat{kCoding16Low, 1, 16000, kSigned}));
@@ -118,11 +120,13 @@ const NamingCase kNamingCases[] = {
     {"OUT.m22", "IN.PC8", 2, 44100, "OUT.m22", 6},
     {"OUT.wave", "IN.S44", 2, 44100, "OUT.wave", kFormatWAV},
     {"OUT.flac", "IN.S44", 2, 44100, "OUT.flac", kFormatFLAC},
+    {"take.aif", "IN.S44", 2, 44100, "take.aif", kFormatAIFF},
     // A fixed-family input becomes WAV.
     {"SONG", "SONG.S44", 2, 44100, "SONG.WAV", kFormatWAV},
     {"OUT.RAW", "IN.m16", 1, 16000, "OUT.WAV", kFormatWAV},
     {"LONGNAME123", "LONGNAME123.P48", 1, 48000, "LONGNAME123.WAV", kFormatWAV},
-    // Open formats, WAV and FLAC pick the member for their channels and rate.
+    // Open formats, WAV, FLAC and AIFF pick the member for their channels and
+    // rate.
     {"OUT.RAW", "IN.P16", 2, 44100, "OUT.S44", 1},
     {"OUT", "IN.PC8", 1, 16000, "OUT.M16", 8},
     {"OUT.", "IN.PHL", 2, 24000, "OUT.S24", 11},
@@ -130,6 +134,7 @@ const NamingCase kNamingCases[] = {
     {"SONG", "SONG.WAV", 2, 32000, "SONG.S32", 3},
     {"SONG", "song.wave", 1, 48000, "SONG.M48", 4},
     {"OUT.RAW", "IN.flac", 1, 22050, "OUT.M22", 6},
+    {"SONG", "SONG.aiff", 2, 48000, "SONG.S48", 5},
     // An input the table does not know leaves the output unnamed.
     {"OUT", "IN.RAW", 2, 44100, "OUT", kNoFormat},
     {"OUT.XYZ", "IN", 2, 44100, "OUT.XYZ", kNoFormat},
@@ -183,13 +188,13 @@ void to_stderr() {
 
 TEST(ResolveDeathTest, UnsupportedInputCode) {
   const std::string message = text_bytes(Text::kInputExtension);
-  for (FormatCode code : {-1, 12, 15, 19, 31, 34}) {
+  for (FormatCode code : {-1, 12, 15, 19, 31, 35}) {
     SCOPED_TRACE(code);
     ConvSettings s;
     EXPECT_EXIT(
         {
           to_stderr();
-          resolve_input_side(s, code, unused_file, unused_flac);
+          resolve_input_side(s, code, unused_file, unused_flac, unused_tags);
         },
         testing::ExitedWithCode(1), testing::Eq(message));
   }
@@ -197,10 +202,10 @@ TEST(ResolveDeathTest, UnsupportedInputCode) {
 
 TEST(ResolveDeathTest, UnsupportedOutputCode) {
   const std::string message = text_bytes(Text::kOutputExtension);
-  for (FormatCode code : {-1, 12, 19, 31, 34}) {
+  for (FormatCode code : {-1, 12, 19, 31, 35}) {
     SCOPED_TRACE(code);
     ConvSettings s;
-    resolve_input_side(s, kFormatPC8, unused_file, unused_flac);
+    resolve_input_side(s, kFormatPC8, unused_file, unused_flac, unused_tags);
     EXPECT_EXIT(
         {
           to_stderr();

@@ -46,6 +46,9 @@ const Expected kExpected[] = {
     {Text::kUnknownOption, "不明なオプションです\n"},
     {Text::kOutputExists, "出力ファイルが既に存在します\n"},
     {Text::kRateRange, "サンプリングレートが対応外です\n"},
+    {Text::kAiffHeader, "AIFFファイルのヘッダー読み込み失敗\n"},
+    {Text::kAiffFormat, "AIFFのデータ形式が対応外です\n"},
+    {Text::kAiffRate, "AIFFのサンプリングレートが対応外です\n"},
 };
 
 // Decodes Shift-JIS bytes to UTF-8; a byte sequence the converter rejects

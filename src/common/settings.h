@@ -90,7 +90,8 @@ constexpr RateCode kMinRate = 8000;
 constexpr RateCode kMaxRate = 384000;
 
 // What a file name's extension selects: 0..11 the fixed family, 16 ".PC8",
-// 17 ".PHL", 18 ".P16", 32 ".WAV", 33 ".FLA" (FLAC), -1 none.
+// 17 ".PHL", 18 ".P16", 32 ".WAV", 33 ".FLA" (FLAC), 34 ".AIF" (AIFF and
+// AIFF-C), -1 none.
 using FormatCode = int;
 constexpr FormatCode kNoFormat = -1;
 constexpr FormatCode kFormatPC8 = 16;
@@ -98,6 +99,7 @@ constexpr FormatCode kFormatPHL = 17;
 constexpr FormatCode kFormatP16 = 18;
 constexpr FormatCode kFormatWAV = 32;
 constexpr FormatCode kFormatFLAC = 33;
+constexpr FormatCode kFormatAIFF = 34;
 
 inline bool is_fixed_family(FormatCode code) { return code >= 0 && code <= 11; }
 inline bool is_open_format(FormatCode code) {

@@ -36,6 +36,9 @@ enum class Text {
   kUnknownOption,
   kOutputExists,
   kRateRange,
+  kAiffHeader,
+  kAiffFormat,
+  kAiffRate,
   kCount
 };
 

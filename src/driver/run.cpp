@@ -11,6 +11,7 @@
 #include "driver/report.h"
 #include "driver/run_plan.h"
 #include "driver/run_resources.h"
+#include "formats/aiff/aiff_side.h"
 #include "formats/extension_table.h"
 #include "formats/flac_side.h"
 #include "formats/resolve.h"
@@ -27,22 +28,33 @@ namespace {
 ConvSettings g_settings;
 RunResources g_resources;
 CommandLine g_line;
+Tags g_tags;
 
 // The name of standard input or output.
 constexpr const char* kStandardName = "-";
 
 bool is_standard(const std::string& name) { return name == kStandardName; }
 
-// Standard input is told apart by its first four bytes: one of the forms a
-// named WAV file may start with, or FLAC's "fLaC". Anything else, a short
-// stream included, is no WAV header.
-FormatCode sniff_standard_input(File& input, uint8_t (&head)[4]) {
-  const int64_t got = file_read(input, head, sizeof head);
-  if (got < 0) fatal(Text::kInputRead);
+// Standard input is told apart by its first bytes: one of the forms a
+// named WAV file may start with, FLAC's "fLaC", or "FORM" with "AIFF" or
+// "AIFC" at byte 8. Anything else, a short stream included, is no WAV
+// header. Returns the code and sets `got` to the bytes read.
+FormatCode sniff_standard_input(File& input, uint8_t (&head)[12], size_t& got) {
+  const int64_t first = file_read(input, head, 4);
+  if (first < 0) fatal(Text::kInputRead);
+  got = static_cast<size_t>(first);
   if (got == 4)
     for (const char* form : {"RIFF", "RF64", "BW64", "RIFX"})
       if (std::memcmp(head, form, 4) == 0) return kFormatWAV;
   if (got == 4 && std::memcmp(head, "fLaC", 4) == 0) return kFormatFLAC;
+  if (got == 4 && std::memcmp(head, "FORM", 4) == 0) {
+    const int64_t rest = file_read(input, head + 4, 8);
+    if (rest < 0) fatal(Text::kInputRead);
+    got += static_cast<size_t>(rest);
+    if (got == 12 && (std::memcmp(head + 8, "AIFF", 4) == 0 ||
+                      std::memcmp(head + 8, "AIFC", 4) == 0))
+      return kFormatAIFF;
+  }
   fatal(Text::kWavHeader);
 }
 
@@ -58,14 +70,16 @@ OpenedInput open_and_resolve_input(ConvSettings& settings,
     if (!file_open(input, g_line.input_name.c_str(), OpenMode::kRead))
       fatal(Text::kInputOpen);
     const FormatCode code = classify_extension(g_line.input_name);
-    return {code, resolve_input_side(settings, code, input, resources.flac)};
+    return {code,
+            resolve_input_side(settings, code, input, resources.flac, g_tags)};
   }
   file_standard_input(input);
   if (file_is_terminal(input)) fatal(Text::kInputOpen);
-  uint8_t head[4];
-  const FormatCode code = sniff_standard_input(input, head);
-  return {code, resolve_input_side(settings, code, input, resources.flac, head,
-                                   sizeof head)};
+  uint8_t head[12];
+  size_t got = 0;
+  const FormatCode code = sniff_standard_input(input, head, got);
+  return {code, resolve_input_side(settings, code, input, resources.flac,
+                                   g_tags, head, got)};
 }
 
 // A FLAC input's extent is that of its decoded samples.
@@ -146,6 +160,8 @@ void run(int argc, char** argv) {
   if (output_code == kFormatWAV && !start.stream)
     finish_wav_output(settings, resources.output, total);
   if (output_code == kFormatFLAC) finish_flac_output(resources.flac);
+  if (output_code == kFormatAIFF)
+    finish_aiff_output(settings, resources.output, total, start.stream);
   // A close can be the first to report that data never reached the disk.
   if (!file_close(resources.output)) fatal(Text::kOutputWrite);
   if (process_stop_requested()) {

@@ -7,6 +7,8 @@
 #include "driver/chunk_io.h"
 #include "engine/frame_count.h"
 #include "engine/select_converter.h"
+#include "formats/aiff/aiff_header.h"
+#include "formats/aiff/aiff_side.h"
 #include "formats/wav_header.h"
 #include "platform/memory.h"
 
@@ -58,19 +60,24 @@ RunPlan plan_run(const ConvSettings& settings, const InputExtent& input,
                  const OutputStart& start) {
   const bool wav = output_code == kFormatWAV;
   const bool flac = output_code == kFormatFLAC;
+  const bool aiff = output_code == kFormatAIFF;
   RunPlan plan;
   plan.input = input;
   plan.block = block_for_input(input.bytes);
   plan.chunk_output_max = output_buffer_size(settings);
   plan.output_area = output_area_bytes(plan.block, plan.chunk_output_max);
   const bool riff = wav && settings.wav_layout == WavLayout::kRiff;
-  plan.output_start = wav ? wav_header_size(settings) : 0;
-  plan.max_total = riff ? wav_max_data_length(settings) : UINT64_MAX;
+  plan.output_start = wav    ? wav_header_size(settings)
+                      : aiff ? aiff_header_size(settings)
+                             : 0;
+  plan.max_total = riff   ? wav_max_data_length(settings)
+                   : aiff ? kAiffMaxDataLength
+                          : UINT64_MAX;
   // A FLAC output is encoded: its samples never pass unchanged.
   plan.copy_chunks =
       flac ? 0 : kernel_copy_chunks(settings, plan, output, start.stream);
-  plan.announced =
-      (wav || flac) && start.stream && start.input_bytes != kSizeUnknown;
+  plan.announced = (wav || flac || aiff) && start.stream &&
+                   start.input_bytes != kSizeUnknown;
   if (plan.announced)
     plan.announced_total = output_bytes_for(settings, start.input_bytes);
   return plan;

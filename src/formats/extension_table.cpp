@@ -29,6 +29,7 @@ constexpr FormatEntry kFormats[] = {
     {".P16", kFormatP16, kCoding16Low, 0, 0, kSigned},
     {".WAV", kFormatWAV, kCodingUnset, 0, 0, kSignUnset},
     {".FLA", kFormatFLAC, kCodingUnset, 0, 0, kSignUnset},
+    {".AIF", kFormatAIFF, kCodingUnset, 0, 0, kSignUnset},
 };
 
 struct OutputExtensionRow {

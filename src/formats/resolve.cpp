@@ -1,6 +1,7 @@
 #include "formats/resolve.h"
 
 #include "common/fatal.h"
+#include "formats/aiff/aiff_side.h"
 #include "formats/extension_table.h"
 #include "formats/flac_side.h"
 #include "formats/path.h"
@@ -31,7 +32,7 @@ void set_open_side(ConvSettings& settings, StreamSide side,
 }  // namespace
 
 uint64_t resolve_input_side(ConvSettings& settings, FormatCode input_code,
-                            File& input, FlacSides& flac,
+                            File& input, FlacSides& flac, Tags& tags,
                             const uint8_t* read_ahead, size_t read_ahead_size) {
   if (is_fixed_family(input_code)) {
     set_side_from_table(settings, kInputSide, *find_format(input_code));
@@ -42,6 +43,12 @@ uint64_t resolve_input_side(ConvSettings& settings, FormatCode input_code,
   } else if (input_code == kFormatFLAC) {
     return resolve_flac_input(settings, input, flac, read_ahead,
                               read_ahead_size);
+  } else if (input_code == kFormatAIFF) {
+    std::vector<AiffText> texts;
+    const uint64_t length =
+        resolve_aiff_input(settings, input, read_ahead, read_ahead_size, texts);
+    (void)tags;
+    return length;
   } else {
     fatal(Text::kInputExtension);
   }
@@ -70,7 +77,7 @@ FormatCode name_output(std::string& output_name, FormatCode input_code,
     return kFormatWAV;
   }
   if (is_open_format(input_code) || input_code == kFormatWAV ||
-      input_code == kFormatFLAC) {
+      input_code == kFormatFLAC || input_code == kFormatAIFF) {
     OutputExtension chosen = output_extension_for(settings.channels[kInputSide],
                                                   settings.rate[kInputSide]);
     set_extension(chosen.extension);
@@ -91,6 +98,8 @@ void resolve_output_side(ConvSettings& settings, FormatCode output_code,
     resolve_wav_output(settings, output, start);
   } else if (output_code == kFormatFLAC) {
     resolve_flac_output(settings, output, flac, start);
+  } else if (output_code == kFormatAIFF) {
+    resolve_aiff_output(settings, output, start);
   } else {
     fatal(Text::kOutputExtension);
   }

@@ -3,8 +3,9 @@
 //
 // The fixed family sets everything and overwrites options; ".PC8", ".PHL"
 // and ".P16" take the side's options where given, else stereo 44.1 kHz for
-// the input and the input's values for the output; WAV and FLAC are read
-// from or written to the file. Unsupported codes end the run through fatal.
+// the input and the input's values for the output; WAV, FLAC and AIFF are read
+// from or written to the file, as AIFF is. Unsupported codes end the run
+// through fatal.
 #ifndef RPKT_FORMATS_RESOLVE_H_
 #define RPKT_FORMATS_RESOLVE_H_
 
@@ -14,17 +15,19 @@
 
 #include "common/settings.h"
 #include "formats/flac_side.h"
+#include "formats/tags/tags.h"
 #include "formats/wav_side.h"
 
 namespace rpkt {
 
-// The input file must be open: a WAV input's header or a FLAC input's
-// metadata is read from it, after the `read_ahead_size` bytes at
+// The input file must be open: a WAV or AIFF input's header or a FLAC
+// input's metadata is read from it, after the `read_ahead_size` bytes at
 // `read_ahead` that were read from it already, and a FLAC input's decoder
-// is kept in `flac`. Returns the input's data length: a WAV's, the decoded
-// sample bytes a FLAC's total gives (or kSizeUnknown), or kToEndOfFile.
+// is kept in `flac`. The input's tags are added to `tags`. Returns the
+// input's data length: a WAV's or an AIFF's, the decoded sample bytes a
+// FLAC's total gives (or kSizeUnknown), or kToEndOfFile.
 uint64_t resolve_input_side(ConvSettings& settings, FormatCode input_code,
-                            File& input, FlacSides& flac,
+                            File& input, FlacSides& flac, Tags& tags,
                             const uint8_t* read_ahead = nullptr,
                             size_t read_ahead_size = 0);
 
@@ -42,8 +45,8 @@ uint64_t resolve_input_side(ConvSettings& settings, FormatCode input_code,
 FormatCode name_output(std::string& output_name, FormatCode input_code,
                        const ConvSettings& settings, bool derived = false);
 
-// The output file must be open: a WAV output's first header or a FLAC
-// output's stream header is written to it, as `start` says, and a FLAC
+// The output file must be open: a WAV or AIFF output's first header or a
+// FLAC output's stream header is written to it, as `start` says, and a FLAC
 // output's encoder is kept in `flac`.
 void resolve_output_side(ConvSettings& settings, FormatCode output_code,
                          File& output, FlacSides& flac,

@@ -1,0 +1,105 @@
+#include "formats/aiff/aiff_chunks.h"
+
+#include "formats/wav_bytes.h"
+
+namespace rpkt {
+namespace {
+
+constexpr ByteOrder kBig = ByteOrder::kBig;
+
+bool is_text_id(const uint8_t* id) {
+  for (const char* text : {"NAME", "AUTH", "(c) ", "ANNO"})
+    if (is_tag(id, text)) return true;
+  return false;
+}
+
+AiffChunks ended(Got got) {
+  AiffChunks chunks;
+  chunks.result =
+      got == Got::kError ? AiffWalk::kReadError : AiffWalk::kBadLayout;
+  return chunks;
+}
+
+AiffChunks bad_layout() { return ended(Got::kShort); }
+
+// A chunk's body and its pad byte: a text chunk kept, any other skipped.
+Got take_body(const ByteSource& source, const uint8_t* head, uint64_t size,
+              std::vector<AiffText>& texts) {
+  const uint64_t padded = size + (size & 1);
+  if (!is_text_id(head) || size > kAiffTextKept)
+    return skip_bytes(source, padded);
+  AiffText text;
+  for (int i = 0; i < 4; ++i) text.id[i] = static_cast<char>(head[i]);
+  text.id[4] = '\0';
+  text.bytes.resize(static_cast<size_t>(size));
+  Got got = read_exact(source, reinterpret_cast<uint8_t*>(&text.bytes[0]),
+                       text.bytes.size());
+  if (got == Got::kAll) got = skip_bytes(source, padded - size);
+  if (got == Got::kAll) texts.push_back(std::move(text));
+  return got;
+}
+
+uint64_t data_length(uint32_t size, uint32_t offset) {
+  if (size == 0 || size == 0xFFFFFFFFu) return kToEndOfFile;
+  return static_cast<uint64_t>(size) - 8 - offset;
+}
+
+}  // namespace
+
+AiffChunks walk_aiff_chunks(const ByteSource& source) {
+  uint8_t head[12];
+  Got got = read_exact(source, head, 12);
+  if (got != Got::kAll) return ended(got);
+  const bool compressed = is_tag(head + 8, "AIFC");
+  if (!is_tag(head, "FORM") || !(compressed || is_tag(head + 8, "AIFF")))
+    return bad_layout();
+
+  AiffChunks chunks;
+  chunks.compressed = compressed;
+  const size_t comm_needed = compressed ? 22 : 18;
+  bool have_comm = false;
+  for (;;) {
+    got = read_exact(source, head, 8);
+    if (got != Got::kAll) return ended(got);
+    const uint32_t size = get_u32(head + 4, kBig);
+    if (is_tag(head, "SSND")) {
+      const bool open = size == 0 || size == 0xFFFFFFFFu;
+      if (!have_comm || (!open && size < 8)) return bad_layout();
+      got = read_exact(source, head, 8);
+      if (got != Got::kAll) return ended(got);
+      const uint32_t offset = get_u32(head, kBig);
+      if (!open && offset > size - 8) return bad_layout();
+      got = skip_bytes(source, offset);
+      if (got != Got::kAll) return ended(got);
+      chunks.data_length = data_length(size, offset);
+      chunks.result = AiffWalk::kFound;
+      return chunks;
+    }
+    uint64_t rest = size + (size & 1u);
+    if (is_tag(head, "COMM")) {
+      if (size < comm_needed) return bad_layout();
+      const size_t kept = size < kAiffCommKept ? size : kAiffCommKept;
+      for (uint8_t& b : chunks.comm) b = 0;
+      got = read_exact(source, chunks.comm, kept);
+      if (got != Got::kAll) return ended(got);
+      have_comm = true;
+      rest -= kept;
+      got = skip_bytes(source, rest);
+    } else {
+      got = take_body(source, head, size, chunks.texts);
+    }
+    if (got != Got::kAll) return ended(got);
+  }
+}
+
+bool walk_aiff_trailer(const ByteSource& source, std::vector<AiffText>& texts) {
+  uint8_t head[8];
+  for (;;) {
+    Got got = read_exact(source, head, 8);
+    if (got == Got::kAll)
+      got = take_body(source, head, get_u32(head + 4, kBig), texts);
+    if (got != Got::kAll) return got != Got::kError;
+  }
+}
+
+}  // namespace rpkt

@@ -1,0 +1,72 @@
+// Walking an AIFF or AIFF-C input's chunks up to its sample data.
+//
+// The file opens with "FORM", a 32-bit size and "AIFF" or "AIFC". Chunks
+// follow from byte 12, each a four-byte id, a 32-bit body size and the
+// body, with a pad byte after a body of odd size; every field is
+// big-endian. The walk keeps the first bytes of "COMM", keeps the text
+// chunks "NAME", "AUTH", "(c) " and "ANNO" (each up to kAiffTextKept
+// bytes; a longer one is skipped), skips every other chunk, and stops
+// inside "SSND" after its offset and block size and the offset's bytes, so
+// that the source is left at the first sample byte.
+//
+// The layout is bad, and nothing is found, when the file is shorter than 12
+// bytes or does not open as above, when it ends before "SSND" or inside a
+// chunk, when "SSND" comes before "COMM", when "COMM" is shorter than 18
+// bytes (22 in AIFF-C, which adds the compression type), and when "SSND"
+// is shorter than its offset and block size and the offset's bytes. Nothing
+// is allocated by a size read from the file beyond the text kept, and any
+// size is walked over: by one skip where the source can seek, by bounded
+// reads where it cannot.
+#ifndef RPKT_FORMATS_AIFF_AIFF_CHUNKS_H_
+#define RPKT_FORMATS_AIFF_AIFF_CHUNKS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/settings.h"
+#include "formats/byte_source.h"
+
+namespace rpkt {
+
+// The part of a "COMM" body that is looked at: AIFF's 18 bytes and the
+// AIFF-C compression type.
+constexpr size_t kAiffCommKept = 22;
+
+// The most bytes of one text chunk that are kept.
+constexpr size_t kAiffTextKept = 65536;
+
+enum class AiffWalk {
+  kFound,      // the source is at the first sample byte
+  kBadLayout,  // see above
+  kReadError,  // the source failed
+};
+
+struct AiffText {
+  char id[5];         // "NAME", "AUTH", "(c) " or "ANNO"
+  std::string bytes;  // the body, as the file holds it
+};
+
+struct AiffChunks {
+  AiffWalk result = AiffWalk::kBadLayout;
+  bool compressed = false;  // "AIFC": the COMM body holds a compression type
+  // The first bytes of the "COMM" body; zero past its size.
+  uint8_t comm[kAiffCommKept] = {};
+  // Sample bytes after the offset: the SSND size less its offset and block
+  // size fields and the offset's bytes. kToEndOfFile when the size is 0 or
+  // 0xFFFFFFFF, as writers that cannot seek leave it.
+  uint64_t data_length = kToEndOfFile;
+  std::vector<AiffText> texts;  // in the order of the file
+};
+
+AiffChunks walk_aiff_chunks(const ByteSource& source);
+
+// Reads the text chunks from `source`, which is past the sample data, to
+// the end of the file or the first chunk that does not fit; appends them to
+// `texts`. Returns false on a read error.
+bool walk_aiff_trailer(const ByteSource& source, std::vector<AiffText>& texts);
+
+}  // namespace rpkt
+
+#endif  // RPKT_FORMATS_AIFF_AIFF_CHUNKS_H_

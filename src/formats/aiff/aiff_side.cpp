@@ -1,0 +1,84 @@
+#include "formats/aiff/aiff_side.h"
+
+#include "common/fatal.h"
+#include "engine/frame_count.h"
+#include "formats/aiff/aiff_format.h"
+#include "formats/aiff/aiff_header.h"
+#include "formats/extension_table.h"
+#include "formats/input_bytes.h"
+
+namespace rpkt {
+namespace {
+
+AiffHeader header_for(const ConvSettings& settings, uint64_t data_length) {
+  if (data_length > kAiffMaxDataLength) fatal(Text::kOutputWrite);
+  return build_aiff_header(settings, data_length);
+}
+
+// The header of a stream whose length is not known: the most whole frames
+// an output holds, which readers take as "to the end".
+AiffHeader open_header(const ConvSettings& settings) {
+  const uint64_t frame = static_cast<uint64_t>(frame_bytes(
+      settings.coding[kOutputSide], settings.channels[kOutputSide]));
+  return build_aiff_header(settings,
+                           kAiffMaxDataLength - kAiffMaxDataLength % frame);
+}
+
+}  // namespace
+
+uint64_t resolve_aiff_input(ConvSettings& settings, File& input,
+                            const uint8_t* read_ahead, size_t read_ahead_size,
+                            std::vector<AiffText>& texts) {
+  InputBytes bytes{&input, read_ahead, read_ahead_size};
+  AiffChunks chunks =
+      walk_aiff_chunks({&read_input_bytes, &bytes, &skip_input_bytes});
+  if (chunks.result == AiffWalk::kReadError) fatal(Text::kInputRead);
+  if (chunks.result == AiffWalk::kBadLayout) fatal(Text::kAiffHeader);
+
+  const AiffStream stream = read_aiff_format(chunks.comm, chunks.compressed);
+  if (stream.coding == kCodingUnset) fatal(Text::kAiffFormat);
+  const RateCode rate = rate_for_hz(stream.rate_hz);
+  if (rate == 0) fatal(Text::kAiffRate);
+  settings.coding[kInputSide] = stream.coding;
+  settings.channels[kInputSide] = stream.channels;
+  settings.rate[kInputSide] = rate;
+  settings.sign[kInputSide] = kSigned;
+  settings.valid_bits[kInputSide] = stream.valid_bits;
+  for (AiffText& text : chunks.texts) texts.push_back(std::move(text));
+  return chunks.data_length;
+}
+
+void resolve_aiff_output(ConvSettings& settings, File& output,
+                         const OutputStart& start) {
+  set_written_side(settings, kSigned, true);
+  settings.coding[kOutputSide] = aiff_coding(settings.coding[kOutputSide]);
+
+  const bool unknown = start.stream && start.input_bytes == kSizeUnknown;
+  const uint64_t length = start.stream && !unknown
+                              ? output_bytes_for(settings, start.input_bytes)
+                              : 0;
+  const AiffHeader header =
+      unknown ? open_header(settings) : header_for(settings, length);
+  if (!file_write_all(output, header.bytes, header.size))
+    fatal(Text::kOutputWrite);
+}
+
+size_t aiff_header_size(const ConvSettings& settings) {
+  return build_aiff_header(settings, 0).size;
+}
+
+void finish_aiff_output(const ConvSettings& settings, File& output,
+                        uint64_t data_length, bool stream) {
+  const AiffHeader header = header_for(settings, data_length);
+  const uint8_t pad = 0;
+  if (data_length & 1) {
+    const bool written =
+        stream ? file_write_all(output, &pad, 1)
+               : file_write_at(output, &pad, 1, header.size + data_length);
+    if (!written) fatal(Text::kOutputWrite);
+  }
+  if (!stream && !file_write_at(output, header.bytes, header.size, 0))
+    fatal(Text::kOutputWrite);
+}
+
+}  // namespace rpkt

@@ -1,0 +1,49 @@
+// The AIFF side of a run: an AIFF or AIFF-C input read from its header, and
+// an AIFF output given its header when it is created and, where it can
+// seek, its final one when all sample bytes are out. Every failure ends the
+// run through fatal.
+#ifndef RPKT_FORMATS_AIFF_AIFF_SIDE_H_
+#define RPKT_FORMATS_AIFF_AIFF_SIDE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "common/settings.h"
+#include "formats/aiff/aiff_chunks.h"
+#include "formats/written_side.h"
+#include "platform/file.h"
+
+namespace rpkt {
+
+// Walks the chunks of the freshly opened input up to its sample data, which
+// it is left at, fills the input side and returns the data length
+// (kToEndOfFile when the header leaves it open); options given for the
+// input are overwritten. The bytes at `read_ahead` are taken before the
+// file's own. The text chunks before the samples are added to `texts`. A
+// bad layout (kAiffHeader), an encoding that is not read (kAiffFormat) and
+// a rate that is none of the six (kAiffRate) end the run, in that order of
+// checking.
+uint64_t resolve_aiff_input(ConvSettings& settings, File& input,
+                            const uint8_t* read_ahead, size_t read_ahead_size,
+                            std::vector<AiffText>& texts);
+
+// Fills the output side as a WAV output's, but big-endian and with signed
+// 8-bit samples, and writes the header to the freshly created output: with
+// no samples where it can seek; on a stream with the exact length, or at
+// the most an output holds when the input's sample bytes are not known. A
+// length past that ends the run before anything is written.
+void resolve_aiff_output(ConvSettings& settings, File& output,
+                         const OutputStart& start);
+
+// Bytes of the header that resolve_aiff_output writes.
+size_t aiff_header_size(const ConvSettings& settings);
+
+// Ends the samples with their pad byte when their count is odd and, where
+// the output can seek, rewrites the header with `data_length` sample bytes.
+void finish_aiff_output(const ConvSettings& settings, File& output,
+                        uint64_t data_length, bool stream);
+
+}  // namespace rpkt
+
+#endif  // RPKT_FORMATS_AIFF_AIFF_SIDE_H_

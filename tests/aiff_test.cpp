@@ -1,0 +1,222 @@
+// AIFF in-process and through the built binary: the 80-bit rate both ways,
+// the chunk walk (offsets, pads, text kept, COMM after SSND refused), the
+// header written field by field with the pad byte, and inputs refused with
+// the message that says why.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "formats/aiff/aiff_chunks.h"
+#include "formats/aiff/aiff_format.h"
+#include "formats/aiff/aiff_header.h"
+#include "support/run_binary.h"
+
+namespace rpkt_test {
+namespace {
+
+std::string be32(uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+          static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+std::string be16(uint32_t v) {
+  return {static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+// `hz` as an 80-bit extended float, by frexp: independent of the code.
+std::string extended(double hz) {
+  int exponent = 0;
+  const double fraction = std::frexp(hz, &exponent);  // in [0.5, 1)
+  const auto mantissa = static_cast<uint64_t>(std::ldexp(fraction, 64));
+  std::string out = be16(static_cast<uint32_t>(16383 + exponent - 1));
+  out += be32(static_cast<uint32_t>(mantissa >> 32));
+  out += be32(static_cast<uint32_t>(mantissa));
+  return out;
+}
+
+std::string chunk(const char* id, const std::string& body) {
+  std::string out =
+      std::string(id, 4) + be32(static_cast<uint32_t>(body.size()));
+  out += body;
+  if (body.size() & 1) out += '\0';
+  return out;
+}
+
+std::string comm(int channels, uint32_t frames, int bits, double hz,
+                 const char* compression = nullptr) {
+  std::string body = be16(static_cast<uint32_t>(channels)) + be32(frames) +
+                     be16(static_cast<uint32_t>(bits)) + extended(hz);
+  if (compression != nullptr) body += std::string(compression, 4) + "\0\0";
+  return chunk("COMM", body);
+}
+
+std::string form(bool compressed, const std::string& chunks) {
+  return "FORM" + be32(static_cast<uint32_t>(chunks.size() + 4)) +
+         (compressed ? "AIFC" : "AIFF") + chunks;
+}
+
+std::string ssnd(const std::string& samples, uint32_t offset = 0) {
+  return chunk("SSND",
+               be32(offset) + be32(0) + std::string(offset, 'x') + samples);
+}
+
+struct Memory {
+  std::string bytes;
+  size_t at = 0;
+};
+
+int64_t read_memory(void* context, uint8_t* into, size_t count) {
+  Memory& m = *static_cast<Memory*>(context);
+  const size_t n = std::min(count, m.bytes.size() - m.at);
+  std::memcpy(into, m.bytes.data() + m.at, n);
+  m.at += n;
+  return static_cast<int64_t>(n);
+}
+
+TEST(Aiff, RatesRoundToTheNearestHertz) {
+  const struct {
+    double hz;
+    uint32_t expected;
+  } cases[] = {
+      {44100, 44100},
+      {22254.545454, 22255},
+      {22254.4, 22254},
+      {0.5, 1},
+      {0.49, 0},
+      {384000, 384000},
+      {4294967295.0, 4294967295u},
+      {4294967296.0, 0},
+  };
+  for (const auto& c : cases) {
+    const std::string bytes = extended(c.hz);
+    EXPECT_EQ(
+        rpkt::extended_to_hz(reinterpret_cast<const uint8_t*>(bytes.data())),
+        c.expected)
+        << c.hz;
+  }
+  const uint8_t negative[10] = {0xC0, 0x0E, 0xAC, 0x44};
+  const uint8_t not_a_number[10] = {0x7F, 0xFF, 0xC0};
+  EXPECT_EQ(rpkt::extended_to_hz(negative), 0u);
+  EXPECT_EQ(rpkt::extended_to_hz(not_a_number), 0u);
+  for (uint32_t hz : {1u, 8000u, 22050u, 44100u, 96000u, 0xFFFFFFFFu}) {
+    uint8_t written[10];
+    rpkt::hz_to_extended(hz, written);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(written), 10), extended(hz));
+  }
+}
+
+TEST(Aiff, ChunksAreWalkedToTheFirstSampleByte) {
+  Memory m;
+  m.bytes = form(true, chunk("FVER", be32(0xA2805140u)) + chunk("NAME", "Odd") +
+                           comm(2, 3, 16, 48000, "sowt") +
+                           chunk("ANNO", std::string(70000, 'a')) +
+                           ssnd("SAMPLES!", 5) + chunk("AUTH", "later"));
+  const rpkt::AiffChunks chunks = rpkt::walk_aiff_chunks({&read_memory, &m});
+  ASSERT_EQ(chunks.result, rpkt::AiffWalk::kFound);
+  EXPECT_TRUE(chunks.compressed);
+  EXPECT_EQ(chunks.data_length, 8u);
+  EXPECT_EQ(m.bytes.substr(m.at, 8), "SAMPLES!");
+  ASSERT_EQ(chunks.texts.size(), 1u);  // the long ANNO is skipped
+  EXPECT_STREQ(chunks.texts[0].id, "NAME");
+  EXPECT_EQ(chunks.texts[0].bytes, "Odd");
+  const rpkt::AiffStream stream =
+      rpkt::read_aiff_format(chunks.comm, chunks.compressed);
+  EXPECT_EQ(stream.coding, rpkt::kCoding16Low);
+  EXPECT_EQ(stream.rate_hz, 48000u);
+
+  m.at += 8 + 1;  // the samples and the pad byte of an odd SSND
+  std::vector<rpkt::AiffText> later;
+  EXPECT_TRUE(rpkt::walk_aiff_trailer({&read_memory, &m}, later));
+  ASSERT_EQ(later.size(), 1u);
+  EXPECT_EQ(later[0].bytes, "later");
+}
+
+TEST(Aiff, BadLayoutsAreFound) {
+  const std::string good_comm = comm(1, 1, 16, 44100);
+  const std::string layouts[] = {
+      form(false, good_comm).substr(0, 11),
+      "RIFF" + form(false, good_comm).substr(4),
+      form(false, good_comm),               // no SSND
+      form(false, ssnd("ab") + good_comm),  // SSND before COMM
+      form(true, good_comm + ssnd("ab")),   // AIFF-C COMM without its type
+      form(false, good_comm + chunk("SSND", be32(9) + be32(0) + "ab")),
+  };
+  for (const std::string& bytes : layouts) {
+    Memory m{bytes};
+    EXPECT_EQ(rpkt::walk_aiff_chunks({&read_memory, &m}).result,
+              rpkt::AiffWalk::kBadLayout);
+  }
+}
+
+TEST(Aiff, HeaderHoldsTheWholeFile) {
+  rpkt::ConvSettings s;
+  s.coding[rpkt::kOutputSide] = rpkt::kCoding8Bit;
+  s.channels[rpkt::kOutputSide] = 1;
+  s.rate[rpkt::kOutputSide] = 22050;
+  const rpkt::AiffHeader h = rpkt::build_aiff_header(s, 7);
+  const std::string expected = "FORM" + be32(54 - 8 + 8) + "AIFF" + "COMM" +
+                               be32(18) + be16(1) + be32(7) + be16(8) +
+                               extended(22050) + "SSND" + be32(15) + be32(0) +
+                               be32(0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(h.bytes), h.size),
+            expected);
+
+  s.coding[rpkt::kOutputSide] = rpkt::kCodingFloat64High;
+  s.channels[rpkt::kOutputSide] = 2;
+  const rpkt::AiffHeader f = rpkt::build_aiff_header(s, 32);
+  const std::string compressed(reinterpret_cast<const char*>(f.bytes), f.size);
+  EXPECT_EQ(f.size, 92u);
+  EXPECT_EQ(compressed.substr(0, 12), "FORM" + be32(84 + 32) + "AIFC");
+  EXPECT_EQ(compressed.substr(12, 12), "FVER" + be32(4) + be32(0xA2805140u));
+  EXPECT_EQ(compressed.substr(24, 8), "COMM" + be32(44));
+  EXPECT_EQ(compressed.substr(34, 4), be32(2));  // frames
+  EXPECT_EQ(compressed.substr(50, 5), "fl64\x15");
+  EXPECT_EQ(compressed.substr(76, 8), "SSND" + be32(40));
+}
+
+TEST(E2eAiff, OddOutputGetsItsPadByte) {
+  TempDir dir;
+  write_file(dir.file("IN.PC8"), "\x01\x02\x03");
+  const RunResult r = run_rpkt({"-m", "-f4", "IN.PC8", "OUT.AIF"}, dir.path());
+  ASSERT_EQ(r.status, 0);
+  const std::string out = read_file(dir.file("OUT.AIF"));
+  ASSERT_EQ(out.size(), 54u + 4u);
+  EXPECT_EQ(out.substr(4, 4), be32(50));
+  EXPECT_EQ(out.substr(22, 4), be32(3));
+  EXPECT_EQ(out.substr(42, 4), be32(11));
+  EXPECT_EQ(out.substr(54), std::string("\x01\x02\x03\x00", 4));
+}
+
+TEST(E2eAiff, InputsAreRefusedWithTheirReason) {
+  const char* const header = "AIFFファイルのヘッダー読み込み失敗\n";
+  const char* const format = "AIFFのデータ形式が対応外です\n";
+  const char* const rate = "AIFFのサンプリングレートが対応外です\n";
+  const std::string samples(8, '\0');
+  const struct {
+    std::string bytes;
+    const char* text;
+  } cases[] = {
+      {form(false, comm(1, 2, 16, 44100)).substr(0, 30), header},
+      {form(false, comm(3, 1, 16, 44100) + ssnd(samples)), format},
+      {form(false, comm(2, 1, 33, 44100) + ssnd(samples)), format},
+      {form(true, comm(2, 1, 16, 44100, "ima4") + ssnd(samples)), format},
+      {form(true, comm(2, 1, 16, 44100, "fl32") + ssnd(samples)), format},
+      {form(false, comm(2, 1, 16, 7999.4) + ssnd(samples)), rate},
+      {form(false, comm(2, 1, 16, 384000.5) + ssnd(samples)), rate},
+      {form(false, comm(2, 1, 16, 0.2) + ssnd(samples)), rate},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    write_file(dir.file("in.aiff"), c.bytes);
+    const RunResult r = run_rpkt({"in.aiff", "OUT.P16"}, dir.path());
+    EXPECT_EQ(r.status, 1) << c.text;
+    EXPECT_EQ(r.out, sjis(c.text));
+    EXPECT_FALSE(file_exists(dir.file("OUT.P16")));
+  }
+}
+
+}  // namespace
+}  // namespace rpkt_test
