@@ -60,7 +60,7 @@ TEST(FlacWriter, StreamsDecodeToTheSamplesWritten) {
     ASSERT_TRUE(file_open(file, dir.file("out.flac").c_str(),
                           OpenMode::kWriteTruncate));
     FlacWriter writer(file, true);
-    ASSERT_TRUE(writer.start({c.channels, c.rate_hz, c.bits, 0}));
+    ASSERT_TRUE(writer.start({c.channels, c.rate_hz, c.bits, 0, {}, nullptr}));
     EXPECT_TRUE(
         write_in_pieces(writer, sample_bytes_of(samples, c.bits), c.pieces));
     EXPECT_TRUE(writer.finish());
@@ -87,7 +87,7 @@ TEST(FlacWriter, AStreamKeepsTheTotalGivenAtTheStart) {
     ASSERT_TRUE(file_open(file, dir.file("out.flac").c_str(),
                           OpenMode::kWriteTruncate));
     FlacWriter writer(file, false);
-    ASSERT_TRUE(writer.start({2, 44100, 16, given}));
+    ASSERT_TRUE(writer.start({2, 44100, 16, given, {}, nullptr}));
     EXPECT_TRUE(write_in_pieces(writer, sample_bytes_of(samples, 16), {4096}));
     EXPECT_TRUE(writer.finish());
     ASSERT_TRUE(file_close(file));
@@ -104,7 +104,7 @@ TEST(FlacWriter, FailuresStay) {
   File full;
   ASSERT_TRUE(file_open(full, "/dev/full", OpenMode::kWriteTruncate));
   FlacWriter writer(full, false);
-  EXPECT_FALSE(writer.start({2, 44100, 16, 0}));
+  EXPECT_FALSE(writer.start({2, 44100, 16, 0, {}, nullptr}));
   const uint8_t frame[4] = {1, 2, 3, 4};
   EXPECT_FALSE(writer.write(frame, 4));
   EXPECT_FALSE(writer.finish());

@@ -90,7 +90,7 @@ TEST(ResolveOutputSide, FixedAndOpenCodes) {
     s.channels[kInputSide] = 2;
     s.rate[kInputSide] = 44100;
     s.sign[kInputSide] = kSigned;
-    resolve_output_side(s, c.code, unused_file, unused_flac);
+    resolve_output_side(s, c.code, unused_file, unused_flac, unused_tags);
     EXPECT_EQ(side_of(s, kOutputSide), c.expected);
     EXPECT_EQ(side_of(s, kInputSide),
               (SideFormat{kCoding8Bit, 2, 44100, kSigned}));
@@ -101,7 +101,7 @@ TEST(ResolveOutputSide, OpenOutputTakesAMonoInputsValues) {
   ConvSettings s;
   resolve_input_side(s, 8, unused_file, unused_flac,
                      unused_tags);  // mono 16 kHz
-  resolve_output_side(s, kFormatP16, unused_file, unused_flac);
+  resolve_output_side(s, kFormatP16, unused_file, unused_flac, unused_tags);
   EXPECT_EQ(side_of(s, kOutputSide),
             (SideFormat{kCoding16Low, 1, 16000, kSigned}));
 }
@@ -209,7 +209,7 @@ TEST(ResolveDeathTest, UnsupportedOutputCode) {
     EXPECT_EXIT(
         {
           to_stderr();
-          resolve_output_side(s, code, unused_file, unused_flac);
+          resolve_output_side(s, code, unused_file, unused_flac, unused_tags);
         },
         testing::ExitedWithCode(1), testing::Eq(message));
   }

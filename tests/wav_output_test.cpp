@@ -46,7 +46,7 @@ std::string first_header(ConvSettings& s, const OutputStart& start,
                          const std::string& path) {
   File out;
   EXPECT_TRUE(file_open(out, path.c_str(), OpenMode::kWriteTruncate));
-  resolve_wav_output(s, out, start);
+  resolve_wav_output(s, out, start, Tags());
   EXPECT_TRUE(file_close(out));
   return read_file(path);
 }
@@ -178,7 +178,7 @@ TEST(WavOutput, FinalHeaderKeepsTheLayout) {
     ASSERT_TRUE(file_open(out, path.c_str(), OpenMode::kWriteTruncate));
     ASSERT_TRUE(file_write_all(out, first.data(), first.size()));
     ASSERT_TRUE(file_write_all(out, "tail", 4));
-    finish_wav_output(s, out, c.total);
+    finish_wav_output(s, out, c.total, Tags(), OutputStart());
     ASSERT_TRUE(file_close(out));
     const std::string h = read_file(path);
     ASSERT_EQ(h.size(), first.size() + 4);

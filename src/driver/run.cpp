@@ -15,6 +15,7 @@
 #include "formats/extension_table.h"
 #include "formats/flac_side.h"
 #include "formats/resolve.h"
+#include "formats/tags/tags.h"
 #include "formats/wav_header.h"
 #include "formats/wav_side.h"
 #include "platform/console.h"
@@ -149,7 +150,7 @@ void run(int argc, char** argv) {
       is_standard(g_line.output_name) || file_is_stream(resources.output);
   if (extent.regular) start.input_bytes = extent.bytes;
   resolve_output_side(settings, output_code, resources.output, resources.flac,
-                      start);
+                      g_tags, start);
   print_report(settings, kOutputSide, g_line.output_name);
 
   const RunPlan plan =
@@ -157,8 +158,8 @@ void run(int argc, char** argv) {
   allocate_buffers(plan, resources);
   process_catch_interrupts();
   const uint64_t total = convert_files(settings, resources, plan);
-  if (output_code == kFormatWAV && !start.stream)
-    finish_wav_output(settings, resources.output, total);
+  if (output_code == kFormatWAV)
+    finish_wav_output(settings, resources.output, total, g_tags, start);
   if (output_code == kFormatFLAC) finish_flac_output(resources.flac);
   if (output_code == kFormatAIFF)
     finish_aiff_output(settings, resources.output, total, start.stream);

@@ -8,7 +8,7 @@ namespace rpkt {
 void require_flac() { fatal(Text::kFlacNotBuilt); }
 
 uint64_t resolve_flac_input(ConvSettings&, File&, FlacSides&, const uint8_t*,
-                            size_t) {
+                            size_t, Tags&) {
   fatal(Text::kFlacNotBuilt);
 }
 
@@ -16,7 +16,8 @@ Transfer flac_input_read(FlacSides&, uint8_t*, size_t) { return {0, true}; }
 
 bool flac_input_failed(const FlacSides&) { return true; }
 
-void resolve_flac_output(ConvSettings&, File&, FlacSides&, const OutputStart&) {
+void resolve_flac_output(ConvSettings&, File&, FlacSides&, const OutputStart&,
+                         const Tags&) {
   fatal(Text::kFlacNotBuilt);
 }
 

@@ -1,5 +1,6 @@
 #include "formats/flac_reader.h"
 
+#include <FLAC/metadata.h>
 #include <FLAC/stream_decoder.h>
 
 #include <algorithm>
@@ -96,8 +97,22 @@ struct FlacReader::Callbacks {
 
   static void metadata(const FLAC__StreamDecoder*,
                        const FLAC__StreamMetadata* block, void* self) {
-    if (block->type != FLAC__METADATA_TYPE_STREAMINFO) return;
     FlacReader& reader = *static_cast<FlacReader*>(self);
+    if (block->type == FLAC__METADATA_TYPE_VORBIS_COMMENT) {
+      const FLAC__StreamMetadata_VorbisComment& tags =
+          block->data.vorbis_comment;
+      for (uint32_t i = 0; i < tags.num_comments; ++i)
+        reader.comments_.emplace_back(
+            reinterpret_cast<const char*>(tags.comments[i].entry),
+            tags.comments[i].length);
+      return;
+    }
+    if (block->type == FLAC__METADATA_TYPE_PICTURE) {
+      FLAC__StreamMetadata* picture = FLAC__metadata_object_clone(block);
+      if (picture != nullptr) reader.pictures_.push_back(picture);
+      return;
+    }
+    if (block->type != FLAC__METADATA_TYPE_STREAMINFO) return;
     const FLAC__StreamMetadata_StreamInfo& info = block->data.stream_info;
     reader.info_.channels = static_cast<int>(info.channels);
     reader.info_.rate_hz = info.sample_rate;
@@ -122,6 +137,8 @@ FlacReader::FlacReader(FlacSource source) : source_(source) {}
 
 FlacReader::~FlacReader() {
   if (decoder_ != nullptr) FLAC__stream_decoder_delete(as_decoder(decoder_));
+  for (FLAC__StreamMetadata* picture : pictures_)
+    FLAC__metadata_object_delete(picture);
 }
 
 SampleCoding FlacReader::coding() const {
@@ -137,8 +154,13 @@ FlacOpen FlacReader::open() {
   FLAC__StreamDecoder* decoder = FLAC__stream_decoder_new();
   decoder_ = decoder;
   if (decoder == nullptr) return FlacOpen::kNoMemory;
-  // Only STREAMINFO is asked for (libFLAC's default): the other blocks are
-  // read past and never reach the metadata callback.
+  // STREAMINFO (libFLAC's default), the comments and the pictures are
+  // asked for: the other blocks are read past and never reach the
+  // metadata callback.
+  FLAC__stream_decoder_set_metadata_respond(decoder,
+                                            FLAC__METADATA_TYPE_VORBIS_COMMENT);
+  FLAC__stream_decoder_set_metadata_respond(decoder,
+                                            FLAC__METADATA_TYPE_PICTURE);
   if (FLAC__stream_decoder_init_stream(
           decoder, &Callbacks::read, nullptr, nullptr, nullptr, nullptr,
           &Callbacks::frame, &Callbacks::metadata, &Callbacks::error,

@@ -24,10 +24,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "common/settings.h"
 #include "platform/file.h"
+
+struct FLAC__StreamMetadata;  // libFLAC's metadata block
 
 namespace rpkt {
 
@@ -66,6 +69,12 @@ class FlacReader {
   const FlacStreamInfo& info() const { return info_; }
   // kCoding8Bit, kCoding16Low, kCoding24Low or kCoding32Low.
   SampleCoding coding() const;
+  // The Vorbis comments, each "NAME=value" as the stream holds it, and the
+  // PICTURE blocks, owned by the reader.
+  const std::vector<std::string>& comments() const { return comments_; }
+  const std::vector<FLAC__StreamMetadata*>& pictures() const {
+    return pictures_;
+  }
   // Reads until `count` bytes, the end of the stream or a failure.
   Transfer read(uint8_t* into, size_t count);
   // True once the stream has ended in a failure.
@@ -101,6 +110,8 @@ class FlacReader {
   // Frames that did not fit, handed out over the next reads.
   std::vector<uint8_t> pending_;
   size_t pending_at_ = 0;
+  std::vector<std::string> comments_;
+  std::vector<FLAC__StreamMetadata*> pictures_;
 };
 
 }  // namespace rpkt

@@ -9,6 +9,7 @@
 #include "formats/flac_reader.h"
 #include "formats/flac_writer.h"
 #include "formats/input_bytes.h"
+#include "formats/tags/tag_names.h"
 #include "formats/written_side.h"
 
 namespace rpkt {
@@ -53,13 +54,30 @@ uint64_t announced_frames(const ConvSettings& settings,
                                            settings.channels[kOutputSide]));
 }
 
+// "NAME=value" entries as fields; an entry without "=" names nothing.
+void add_comments(const std::vector<std::string>& comments, Tags& tags) {
+  for (const std::string& comment : comments) {
+    const size_t equals = comment.find('=');
+    if (equals == std::string::npos || equals == 0) continue;
+    tags.fields.push_back(
+        {field_name(comment.substr(0, equals)), comment.substr(equals + 1)});
+  }
+}
+
+std::vector<std::string> comments_of(const Tags& tags) {
+  std::vector<std::string> comments;
+  for (const Tag& tag : tags.fields)
+    comments.push_back(field_name(tag.name) + "=" + tag.value);
+  return comments;
+}
+
 }  // namespace
 
 void require_flac() {}
 
 uint64_t resolve_flac_input(ConvSettings& settings, File& input,
                             FlacSides& sides, const uint8_t* read_ahead,
-                            size_t read_ahead_size) {
+                            size_t read_ahead_size, Tags& tags) {
   sides.input =
       new (std::nothrow) FlacInputSide(input, read_ahead, read_ahead_size);
   if (sides.input == nullptr) fatal(Text::kNoMemory);
@@ -73,6 +91,7 @@ uint64_t resolve_flac_input(ConvSettings& settings, File& input,
   settings.rate[kInputSide] = rate;
   settings.sign[kInputSide] = kSigned;
   settings.valid_bits[kInputSide] = info.bits;
+  add_comments(reader.comments(), tags);
   if (info.total_frames == 0) return kSizeUnknown;
   return info.total_frames *
          static_cast<uint64_t>(frame_bytes(reader.coding(), info.channels));
@@ -87,7 +106,7 @@ bool flac_input_failed(const FlacSides& sides) {
 }
 
 void resolve_flac_output(ConvSettings& settings, File& output, FlacSides& sides,
-                         const OutputStart& start) {
+                         const OutputStart& start, const Tags& tags) {
   set_written_side(settings, kSigned, false);
   sides.output = new (std::nothrow) FlacOutputSide(output, !start.stream);
   if (sides.output == nullptr) fatal(Text::kNoMemory);
@@ -95,7 +114,9 @@ void resolve_flac_output(ConvSettings& settings, File& output, FlacSides& sides,
       settings.channels[kOutputSide],
       static_cast<uint32_t>(settings.rate[kOutputSide]),
       8 * sample_bytes(settings.coding[kOutputSide]),
-      announced_frames(settings, start)};
+      announced_frames(settings, start),
+      comments_of(tags),
+      sides.input != nullptr ? &sides.input->reader.pictures() : nullptr};
   if (!sides.output->writer.start(setup)) fatal(Text::kOutputWrite);
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "common/settings.h"
+#include "formats/tags/tags.h"
 #include "formats/written_side.h"
 #include "platform/file.h"
 
@@ -34,13 +35,15 @@ void require_flac();
 // the input side (in the bytes that hold its width, low byte first,
 // signed, with the stream's
 // width as its valid bits); options given for the input are overwritten.
-// Returns the sample bytes STREAMINFO's total gives, or kSizeUnknown when
-// it gives none. Refused, in this order of checking: a failed read
-// (kInputRead), no readable STREAMINFO (kFlacHeader), more than two
-// channels (kFlacFormat), a rate that is none of the six (kFlacRate).
+// Its Vorbis comments are added to `tags`, each field's name in upper case,
+// and its PICTURE blocks are kept for a FLAC output. Returns the sample
+// bytes STREAMINFO's total gives, or kSizeUnknown when it gives none. Refused,
+// in this order of checking: a failed read (kInputRead), no readable STREAMINFO
+// (kFlacHeader), more than two channels (kFlacFormat), a rate that is none of
+// the six (kFlacRate).
 uint64_t resolve_flac_input(ConvSettings& settings, File& input,
                             FlacSides& sides, const uint8_t* read_ahead,
-                            size_t read_ahead_size);
+                            size_t read_ahead_size, Tags& tags);
 
 // Decoded sample bytes, as file_read_into reads, except that a failure ends
 // the input as its end does: the bytes of every whole frame before it are
@@ -52,9 +55,11 @@ bool flac_input_failed(const FlacSides& sides);
 // input gives 24-bit samples) and with signed 8-bit samples, and writes the
 // stream header to the freshly created output. STREAMINFO is completed at
 // the end where the output can seek; a stream (`start.stream`) keeps the
-// total that `start.input_bytes` gives when it is known, 0 otherwise.
+// total that `start.input_bytes` gives when it is known, 0 otherwise. Every
+// field of `tags` becomes a Vorbis comment, and a FLAC input's PICTURE
+// blocks follow them.
 void resolve_flac_output(ConvSettings& settings, File& output, FlacSides& sides,
-                         const OutputStart& start);
+                         const OutputStart& start, const Tags& tags);
 
 // Encodes sample bytes the chunk loop writes.
 Transfer flac_output_write(FlacSides& sides, const uint8_t* from, size_t count);

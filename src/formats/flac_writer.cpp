@@ -1,5 +1,6 @@
 #include "formats/flac_writer.h"
 
+#include <FLAC/metadata.h>
 #include <FLAC/stream_encoder.h>
 
 #include <algorithm>
@@ -61,6 +62,35 @@ FlacWriter::FlacWriter(File& file, bool seekable)
 
 FlacWriter::~FlacWriter() {
   if (encoder_ != nullptr) FLAC__stream_encoder_delete(as_encoder(encoder_));
+  for (FLAC__StreamMetadata* block : metadata_)
+    FLAC__metadata_object_delete(block);
+}
+
+bool FlacWriter::set_metadata(const FlacWriterSetup& setup) {
+  if (!setup.comments.empty()) {
+    FLAC__StreamMetadata* tags =
+        FLAC__metadata_object_new(FLAC__METADATA_TYPE_VORBIS_COMMENT);
+    if (tags == nullptr) return false;
+    metadata_.push_back(tags);
+    for (const std::string& comment : setup.comments) {
+      FLAC__StreamMetadata_VorbisComment_Entry entry;
+      entry.length = static_cast<FLAC__uint32>(comment.size());
+      entry.entry =
+          reinterpret_cast<FLAC__byte*>(const_cast<char*>(comment.data()));
+      if (!FLAC__metadata_object_vorbiscomment_append_comment(tags, entry,
+                                                              true))
+        return false;
+    }
+  }
+  if (setup.pictures != nullptr)
+    for (const FLAC__StreamMetadata* picture : *setup.pictures) {
+      FLAC__StreamMetadata* copy = FLAC__metadata_object_clone(picture);
+      if (copy == nullptr) return false;
+      metadata_.push_back(copy);
+    }
+  return metadata_.empty() || FLAC__stream_encoder_set_metadata(
+                                  as_encoder(encoder_), metadata_.data(),
+                                  static_cast<uint32_t>(metadata_.size()));
 }
 
 bool FlacWriter::start(const FlacWriterSetup& setup) {
@@ -77,6 +107,7 @@ bool FlacWriter::start(const FlacWriterSetup& setup) {
   FLAC__stream_encoder_set_sample_rate(encoder, setup.rate_hz);
   FLAC__stream_encoder_set_compression_level(encoder, kCompressionLevel);
   FLAC__stream_encoder_set_total_samples_estimate(encoder, setup.total_frames);
+  if (!set_metadata(setup)) return false;
   // With seek and tell, libFLAC goes back at the end to complete
   // STREAMINFO; without them the stream is written straight through.
   ok_ = FLAC__stream_encoder_init_stream(

@@ -2,7 +2,8 @@
 // bytes the converter writes: interleaved, signed, low byte first, of 8,
 // 16, 24 or 32 bits.
 //
-// start writes the stream's header ("fLaC" and STREAMINFO) to the file,
+// start writes the stream's header ("fLaC", STREAMINFO and the setup's
+// comments and pictures) to the file,
 // which must be at its start. write encodes the bytes given; the bytes of
 // an incomplete frame wait for the next call. finish encodes the last
 // frame and, where the file can seek (a regular file), goes back and
@@ -15,9 +16,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/file.h"
+
+struct FLAC__StreamMetadata;  // libFLAC's metadata block
 
 namespace rpkt {
 
@@ -26,6 +30,10 @@ struct FlacWriterSetup {
   uint32_t rate_hz;
   int bits;               // 8, 16, 24 or 32
   uint64_t total_frames;  // 0 when not known
+  // Vorbis comments, each "NAME=value", written before the first frame
+  // when there are any, and PICTURE blocks after them (null: none).
+  std::vector<std::string> comments;
+  const std::vector<FLAC__StreamMetadata*>* pictures = nullptr;
 };
 
 class FlacWriter {
@@ -44,6 +52,7 @@ class FlacWriter {
   struct Callbacks;  // libFLAC's, in the source file
 
   bool encode(const uint8_t* from, size_t frames);
+  bool set_metadata(const FlacWriterSetup& setup);
 
   File& file_;
   bool seekable_;
@@ -57,6 +66,8 @@ class FlacWriter {
   uint8_t carry_[8] = {};
   size_t carry_fill_ = 0;
   std::vector<int32_t> samples_;
+  // The blocks before the first frame, owned here until the encoder goes.
+  std::vector<FLAC__StreamMetadata*> metadata_;
 };
 
 }  // namespace rpkt

@@ -5,6 +5,7 @@
 #include "formats/extension_table.h"
 #include "formats/flac_side.h"
 #include "formats/path.h"
+#include "formats/tags/aiff_texts.h"
 #include "formats/wav_side.h"
 
 namespace rpkt {
@@ -39,15 +40,16 @@ uint64_t resolve_input_side(ConvSettings& settings, FormatCode input_code,
   } else if (is_open_format(input_code)) {
     set_open_side(settings, kInputSide, *find_format(input_code), 2, 44100);
   } else if (input_code == kFormatWAV) {
-    return resolve_wav_input(settings, input, read_ahead, read_ahead_size);
+    return resolve_wav_input(settings, input, read_ahead, read_ahead_size,
+                             tags);
   } else if (input_code == kFormatFLAC) {
     return resolve_flac_input(settings, input, flac, read_ahead,
-                              read_ahead_size);
+                              read_ahead_size, tags);
   } else if (input_code == kFormatAIFF) {
     std::vector<AiffText> texts;
     const uint64_t length =
         resolve_aiff_input(settings, input, read_ahead, read_ahead_size, texts);
-    (void)tags;
+    read_aiff_texts(texts, tags);
     return length;
   } else {
     fatal(Text::kInputExtension);
@@ -87,7 +89,7 @@ FormatCode name_output(std::string& output_name, FormatCode input_code,
 }
 
 void resolve_output_side(ConvSettings& settings, FormatCode output_code,
-                         File& output, FlacSides& flac,
+                         File& output, FlacSides& flac, const Tags& tags,
                          const OutputStart& start) {
   if (is_fixed_family(output_code)) {
     set_side_from_table(settings, kOutputSide, *find_format(output_code));
@@ -95,9 +97,9 @@ void resolve_output_side(ConvSettings& settings, FormatCode output_code,
     set_open_side(settings, kOutputSide, *find_format(output_code),
                   settings.channels[kInputSide], settings.rate[kInputSide]);
   } else if (output_code == kFormatWAV) {
-    resolve_wav_output(settings, output, start);
+    resolve_wav_output(settings, output, start, tags);
   } else if (output_code == kFormatFLAC) {
-    resolve_flac_output(settings, output, flac, start);
+    resolve_flac_output(settings, output, flac, start, tags);
   } else if (output_code == kFormatAIFF) {
     resolve_aiff_output(settings, output, start);
   } else {

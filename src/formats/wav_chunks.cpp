@@ -40,7 +40,36 @@ uint64_t data_length(uint32_t size, bool have_ds64, uint64_t ds64_length) {
   return length == 0 ? kToEndOfFile : length;
 }
 
+// A LIST body of at most kWavListKept bytes, kept; `rest` is left at what
+// is still to skip.
+Got keep_list(const WavSource& source, uint32_t size, uint64_t& rest,
+              std::vector<std::string>& lists) {
+  if (size > kWavListKept) return Got::kAll;
+  std::string body(size, '\0');
+  const Got got =
+      read_exact(source, reinterpret_cast<uint8_t*>(&body[0]), body.size());
+  if (got == Got::kAll) lists.push_back(std::move(body));
+  rest -= size;
+  return got;
+}
+
 }  // namespace
+
+bool walk_wav_trailer(const WavSource& source, ByteOrder order,
+                      std::vector<std::string>& lists) {
+  uint8_t head[8] = {};
+  bool after_odd = false;
+  for (;;) {
+    Got got = read_header(source, after_odd, head);
+    const uint32_t size = get_u32(head + 4, order);
+    uint64_t rest = size;
+    if (got == Got::kAll && is_tag(head, "LIST"))
+      got = keep_list(source, size, rest, lists);
+    if (got == Got::kAll) got = skip_bytes(source, rest);
+    if (got != Got::kAll) return got != Got::kError;
+    after_odd = (size & 1) != 0;
+  }
+}
 
 WavChunks walk_wav_chunks(const WavSource& source) {
   uint8_t head[16];
@@ -84,6 +113,9 @@ WavChunks walk_wav_chunks(const WavSource& source) {
       ds64_length = get_u64(head + 8);
       have_ds64 = true;
       rest -= 16;
+    } else if (is_tag(head, "LIST")) {
+      got = keep_list(source, size, rest, chunks.lists);
+      if (got != Got::kAll) return ended(got);
     }
     got = skip_bytes(source, rest);
     if (got != Got::kAll) return ended(got);

@@ -4,10 +4,10 @@
 // "WAVE". Chunks follow from byte 12, each a four-byte id, a 32-bit body
 // size, the body, and a pad byte when the size is odd. Sizes and every
 // other field are little-endian, but big-endian in a RIFX file. The walk
-// keeps the "fmt " body, takes the 64-bit data length from "ds64" in an
-// RF64 or BW64 file, skips every other chunk (LIST, bext, JUNK, fact, PEAK,
-// any id) and stops after the header of "data", so that the source is left
-// at the first sample byte.
+// keeps the "fmt " body and the LIST bodies, takes the 64-bit data length
+// from "ds64" in an RF64 or BW64 file, skips every other chunk (bext, JUNK,
+// fact, PEAK, any id) and stops after the header of "data", so that the
+// source is left at the first sample byte.
 //
 // Some writers leave out the pad byte. So after an odd size the next
 // header is read from where the pad byte would be when the four bytes after
@@ -20,7 +20,8 @@
 // bytes or does not open as above, when it ends before "data" or inside a
 // chunk, when "data" comes before "fmt ", when "fmt " is shorter than 16
 // bytes, and when an extensible "fmt " (format tag 0xFFFE) is shorter than
-// 40. Nothing is allocated by a size read from the file, and any size up to
+// 40. Nothing is allocated by a size read from the file beyond a LIST body
+// kept, and any size up to
 // 2^32-1 is walked over: by one skip where the source can seek, by bounded
 // reads where it cannot (a pipe).
 #ifndef RPKT_FORMATS_WAV_CHUNKS_H_
@@ -28,6 +29,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "common/settings.h"
 #include "formats/byte_source.h"
@@ -41,6 +44,9 @@ using WavSource = ByteSource;
 
 // The part of a "fmt " body that is looked at: the extensible form's 40.
 constexpr size_t kWavFormatKept = 40;
+
+// The largest LIST chunk body that is kept for its tags.
+constexpr size_t kWavListKept = 1 << 20;
 
 enum class WavWalk {
   kFound,      // the source is at the first sample byte
@@ -60,9 +66,19 @@ struct WavChunks {
   // leave these, as does an interrupted run's provisional header. A length
   // past the end of the file reads to the end just as well.
   uint64_t data_length = kToEndOfFile;
+  // The bodies of the LIST chunks before "data", each of at most
+  // kWavListKept bytes (a longer one is skipped), in the order of the file.
+  std::vector<std::string> lists;
 };
 
 WavChunks walk_wav_chunks(const WavSource& source);
+
+// Reads the chunks from `source`, which is past the sample data and its pad
+// byte, to the end of the file or the first that does not fit, and appends
+// the LIST bodies kept as the walk keeps them to `lists`. Returns false on
+// a read error.
+bool walk_wav_trailer(const WavSource& source, ByteOrder order,
+                      std::vector<std::string>& lists);
 
 }  // namespace rpkt
 

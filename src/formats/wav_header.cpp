@@ -103,14 +103,14 @@ uint64_t wav_max_data_length(const ConvSettings& settings) {
 }
 
 void build_wav_header(WavHeader& header, const ConvSettings& settings,
-                      uint32_t data_length) {
+                      uint32_t data_length, uint32_t trailer) {
   uint8_t* h = header.bytes;
   header.size = riff_header_size(settings);
   const bool streaming = data_length == kWavStreamingLength;
   put_tag(h + 0, "RIFF");
-  put_u32(h + 4, streaming
-                     ? kWavStreamingLength
-                     : data_length + static_cast<uint32_t>(header.size) - 8);
+  put_u32(h + 4, streaming ? kWavStreamingLength
+                           : data_length + trailer +
+                                 static_cast<uint32_t>(header.size) - 8);
   put_tag(h + 8, "WAVE");
   const uint32_t frames = streaming
                               ? kWavStreamingLength
@@ -121,7 +121,7 @@ void build_wav_header(WavHeader& header, const ConvSettings& settings,
 }
 
 void build_rf64_header(WavHeader& header, const ConvSettings& settings,
-                       uint64_t data_length) {
+                       uint64_t data_length, uint64_t trailer) {
   uint8_t* h = header.bytes;
   header.size = riff_header_size(settings) + kDs64ChunkSize;
   const uint64_t frames = data_length / header_block_align(settings);
@@ -130,7 +130,7 @@ void build_rf64_header(WavHeader& header, const ConvSettings& settings,
   put_tag(h + 8, "WAVE");
   put_tag(h + 12, "ds64");
   put_u32(h + 16, 28);
-  put_u64(h + 20, data_length + (header.size - 8));
+  put_u64(h + 20, data_length + trailer + (header.size - 8));
   put_u64(h + 28, data_length);
   put_u64(h + 36, frames);
   put_u32(h + 44, 0);  // no table of chunk sizes

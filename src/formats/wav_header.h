@@ -57,17 +57,20 @@ size_t wav_header_size(const ConvSettings& settings);
 uint64_t wav_max_data_length(const ConvSettings& settings);
 
 // Fills a RIFF header from the output side of `settings`; `data_length` is
-// at most wav_max_data_length, or kWavStreamingLength.
+// at most wav_max_data_length, or kWavStreamingLength. The RIFF size also
+// counts the `trailer` bytes that follow the samples (a pad byte and a LIST
+// chunk); data_length + trailer is at most wav_max_data_length.
 void build_wav_header(WavHeader& header, const ConvSettings& settings,
-                      uint32_t data_length);
+                      uint32_t data_length, uint32_t trailer = 0);
 
 // Fills an RF64 header: "RF64" with the RIFF size 0xFFFFFFFF, "WAVE", a
 // 28-byte "ds64" (the RIFF size, the data size and the frame count in 64
 // bits, and a table of 0 entries), "fmt " (and "fact", whose count is
 // 0xFFFFFFFF past 32 bits) as the RIFF header's, and "data" with the size
-// 0xFFFFFFFF. Any `data_length`.
+// 0xFFFFFFFF. Any `data_length`; the RIFF size counts the `trailer` bytes
+// too.
 void build_rf64_header(WavHeader& header, const ConvSettings& settings,
-                       uint64_t data_length);
+                       uint64_t data_length, uint64_t trailer = 0);
 
 }  // namespace rpkt
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "common/settings.h"
+#include "formats/tags/tags.h"
 #include "formats/written_side.h"
 #include "platform/file.h"
 
@@ -20,9 +21,12 @@ namespace rpkt {
 // `read_ahead_size` bytes of the file already read (standard input is told
 // apart by its first bytes), which the walk takes before the file's own. A
 // bad layout, an encoding that is not read and a rate that is none of the
-// six end the run, in that order of checking.
+// six end the run, in that order of checking. The LIST/INFO tags are added
+// to `tags`: those before the samples, and where the input is a regular
+// file of a known data length, those after them too.
 uint64_t resolve_wav_input(ConvSettings& settings, File& input,
-                           const uint8_t* read_ahead, size_t read_ahead_size);
+                           const uint8_t* read_ahead, size_t read_ahead_size,
+                           Tags& tags);
 
 // Fills the output side (width and sign from the input, channels and rate
 // from the output options or else the input) and writes the first header
@@ -31,16 +35,20 @@ uint64_t resolve_wav_input(ConvSettings& settings, File& input,
 // sample bytes are not known. The layout is chosen here and kept in
 // `settings` for the plan and the final header: RF64 when the length is
 // known before converting (`start.input_bytes`) and past what a RIFF header
-// holds, RIFF otherwise.
+// holds, RIFF otherwise. The RIFF size counts the LIST chunk of `tags`
+// (formats/tags/info_list.h) that follows the samples; a stream of unknown
+// length gets no tags.
 void resolve_wav_output(ConvSettings& settings, File& output,
-                        const OutputStart& start);
+                        const OutputStart& start, const Tags& tags);
 
-// Rewrites the header of an output that can seek with `data_length` sample
-// bytes, in place at its start through the open file, in the layout its
-// first header had. A RIFF header past its limit ends the run with
-// kOutputWrite.
+// Ends the samples with the LIST chunk of `tags`, after a pad byte when
+// their count is odd, and, where the output can seek, rewrites the header
+// with `data_length` sample bytes, in place at its start through the open
+// file, in the layout its first header had. A RIFF header past its limit
+// ends the run with kOutputWrite.
 void finish_wav_output(const ConvSettings& settings, File& output,
-                       uint64_t data_length);
+                       uint64_t data_length, const Tags& tags,
+                       const OutputStart& start);
 
 }  // namespace rpkt
 
