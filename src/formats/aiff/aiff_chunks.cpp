@@ -69,13 +69,14 @@ AiffChunks walk_aiff_chunks(const ByteSource& source) {
       if (got != Got::kAll) return ended(got);
       const uint32_t offset = get_u32(head, kBig);
       if (!open && offset > size - 8) return bad_layout();
-      got = skip_bytes(source, offset);
+      // Read, not skipped: the samples must start within the file.
+      got = skip_bytes({source.read, source.context}, offset);
       if (got != Got::kAll) return ended(got);
       chunks.data_length = data_length(size, offset);
       chunks.result = AiffWalk::kFound;
       return chunks;
     }
-    uint64_t rest = size + (size & 1u);
+    uint64_t rest = static_cast<uint64_t>(size) + (size & 1u);
     if (is_tag(head, "COMM")) {
       if (size < comm_needed) return bad_layout();
       const size_t kept = size < kAiffCommKept ? size : kAiffCommKept;

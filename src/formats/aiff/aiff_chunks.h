@@ -6,17 +6,18 @@
 // big-endian. The walk keeps the first bytes of "COMM", keeps the text
 // chunks "NAME", "AUTH", "(c) " and "ANNO" (each up to kAiffTextKept
 // bytes; a longer one is skipped), skips every other chunk, and stops
-// inside "SSND" after its offset and block size and the offset's bytes, so
+// inside "SSND" after its offset and block size and the offset's bytes
+// (read, never skipped, so that the samples start within the file), so
 // that the source is left at the first sample byte.
 //
 // The layout is bad, and nothing is found, when the file is shorter than 12
 // bytes or does not open as above, when it ends before "SSND" or inside a
-// chunk, when "SSND" comes before "COMM", when "COMM" is shorter than 18
-// bytes (22 in AIFF-C, which adds the compression type), and when "SSND"
-// is shorter than its offset and block size and the offset's bytes. Nothing
-// is allocated by a size read from the file beyond the text kept, and any
-// size is walked over: by one skip where the source can seek, by bounded
-// reads where it cannot.
+// chunk or inside the SSND offset's bytes, when "SSND" comes before "COMM",
+// when "COMM" is shorter than 18 bytes (22 in AIFF-C, which adds the
+// compression type), and when "SSND" is shorter than its offset and block size
+// and the offset's bytes. Nothing is allocated by a size read from the file
+// beyond the text kept, and any size is walked over: by one skip where the
+// source can seek, by bounded reads where it cannot.
 #ifndef RPKT_FORMATS_AIFF_AIFF_CHUNKS_H_
 #define RPKT_FORMATS_AIFF_AIFF_CHUNKS_H_
 
