@@ -193,6 +193,58 @@ def wav_header_seeds():
     return seeds
 
 
+def be_chunk(tag, body):
+    return tag + struct.pack(">I", len(body)) + body + b"\0" * (len(body) & 1)
+
+
+def extended(hz):
+    """`hz`, a whole number, as an 80-bit extended float."""
+    top = hz.bit_length() - 1
+    return struct.pack(">HQ", 16383 + top, hz << (63 - top))
+
+
+def aiff(comm_body, samples, compressed=False, extra=b"", offset=0):
+    body = (b"AIFC" if compressed else b"AIFF") + extra + be_chunk(
+        b"COMM", comm_body) + be_chunk(
+        b"SSND", struct.pack(">II", offset, 0) + b"\0" * offset + samples)
+    return b"FORM" + struct.pack(">I", len(body)) + body
+
+
+def comm(channels, frames, bits, hz, compression=None):
+    body = struct.pack(">HIH", channels, frames, bits) + extended(hz)
+    return body + (compression + b"\0\0" if compression else b"")
+
+
+def aiff_header_seeds():
+    seeds = {}
+    samples = tone(8, 2)
+    for hz in RATES_HZ:
+        seeds["ok_%d" % hz] = aiff(comm(2, 4, 16, hz), samples)
+    text = be_chunk(b"NAME", b"Take") + be_chunk(b"ANNO", b"odd")
+    for kind in (b"NONE", b"sowt", b"fl32", b"fl64", b"ulaw", b"alaw", b"ima4"):
+        seeds["aifc_" + kind.decode()] = aiff(
+            comm(1, 8, 32 if kind == b"fl32" else 16, 44100, kind), samples,
+            True, be_chunk(b"FVER", b"\xa2\x80\x51\x40"))
+    seeds["texts_offset"] = aiff(comm(1, 3, 8, 22050), b"abc", False, text, 5)
+    seeds["three_channels"] = aiff(comm(3, 1, 16, 48000), samples)
+    seeds["old_rate"] = aiff(comm(1, 8, 8, 22254), samples)
+    seeds["short"] = aiff(comm(1, 8, 16, 44100), samples)[:30]
+    return seeds
+
+
+def tags_seeds():
+    info = (b"INFO" + chunk(b"INAM", "題名".encode("cp932") + b"\0") +
+            chunk(b"IART", b"Someone\0") + chunk(b"ITRK", b"3\0") +
+            chunk(b"ICMT", b"\x85\x40\0"))
+    texts = b"\0\x04Take\x01\x03Ann\x03\x05Notes"
+    return {
+        "info": bytes([(len(info) + 3) // 4]) + info + b"\0" * (-len(info) % 4),
+        "info_and_texts": bytes([(len(info) + 3) // 4]) + info +
+        b"\0" * (-len(info) % 4) + texts,
+        "texts_only": b"\0" + texts,
+    }
+
+
 def engine_seed(in_coding, out_coding, flags, in_rate, out_rate, volume,
                 length, cuts, samples):
     head = bytes([in_coding, out_coding, flags, in_rate, out_rate])
@@ -305,6 +357,18 @@ def whole_run_seeds():
             [b"in.WAV", b"out.M48"],
             riff(fmt(1, 2, 44100, 24) + chunk(b"LIST", b"INFO") +
                  chunk(b"data", tone(3000, 1) * 3) + chunk(b"id3 ", b"x"))),
+        "wav_tags_to_wav": run_seed(
+            [b"in.WAV", b"o.WAV"],
+            riff(fmt(1, 1, 22050, 8) + chunk(b"data", b"abc") + chunk(
+                b"LIST", b"INFO" + chunk(b"INAM", b"Take\0") +
+                chunk(b"IART", "歌手".encode("cp932") + b"\0")))),
+        "aiff_in_out": run_seed(
+            [b"in.aif", b"o.AIF"],
+            aiff(comm(1, 3, 8, 22050), b"abc", False,
+                 be_chunk(b"NAME", b"Take"))),
+        "aifc_sowt_to_wav": run_seed(
+            [b"in.aifc", b"o.WAV"],
+            aiff(comm(2, 4, 16, 44100, b"sowt"), tone(8, 2), True)),
         "wav_float": run_seed([b"in.WAV"], riff(extensible(3, 1, 16000, 32) +
                                                 chunk(b"data", tone(500, 2)))),
         "wav_rf64": run_seed([b"in.WAV", b"-m", b"o.WAV"], riff(
@@ -414,6 +478,8 @@ def main():
         "band_limited_fuzz": band_limited_seeds(),
         "whole_run_fuzz": whole_run_seeds(),
         "flac_input_fuzz": flac_input_seeds(),
+        "aiff_header_fuzz": aiff_header_seeds(),
+        "tags_fuzz": tags_seeds(),
     }
     for target, seeds in targets.items():
         folder = os.path.join(out, target)

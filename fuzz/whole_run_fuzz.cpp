@@ -24,9 +24,10 @@
 // the usage text, the version line or a line of progress marks at the
 // end; on 1 one of the
 // failure messages at the end; the input's bytes as they were; and after a
-// successful run every WAV file in the folder, and a WAV written to
-// standard output, carrying the lengths its size gives (its input is then
-// always a regular file, so the length is exact).
+// successful run every WAV and AIFF file in the folder, and a WAV written
+// to standard output, carrying the lengths its size gives (its input is
+// then always a regular file, so the length is exact), a WAV's LIST chunk
+// after its samples counted.
 #include <fcntl.h>
 #include <poll.h>
 #include <sanitizer/lsan_interface.h>
@@ -70,7 +71,8 @@ constexpr rpkt::Text kFailures[] = {
     rpkt::Text::kNoBandLimited,   rpkt::Text::kFlacHeader,
     rpkt::Text::kFlacFormat,      rpkt::Text::kFlacRate,
     rpkt::Text::kFlacNotBuilt,    rpkt::Text::kUnknownOption,
-    rpkt::Text::kOutputExists,
+    rpkt::Text::kOutputExists,    rpkt::Text::kAiffHeader,
+    rpkt::Text::kAiffFormat,      rpkt::Text::kAiffRate,
 };
 
 std::string g_base;           // parent folder of every run's folder
@@ -356,8 +358,17 @@ uint32_t get_u32(const std::string& bytes, size_t at) {
   return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
 }
 
+uint32_t get_be32(const std::string& bytes, size_t at) {
+  auto byte = [&](size_t i) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i]));
+  };
+  return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+}
+
 // The header is 44 bytes, or in the extensible form 68, or 80 with the
-// fact chunk of a float file; "data" is its last chunk.
+// fact chunk of a float file; "data" is its last chunk. The samples fill
+// the file, or are followed by a pad byte when odd and a LIST chunk that
+// ends the file.
 void check_wav_lengths(const std::string& bytes) {
   FUZZ_CHECK(bytes.size() >= 44);
   FUZZ_CHECK(get_u32(bytes, 4) == bytes.size() - 8);
@@ -367,7 +378,24 @@ void check_wav_lengths(const std::string& bytes) {
                       : bytes.compare(60, 4, "fact") == 0 ? 80
                                                           : 68;
   FUZZ_CHECK(bytes.size() >= size && bytes.compare(size - 8, 4, "data") == 0);
-  FUZZ_CHECK(get_u32(bytes, size - 4) == bytes.size() - size);
+  const uint64_t data = get_u32(bytes, size - 4);
+  FUZZ_CHECK(data <= bytes.size() - size);
+  if (data == bytes.size() - size) return;
+  const size_t list = size + data + (data & 1);
+  FUZZ_CHECK(list + 8 <= bytes.size());
+  FUZZ_CHECK(bytes.compare(list, 4, "LIST") == 0);
+  FUZZ_CHECK(get_u32(bytes, list + 4) == bytes.size() - list - 8);
+}
+
+// FORM holds the whole file, and SSND the samples and their pad byte.
+void check_aiff_lengths(const std::string& bytes) {
+  FUZZ_CHECK(bytes.size() >= 54);
+  FUZZ_CHECK(get_be32(bytes, 4) == bytes.size() - 8);
+  const size_t ssnd = bytes.compare(8, 4, "AIFC") == 0 ? 76 : 38;
+  FUZZ_CHECK(bytes.size() >= ssnd + 16);
+  FUZZ_CHECK(bytes.compare(ssnd, 4, "SSND") == 0);
+  const uint64_t size = get_be32(bytes, ssnd + 4);
+  FUZZ_CHECK(ssnd + 8 + size + (size & 1) == bytes.size());
 }
 
 void check_wav_outputs(const std::string& dir, const std::string& input_path) {
@@ -382,10 +410,10 @@ void check_wav_outputs(const std::string& dir, const std::string& input_path) {
     struct stat file_stat;
     if (::stat(path.c_str(), &file_stat) != 0) continue;
     if (have_input && file_stat.st_ino == input_stat.st_ino) continue;
-    if (rpkt::classify_extension(it->path().filename().string()) !=
-        rpkt::kFormatWAV)
-      continue;
-    check_wav_lengths(read_all(path));
+    const rpkt::FormatCode code =
+        rpkt::classify_extension(it->path().filename().string());
+    if (code == rpkt::kFormatWAV) check_wav_lengths(read_all(path));
+    if (code == rpkt::kFormatAIFF) check_aiff_lengths(read_all(path));
   }
 }
 
