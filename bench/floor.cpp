@@ -7,9 +7,10 @@
 //   rpkt_floor JOB IN OUT
 //
 // JOB is one of the names in kJobs below, as the throughput script names
-// its rows. A WAV input is read from its "data" chunk on; a WAV output
-// gets the header of its samples first: 44 bytes, or for 24-bit samples
-// the 68 of the extensible form.
+// its rows. A WAV input is read from its "data" chunk on, an AIFF input
+// from its first sample byte in "SSND"; a WAV output gets the header of
+// its samples first: 44 bytes, or for 24-bit samples the 68 of the
+// extensible form.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -25,9 +26,11 @@ constexpr size_t kBlock = size_t{1} << 18;
 
 // What one job reads, converts and writes. `convert` takes whole input
 // frames and returns the output bytes.
+enum Header { kNoHeader, kWavIn, kAiffIn };
+
 struct Job {
   const char* name;
-  bool wav_in;
+  Header in_header;
   int wav_out_bits;  // 0: no WAV header; 8, 16 or 24: stereo 44.1 kHz
   size_t in_frame;
   size_t (*convert)(const uint8_t* in, size_t frames, uint8_t* out);
@@ -197,23 +200,24 @@ size_t fallen96(const uint8_t* in, size_t frames, uint8_t* out) {
 
 // clang-format off
 const Job kJobs[] = {
-    {"S44>WAV", false, 16, 4, swap16},
-    {"PC8>WAV", false, 8, 2, flip8},
-    {"P16>PHL", false, 0, 4, swap16},
-    {"WAV>S44", true, 0, 4, swap16},
-    {"ffWAV>S44", true, 0, 4, swap16},
-    {"WAV24>S44", true, 0, 6, top16},
-    {"WAVf32>S44", true, 0, 8, round_floats},
-    {"P16>WAV", false, 16, 4, copy},
-    {"WAV>P16", true, 0, 4, copy},
-    {"S44>PHL", false, 0, 4, copy},
-    {"S44>S44", false, 0, 4, copy},
-    {"S44>M22", false, 0, 4, mono_halved},
-    {"M16>S48", false, 0, 2, stereo_tripled},
-    {"-v128 S44>S44", false, 0, 4, scale},
-    {"M44>S48", false, 0, 2, stereo_raised},
-    {"-v128 WAV24>WAV", true, 24, 6, scale24},
-    {"WAV96>S44", true, 0, 4, fallen96},
+    {"S44>WAV", kNoHeader, 16, 4, swap16},
+    {"PC8>WAV", kNoHeader, 8, 2, flip8},
+    {"P16>PHL", kNoHeader, 0, 4, swap16},
+    {"WAV>S44", kWavIn, 0, 4, swap16},
+    {"ffWAV>S44", kWavIn, 0, 4, swap16},
+    {"WAV24>S44", kWavIn, 0, 6, top16},
+    {"WAVf32>S44", kWavIn, 0, 8, round_floats},
+    {"P16>WAV", kNoHeader, 16, 4, copy},
+    {"WAV>P16", kWavIn, 0, 4, copy},
+    {"S44>PHL", kNoHeader, 0, 4, copy},
+    {"S44>S44", kNoHeader, 0, 4, copy},
+    {"S44>M22", kNoHeader, 0, 4, mono_halved},
+    {"M16>S48", kNoHeader, 0, 2, stereo_tripled},
+    {"-v128 S44>S44", kNoHeader, 0, 4, scale},
+    {"M44>S48", kNoHeader, 0, 2, stereo_raised},
+    {"-v128 WAV24>WAV", kWavIn, 24, 6, scale24},
+    {"WAV96>S44", kWavIn, 0, 4, fallen96},
+    {"AIF>WAV", kAiffIn, 16, 4, swap16},
 };
 // clang-format on
 
@@ -278,6 +282,27 @@ uint32_t skip_to_data(int fd) {
   }
 }
 
+uint32_t get_be32(const uint8_t* at) {
+  return static_cast<uint32_t>(at[0]) << 24 | at[1] << 16 | at[2] << 8 | at[3];
+}
+
+// Walks an AIFF's chunks to the first sample byte of "SSND"; returns the
+// sample bytes.
+uint32_t skip_to_samples(int fd) {
+  uint8_t h[12];
+  read_full(fd, h, 12);
+  for (;;) {
+    read_full(fd, h, 8);
+    const uint32_t size = get_be32(h + 4);
+    if (std::memcmp(h, "SSND", 4) == 0) {
+      read_full(fd, h, 8);
+      lseek(fd, get_be32(h), SEEK_CUR);
+      return size - 8 - get_be32(h);
+    }
+    lseek(fd, size + (size & 1), SEEK_CUR);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -299,8 +324,10 @@ int main(int argc, char** argv) {
   // A WAV output holds as many bytes as the input's samples: its jobs keep
   // the width and the rate.
   uint32_t sample_bytes = 0;
-  if (job->wav_in) {
+  if (job->in_header == kWavIn) {
     sample_bytes = skip_to_data(in);
+  } else if (job->in_header == kAiffIn) {
+    sample_bytes = skip_to_samples(in);
   } else {
     sample_bytes = static_cast<uint32_t>(lseek(in, 0, SEEK_END));
     lseek(in, 0, SEEK_SET);
