@@ -77,11 +77,14 @@ void build_any(const uint8_t* data, size_t size) {
   s.rate[rpkt::kOutputSide] = kRates[(data[1] >> 1) % 6];
   const uint64_t frame = static_cast<uint64_t>(
       rpkt::frame_bytes(coding, s.channels[rpkt::kOutputSide]));
+  const size_t header_size = rpkt::build_aiff_header(s, 0).size;
   uint64_t length = (static_cast<uint64_t>(data[2]) << 24 | data[3] << 16 |
                      data[4] << 8 | data[5]) %
-                    (rpkt::kAiffMaxDataLength + 1);
+                    (rpkt::aiff_max_data_length(header_size) + 1);
   length -= length % frame;
   const rpkt::AiffHeader header = rpkt::build_aiff_header(s, length);
+  FUZZ_CHECK(header.size == header_size);
+  FUZZ_CHECK(header.size + length + (length & 1) <= 0x7FFFFFFFu);
   MemoryFile file{header.bytes, header.size};
   const rpkt::AiffChunks chunks =
       rpkt::walk_aiff_chunks({&read_memory, &file, &seek_memory});

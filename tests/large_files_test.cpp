@@ -149,6 +149,31 @@ TEST(LargeFiles, WavStreamEitherSideOfTheRiffLimitConverts) {
   }
 }
 
+// An AIFF output holds at most 0x7FFFFFFF bytes, its 54-byte header and the
+// pad byte of an odd length included: 8-bit mono samples of 0x7FFFFFC8
+// bytes fit, one more does not. To the null device, a stream, the length
+// is known from the input's size and refused before anything is written.
+TEST(LargeFiles, AiffOutputPastItsLimitFails) {
+  if (!kOptimised) GTEST_SKIP() << kWhySkipped;
+  for (const uint64_t size : {0x7FFFFFC9ull, 0x7FFFFFC8ull}) {
+    TempDir dir;
+    ASSERT_TRUE(make_sparse(dir.file("BIG.PC8"), size, ""));
+    std::filesystem::create_symlink("/dev/null", dir.file("OUT.AIF"));
+    RunResult r = run_rpkt({"-m", "-f0", "BIG.PC8", "OUT.AIF"}, dir.path());
+    const std::string input_report =
+        report(true, "BIG.PC8", {8, false, 48000, false});
+    if (size == 0x7FFFFFC8ull) {
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.out, input_report +
+                           report(false, "OUT.AIF", {8, false, 48000, false}) +
+                           std::string(size / 16384 + 1, '*') + "\n");
+    } else {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out, input_report + sjis("出力ファイルに書き込めません\n"));
+    }
+  }
+}
+
 // An exact length of 0xFFFFFFFF bytes (8-bit mono, 4 GiB less one frame)
 // is past the RIFF limit as well: it is no streaming size, and converts.
 TEST(LargeFiles, ExactLengthOfAllOnesConverts) {

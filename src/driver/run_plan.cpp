@@ -71,7 +71,7 @@ RunPlan plan_run(const ConvSettings& settings, const InputExtent& input,
                       : aiff ? aiff_header_size(settings)
                              : 0;
   plan.max_total = riff   ? wav_max_data_length(settings)
-                   : aiff ? kAiffMaxDataLength
+                   : aiff ? aiff_max_data_length(settings)
                           : UINT64_MAX;
   // A FLAC output is encoded: its samples never pass unchanged.
   plan.copy_chunks =

@@ -6,7 +6,7 @@
 // an AIFF-C file of type "fl32" or "fl64", with its "FVER" chunk (92
 // bytes). The FORM size counts the pad byte, and so every size holds the
 // whole file: the most sample bytes are those that keep the file within
-// 0x7FFFFFFF bytes.
+// 0x7FFFFFFF bytes, the pad byte included.
 #ifndef RPKT_FORMATS_AIFF_AIFF_HEADER_H_
 #define RPKT_FORMATS_AIFF_AIFF_HEADER_H_
 
@@ -19,9 +19,11 @@ namespace rpkt {
 
 constexpr size_t kAiffHeaderMax = 92;
 
-// The most sample bytes an output holds: the header and the pad byte
-// within 0x7FFFFFFF bytes, for either header.
-constexpr uint64_t kAiffMaxDataLength = 0x7FFFFFFFu - kAiffHeaderMax - 1;
+// The most sample bytes an output behind a header of `header_size` bytes
+// holds: one more, with its pad byte, would pass 0x7FFFFFFF bytes.
+constexpr uint64_t aiff_max_data_length(size_t header_size) {
+  return 0x7FFFFFFFu - header_size - 1;
+}
 
 // The big-endian coding that an output of `coding` is written in: 16-bit
 // samples low byte first become high byte first, and so on. 8-bit samples
@@ -35,7 +37,7 @@ struct AiffHeader {
 
 // The header of the output side of `settings` (whose coding is one of
 // aiff_coding's) for `data_length` sample bytes, at most
-// kAiffMaxDataLength.
+// aiff_max_data_length of its size.
 AiffHeader build_aiff_header(const ConvSettings& settings,
                              uint64_t data_length);
 

@@ -11,7 +11,7 @@ namespace rpkt {
 namespace {
 
 AiffHeader header_for(const ConvSettings& settings, uint64_t data_length) {
-  if (data_length > kAiffMaxDataLength) fatal(Text::kOutputWrite);
+  if (data_length > aiff_max_data_length(settings)) fatal(Text::kOutputWrite);
   return build_aiff_header(settings, data_length);
 }
 
@@ -20,8 +20,8 @@ AiffHeader header_for(const ConvSettings& settings, uint64_t data_length) {
 AiffHeader open_header(const ConvSettings& settings) {
   const uint64_t frame = static_cast<uint64_t>(frame_bytes(
       settings.coding[kOutputSide], settings.channels[kOutputSide]));
-  return build_aiff_header(settings,
-                           kAiffMaxDataLength - kAiffMaxDataLength % frame);
+  const uint64_t most = aiff_max_data_length(settings);
+  return build_aiff_header(settings, most - most % frame);
 }
 
 }  // namespace
@@ -65,6 +65,10 @@ void resolve_aiff_output(ConvSettings& settings, File& output,
 
 size_t aiff_header_size(const ConvSettings& settings) {
   return build_aiff_header(settings, 0).size;
+}
+
+uint64_t aiff_max_data_length(const ConvSettings& settings) {
+  return aiff_max_data_length(aiff_header_size(settings));
 }
 
 void finish_aiff_output(const ConvSettings& settings, File& output,

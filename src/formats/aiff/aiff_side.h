@@ -36,8 +36,10 @@ uint64_t resolve_aiff_input(ConvSettings& settings, File& input,
 void resolve_aiff_output(ConvSettings& settings, File& output,
                          const OutputStart& start);
 
-// Bytes of the header that resolve_aiff_output writes.
+// Bytes of the header that resolve_aiff_output writes, and the most sample
+// bytes that may follow it.
 size_t aiff_header_size(const ConvSettings& settings);
+uint64_t aiff_max_data_length(const ConvSettings& settings);
 
 // Ends the samples with their pad byte when their count is odd and, where
 // the output can seek, rewrites the header with `data_length` sample bytes.
