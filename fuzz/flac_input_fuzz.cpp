@@ -12,11 +12,15 @@
 // frames than STREAMINFO's total. Frames past a non-zero total are beyond
 // what the stream declares: libFLAC may end the stream at the total or go
 // on, so there the reader need only hand out a prefix of the model's bytes
-// (a run reads a FLAC input only up to its total).
+// (a run reads a FLAC input only up to its total). The comments and the
+// pictures must be those that libFLAC reads from a file that opens with
+// "fLaC" when asked for them alone, and none when it finds one damaged.
 #include <FLAC/stream_decoder.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "check.h"
@@ -107,6 +111,71 @@ bool run_model(Model& m) {
   return metadata && !header_error;
 }
 
+struct TagModel {
+  MemoryFile memory{nullptr, 0};
+  std::vector<std::string> comments;
+  size_t pictures = 0;
+  bool damaged = false;
+};
+
+FLAC__StreamDecoderReadStatus tags_read(const FLAC__StreamDecoder*,
+                                        FLAC__byte buffer[], size_t* bytes,
+                                        void* data) {
+  TagModel& m = *static_cast<TagModel*>(data);
+  *bytes = static_cast<size_t>(read_memory(&m.memory, buffer, *bytes));
+  return *bytes == 0 ? FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM
+                     : FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
+}
+
+FLAC__StreamDecoderWriteStatus tags_frame(const FLAC__StreamDecoder*,
+                                          const FLAC__Frame*,
+                                          const FLAC__int32* const[], void*) {
+  return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+}
+
+void tags_metadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* b,
+                   void* data) {
+  TagModel& m = *static_cast<TagModel*>(data);
+  if (b->type == FLAC__METADATA_TYPE_PICTURE) ++m.pictures;
+  if (b->type != FLAC__METADATA_TYPE_VORBIS_COMMENT) return;
+  for (uint32_t i = 0; i < b->data.vorbis_comment.num_comments; ++i)
+    m.comments.emplace_back(
+        reinterpret_cast<const char*>(b->data.vorbis_comment.comments[i].entry),
+        b->data.vorbis_comment.comments[i].length);
+}
+
+void tags_error(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus,
+                void* data) {
+  static_cast<TagModel*>(data)->damaged = true;
+}
+
+// The comments and pictures of a file that opens with "fLaC", as libFLAC
+// reads them when asked for them alone; none when a block is damaged.
+TagModel run_tag_model(const uint8_t* data, size_t size) {
+  TagModel m;
+  m.memory = {data, size};
+  if (size < 4 || std::memcmp(data, "fLaC", 4) != 0) return m;
+  FLAC__StreamDecoder* decoder = FLAC__stream_decoder_new();
+  FUZZ_CHECK(decoder != nullptr);
+  FLAC__stream_decoder_set_metadata_ignore(decoder,
+                                           FLAC__METADATA_TYPE_STREAMINFO);
+  FLAC__stream_decoder_set_metadata_respond(decoder,
+                                            FLAC__METADATA_TYPE_VORBIS_COMMENT);
+  FLAC__stream_decoder_set_metadata_respond(decoder,
+                                            FLAC__METADATA_TYPE_PICTURE);
+  FUZZ_CHECK(FLAC__stream_decoder_init_stream(
+                 decoder, &tags_read, nullptr, nullptr, nullptr, nullptr,
+                 &tags_frame, &tags_metadata, &tags_error,
+                 &m) == FLAC__STREAM_DECODER_INIT_STATUS_OK);
+  FLAC__stream_decoder_process_until_end_of_metadata(decoder);
+  FLAC__stream_decoder_delete(decoder);
+  if (m.damaged) {
+    m.comments.clear();
+    m.pictures = 0;
+  }
+  return m;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -127,6 +196,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK((opened == rpkt::FlacOpen::kChannels) == (model.channels > 2));
   if (opened != rpkt::FlacOpen::kOk) return 0;
   FUZZ_CHECK(reader.info().total_frames == model.total);
+  const TagModel tags = run_tag_model(data + 1, size - 1);
+  FUZZ_CHECK(reader.comments() == tags.comments);
+  FUZZ_CHECK(reader.pictures().size() == tags.pictures);
 
   std::vector<uint8_t> got;
   std::vector<uint8_t> buffer(piece);

@@ -128,6 +128,15 @@ def flac_input_seeds():
         flipped = bytearray(good)
         flipped[len(good) // 2] ^= 0x40
         seeds["flipped"] = bytes([4]) + bytes(flipped)
+    if files["tagged"] is not None:
+        # A PICTURE block after STREAMINFO, which the tagged file does not
+        # end the metadata with.
+        mime, image = b"image/png", b"\x89PNG\r\n\x1a\n" + bytes(24)
+        body = (struct.pack(">II", 3, len(mime)) + mime +
+                struct.pack(">IIIIII", 0, 1, 1, 24, 0, len(image)) + image)
+        tagged = files["tagged"]
+        seeds["picture"] = (bytes([1]) + tagged[:42] + b"\x06" +
+                            len(body).to_bytes(3, "big") + body + tagged[42:])
     seeds["magic_alone"] = b"\x05fLaC"
     seeds["garbage"] = b"\x01fLaC" + bytes(range(7, 250, 3))
     return seeds

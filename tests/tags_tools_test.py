@@ -7,7 +7,8 @@ AIFF text chunks, written and read back by other programs.
   counting the LIST chunk after the samples.
 - A FLAC tagged by flac (-T, a lower-case name, DESCRIPTION, a field with
   no INFO id, a picture) becomes a WAV with the mapped fields, and a FLAC
-  that keeps every field and the picture.
+  that keeps every field and the picture; with its picture block damaged,
+  it gives the same samples and no tags.
 - A hand-laid WAV with a Shift-JIS LIST/INFO after an odd data chunk, one
   value UTF-8 and one neither, becomes a FLAC with the text in UTF-8 and
   the undecodable value dropped.
@@ -127,6 +128,42 @@ def check_flac_fields(binary, work):
     return None
 
 
+def damage_picture(path):
+    """Gives the first PICTURE block a MIME length past the block."""
+    with open(path, "rb") as f:
+        data = bytearray(f.read())
+    at = 4
+    while True:
+        kind, last = data[at] & 0x7F, data[at] & 0x80
+        if kind == 6:
+            data[at + 8:at + 12] = b"\x7f\xff\xff\xff"
+            break
+        if last:
+            raise RuntimeError("no PICTURE block")
+        at += 4 + int.from_bytes(data[at + 1:at + 4], "big")
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def check_damaged_picture(binary, work):
+    tone(work)
+    with open(os.path.join(work, "cover.png"), "wb") as f:
+        f.write(tiny_png())
+    run(["flac", "-s", "-f", "-T", "TITLE=Lost", "--picture=3||||cover.png",
+         "-o", "in.flac", "tone.wav"], work)
+    run([binary, "in.flac", "whole.wav"], work)
+    damage_picture(os.path.join(work, "in.flac"))
+    run([binary, "in.flac", "damaged.wav"], work)
+    with open(os.path.join(work, "whole.wav"), "rb") as f:
+        whole = f.read()
+    with open(os.path.join(work, "damaged.wav"), "rb") as f:
+        damaged = f.read()
+    size = struct.unpack_from("<I", whole, 40)[0]
+    if damaged[44:] != whole[44:44 + size] or b"LIST" in damaged:
+        return "a damaged picture block cost more than the tags"
+    return None
+
+
 def check_sjis_info(binary, work):
     with open(os.path.join(work, "in.wav"), "wb") as f:
         f.write(sjis_wav())
@@ -190,6 +227,7 @@ def check_streams(binary, work):
 CHECKS = [
     ("WAV to FLAC and back", check_wav_to_flac_and_back),
     ("FLAC fields", check_flac_fields),
+    ("damaged FLAC picture", check_damaged_picture),
     ("Shift-JIS LIST/INFO", check_sjis_info),
     ("AIFF text chunks", check_aiff_texts),
     ("WAV streams", check_streams),

@@ -56,10 +56,20 @@ void put_frames(const int32_t* const planes[], int channels, size_t frames,
 }  // namespace
 
 struct FlacReader::Callbacks {
+  // The tags' decoder reads the metadata read ahead, and ends there; the
+  // samples' decoder reads it again, then the source.
   static FLAC__StreamDecoderReadStatus read(const FLAC__StreamDecoder*,
                                             FLAC__byte buffer[], size_t* bytes,
                                             void* self) {
     FlacReader& reader = *static_cast<FlacReader*>(self);
+    size_t& at = reader.reading_tags_ ? reader.tags_at_ : reader.head_at_;
+    if (at < reader.head_.size() || reader.reading_tags_) {
+      *bytes = std::min(*bytes, reader.head_.size() - at);
+      std::memcpy(buffer, reader.head_.data() + at, *bytes);
+      at += *bytes;
+      return *bytes == 0 ? FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM
+                         : FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
+    }
     const int64_t got =
         reader.source_.read(reader.source_.context, buffer, *bytes);
     if (got < 0) {
@@ -98,6 +108,11 @@ struct FlacReader::Callbacks {
   static void metadata(const FLAC__StreamDecoder*,
                        const FLAC__StreamMetadata* block, void* self) {
     FlacReader& reader = *static_cast<FlacReader*>(self);
+    if (!reader.reading_tags_) {
+      if (block->type == FLAC__METADATA_TYPE_STREAMINFO)
+        keep_info(reader, block->data.stream_info);
+      return;
+    }
     if (block->type == FLAC__METADATA_TYPE_VORBIS_COMMENT) {
       const FLAC__StreamMetadata_VorbisComment& tags =
           block->data.vorbis_comment;
@@ -110,20 +125,22 @@ struct FlacReader::Callbacks {
     if (block->type == FLAC__METADATA_TYPE_PICTURE) {
       FLAC__StreamMetadata* picture = FLAC__metadata_object_clone(block);
       if (picture != nullptr) reader.pictures_.push_back(picture);
-      return;
     }
-    if (block->type != FLAC__METADATA_TYPE_STREAMINFO) return;
-    const FLAC__StreamMetadata_StreamInfo& info = block->data.stream_info;
+  }
+
+  static void error(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus,
+                    void* self) {
+    FlacReader& reader = *static_cast<FlacReader*>(self);
+    (reader.reading_tags_ ? reader.tags_damaged_ : reader.stream_error_) = true;
+  }
+
+  static void keep_info(FlacReader& reader,
+                        const FLAC__StreamMetadata_StreamInfo& info) {
     reader.info_.channels = static_cast<int>(info.channels);
     reader.info_.rate_hz = info.sample_rate;
     reader.info_.bits = static_cast<int>(info.bits_per_sample);
     reader.info_.total_frames = info.total_samples;
     reader.have_info_ = true;
-  }
-
-  static void error(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus,
-                    void* self) {
-    static_cast<FlacReader*>(self)->stream_error_ = true;
   }
 
   static bool fits_stream(const FlacStreamInfo& info,
@@ -137,8 +154,56 @@ FlacReader::FlacReader(FlacSource source) : source_(source) {}
 
 FlacReader::~FlacReader() {
   if (decoder_ != nullptr) FLAC__stream_decoder_delete(as_decoder(decoder_));
+  drop_tags();
+}
+
+void FlacReader::drop_tags() {
+  comments_.clear();
   for (FLAC__StreamMetadata* picture : pictures_)
     FLAC__metadata_object_delete(picture);
+  pictures_.clear();
+}
+
+bool FlacReader::read_ahead(size_t count) {
+  const size_t at = head_.size();
+  head_.resize(at + count);
+  const int64_t got = source_.read(source_.context, head_.data() + at, count);
+  if (got < 0) source_failed_ = true;
+  head_.resize(at + (got < 0 ? 0 : static_cast<size_t>(got)));
+  return head_.size() == at + count;
+}
+
+void FlacReader::read_head() {
+  if (!read_ahead(4) || std::memcmp(head_.data(), "fLaC", 4) != 0) return;
+  for (;;) {
+    if (!read_ahead(4)) return;
+    const uint8_t* block = head_.data() + head_.size() - 4;
+    const bool last = (block[0] & 0x80) != 0;
+    const size_t length = static_cast<size_t>(block[1]) << 16 |
+                          static_cast<size_t>(block[2]) << 8 | block[3];
+    if (head_.size() + length > kHeadKept || !read_ahead(length) || last)
+      return;
+  }
+}
+
+void FlacReader::read_tags() {
+  FLAC__StreamDecoder* decoder = FLAC__stream_decoder_new();
+  if (decoder == nullptr) return;
+  FLAC__stream_decoder_set_metadata_ignore(decoder,
+                                           FLAC__METADATA_TYPE_STREAMINFO);
+  FLAC__stream_decoder_set_metadata_respond(decoder,
+                                            FLAC__METADATA_TYPE_VORBIS_COMMENT);
+  FLAC__stream_decoder_set_metadata_respond(decoder,
+                                            FLAC__METADATA_TYPE_PICTURE);
+  reading_tags_ = true;
+  if (FLAC__stream_decoder_init_stream(
+          decoder, &Callbacks::read, nullptr, nullptr, nullptr, nullptr,
+          &Callbacks::frame, &Callbacks::metadata, &Callbacks::error,
+          this) == FLAC__STREAM_DECODER_INIT_STATUS_OK)
+    FLAC__stream_decoder_process_until_end_of_metadata(decoder);
+  FLAC__stream_decoder_delete(decoder);
+  reading_tags_ = false;
+  if (tags_damaged_) drop_tags();
 }
 
 SampleCoding FlacReader::coding() const {
@@ -154,13 +219,11 @@ FlacOpen FlacReader::open() {
   FLAC__StreamDecoder* decoder = FLAC__stream_decoder_new();
   decoder_ = decoder;
   if (decoder == nullptr) return FlacOpen::kNoMemory;
-  // STREAMINFO (libFLAC's default), the comments and the pictures are
-  // asked for: the other blocks are read past and never reach the
-  // metadata callback.
-  FLAC__stream_decoder_set_metadata_respond(decoder,
-                                            FLAC__METADATA_TYPE_VORBIS_COMMENT);
-  FLAC__stream_decoder_set_metadata_respond(decoder,
-                                            FLAC__METADATA_TYPE_PICTURE);
+  read_head();
+  if (source_failed_) return FlacOpen::kReadError;
+  read_tags();
+  // Only STREAMINFO is asked for (libFLAC's default): the other blocks are
+  // read past and never reach the metadata callback.
   if (FLAC__stream_decoder_init_stream(
           decoder, &Callbacks::read, nullptr, nullptr, nullptr, nullptr,
           &Callbacks::frame, &Callbacks::metadata, &Callbacks::error,

@@ -5,8 +5,12 @@
 // The bytes come through a read callback, never from a file the reader
 // opens, so a caller can hand back bytes it has already read. open reads
 // the metadata up to the first audio frame: STREAMINFO is kept, every other
-// block (tags, pictures, seek tables, padding, application data) is read
-// past, and a stream of more than two channels is not read. read then
+// block (seek tables, padding, application data) is read past, and a
+// stream of more than two channels is not read. The Vorbis comments and the
+// PICTURE blocks are kept too: the metadata is read ahead (up to kHeadKept
+// bytes) and parsed by a decoder of its own, and then handed again to the
+// one that decodes the samples, so that a damaged comment or picture block
+// costs the tags (none are kept then) and never the stream. read then
 // decodes frame after frame, and passes on every frame libFLAC hands over,
 // in order, the silence it puts in a gap in the frame numbers included. A
 // width below its bytes' is scaled up to fill them by a shift, as a WAV
@@ -57,6 +61,10 @@ enum class FlacOpen {
   kNoMemory,
 };
 
+// The most metadata read ahead for the tags: a picture or two of
+// several MiB.
+constexpr size_t kHeadKept = size_t{32} << 20;
+
 class FlacReader {
  public:
   explicit FlacReader(FlacSource source);
@@ -85,6 +93,12 @@ class FlacReader {
   enum class State { kDecoding, kEnded, kFailed };
 
   void decode_next();
+  // Appends up to `count` bytes of the source to head_; true when all came.
+  bool read_ahead(size_t count);
+  // "fLaC" and whole metadata blocks, up to the last or kHeadKept bytes.
+  void read_head();
+  void read_tags();
+  void drop_tags();
   // Where a decoded frame of `frames` frames is put: after what the caller's
   // buffer already holds when it fits there and nothing is pending, else at
   // the end of the pending area. One decoding step may yield several frames
@@ -99,6 +113,13 @@ class FlacReader {
   bool have_info_ = false;
   bool source_failed_ = false;
   bool stream_error_ = false;
+  // The metadata read ahead for the tags, and how much of it each decoder
+  // has read.
+  std::vector<uint8_t> head_;
+  size_t head_at_ = 0;
+  size_t tags_at_ = 0;
+  bool reading_tags_ = false;
+  bool tags_damaged_ = false;
   State state_ = State::kDecoding;
   uint64_t frames_decoded_ = 0;
   int sample_bytes_ = 2;
