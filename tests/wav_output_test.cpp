@@ -43,10 +43,10 @@ ConvSettings input_side(bool eight_bit) {
 
 // The first header written to a fresh output at `path`: the whole file.
 std::string first_header(ConvSettings& s, const OutputStart& start,
-                         const std::string& path) {
+                         const std::string& path, const Tags& tags = Tags()) {
   File out;
   EXPECT_TRUE(file_open(out, path.c_str(), OpenMode::kWriteTruncate));
-  resolve_wav_output(s, out, start, Tags());
+  resolve_wav_output(s, out, start, tags);
   EXPECT_TRUE(file_close(out));
   return read_file(path);
 }
@@ -148,6 +148,52 @@ TEST(WavOutput, LayoutFollowsTheLengthKnownBeforeConverting) {
     ASSERT_EQ(h.size(), wav_header_size(c.layout));
     EXPECT_EQ(h.substr(0, 4), c.layout == WavLayout::kRf64 ? "RF64" : "RIFF");
     EXPECT_TRUE(sizes_of(h) == c.first);
+  }
+}
+
+// The LIST chunk after the samples is counted in the first header of a
+// stream of known length: in the RIFF size, or in ds64's when samples that
+// fit a RIFF header would pass it with the LIST chunk. A stream of unknown
+// length gets none. 8-bit mono samples, so that a length may be odd.
+TEST(WavOutput, TagsAreCountedInTheFirstHeader) {
+  Tags tags;
+  tags.fields = {{"TITLE", "Take"}};  // LIST, 4 + 4 + INFO, INAM 8 + 6
+  constexpr uint64_t kList = 8 + 4 + 8 + 6;
+  constexpr uint64_t kLimit = kWavMaxDataLength;
+  struct Case {
+    const char* what;
+    uint64_t input_bytes;
+    WavLayout layout;
+    Sizes first;
+  };
+  const Case cases[] = {
+      {"odd length: a pad byte before LIST",
+       1001,
+       WavLayout::kRiff,
+       {36 + 1001 + 1 + kList, 1001, 0}},
+      // kLimit is odd: one byte more is odd, and takes a pad byte too.
+      {"the most that fits with LIST",
+       kLimit - kList - 1,
+       WavLayout::kRiff,
+       {36 + kLimit - 1, kLimit - kList - 1, 0}},
+      {"one byte more",
+       kLimit - kList,
+       WavLayout::kRf64,
+       {72 + kLimit + 1, kLimit - kList, kLimit - kList}},
+      {"length unknown",
+       kSizeUnknown,
+       WavLayout::kRiff,
+       {0xFFFFFFFF, 0xFFFFFFFF, 0}},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ConvSettings s = input_side(true);
+    const std::string h =
+        first_header(s, {true, c.input_bytes}, dir.file("OUT.WAV"), tags);
+    EXPECT_EQ(s.wav_layout, c.layout);
+    EXPECT_TRUE(sizes_of(h) == c.first)
+        << sizes_of(h).riff << " " << sizes_of(h).data;
   }
 }
 
