@@ -151,8 +151,9 @@ TEST(LargeFiles, WavStreamEitherSideOfTheRiffLimitConverts) {
 
 // An AIFF output holds at most 0x7FFFFFFF bytes, its 54-byte header and the
 // pad byte of an odd length included: 8-bit mono samples of 0x7FFFFFC8
-// bytes fit, one more does not. To the null device, a stream, the length
-// is known from the input's size and refused before anything is written.
+// bytes fit, one more does not. The length is known from the input's size
+// and refused before anything is written, to the null device (a stream)
+// and to a file.
 TEST(LargeFiles, AiffOutputPastItsLimitFails) {
   if (!kOptimised) GTEST_SKIP() << kWhySkipped;
   for (const uint64_t size : {0x7FFFFFC9ull, 0x7FFFFFC8ull}) {
@@ -170,6 +171,10 @@ TEST(LargeFiles, AiffOutputPastItsLimitFails) {
     } else {
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(r.out, input_report + sjis("出力ファイルに書き込めません\n"));
+      // A file that can seek is refused before any byte as well.
+      r = run_rpkt({"-m", "-f0", "BIG.PC8", "FILE.AIF"}, dir.path());
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(read_file(dir.file("FILE.AIF")), "");
     }
   }
 }

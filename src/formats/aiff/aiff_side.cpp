@@ -53,12 +53,15 @@ void resolve_aiff_output(ConvSettings& settings, File& output,
   set_written_side(settings, kSigned, true);
   settings.coding[kOutputSide] = aiff_coding(settings.coding[kOutputSide]);
 
-  const bool unknown = start.stream && start.input_bytes == kSizeUnknown;
-  const uint64_t length = start.stream && !unknown
-                              ? output_bytes_for(settings, start.input_bytes)
-                              : 0;
-  const AiffHeader header =
-      unknown ? open_header(settings) : header_for(settings, length);
+  // A length known before converting that passes the limit is refused
+  // before anything is written, on a file as on a stream.
+  const bool known = start.input_bytes != kSizeUnknown;
+  const uint64_t length =
+      known ? output_bytes_for(settings, start.input_bytes) : 0;
+  if (length > aiff_max_data_length(settings)) fatal(Text::kOutputWrite);
+  const AiffHeader header = !start.stream ? build_aiff_header(settings, 0)
+                            : known       ? build_aiff_header(settings, length)
+                                          : open_header(settings);
   if (!file_write_all(output, header.bytes, header.size))
     fatal(Text::kOutputWrite);
 }

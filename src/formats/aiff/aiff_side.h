@@ -32,7 +32,8 @@ uint64_t resolve_aiff_input(ConvSettings& settings, File& input,
 // 8-bit samples, and writes the header to the freshly created output: with
 // no samples where it can seek; on a stream with the exact length, or at
 // the most an output holds when the input's sample bytes are not known. A
-// length past that ends the run before anything is written.
+// length known before converting (`start.input_bytes`, on a file too) past
+// that ends the run before anything is written.
 void resolve_aiff_output(ConvSettings& settings, File& output,
                          const OutputStart& start);
 
