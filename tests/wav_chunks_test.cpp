@@ -88,5 +88,31 @@ TEST(WavChunks, WhereTheSourceCannotSeekTheChunkIsReadInSmallSteps) {
   }
 }
 
+// LIST bodies are kept before "data" and, walked from the end of the
+// samples, after it: behind an odd data chunk with its pad byte or
+// without, and not when past kWavListKept.
+TEST(WavChunks, ListBodiesAreKeptOnBothSidesOfTheSamples) {
+  const std::string info = "INFO" + chunk("INAM", std::string("T\0", 2));
+  const std::string big(kWavListKept + 1, 'x');
+  Gapped file{
+      riff(chunk("fmt ", fmt_body(1, 1, 22050, 8)) + chunk("LIST", info) +
+           chunk("LIST", big) + chunk("data", "abc")),
+      0, ""};
+  const WavChunks chunks = walk_wav_chunks({&read_gapped, &file});
+  ASSERT_EQ(chunks.result, WavWalk::kFound);
+  ASSERT_EQ(chunks.lists.size(), 1u);
+  EXPECT_EQ(chunks.lists[0], info);
+  for (const bool padded : {true, false}) {
+    Gapped after{
+        "abc" + std::string(padded ? 1 : 0, '\0') + chunk("LIST", info), 0, ""};
+    after.at = 3;
+    std::vector<std::string> lists;
+    EXPECT_TRUE(walk_wav_trailer({&read_gapped, &after}, ByteOrder::kLittle,
+                                 true, lists));
+    ASSERT_EQ(lists.size(), 1u) << "padded " << padded;
+    EXPECT_EQ(lists[0], info);
+  }
+}
+
 }  // namespace
 }  // namespace rpkt

@@ -55,10 +55,9 @@ Got keep_list(const WavSource& source, uint32_t size, uint64_t& rest,
 
 }  // namespace
 
-bool walk_wav_trailer(const WavSource& source, ByteOrder order,
+bool walk_wav_trailer(const WavSource& source, ByteOrder order, bool after_odd,
                       std::vector<std::string>& lists) {
   uint8_t head[8] = {};
-  bool after_odd = false;
   for (;;) {
     Got got = read_header(source, after_odd, head);
     const uint32_t size = get_u32(head + 4, order);

@@ -73,11 +73,12 @@ struct WavChunks {
 
 WavChunks walk_wav_chunks(const WavSource& source);
 
-// Reads the chunks from `source`, which is past the sample data and its pad
-// byte, to the end of the file or the first that does not fit, and appends
-// the LIST bodies kept as the walk keeps them to `lists`. Returns false on
-// a read error.
-bool walk_wav_trailer(const WavSource& source, ByteOrder order,
+// Reads the chunks from `source`, which is right after the sample data, to
+// the end of the file or the first that does not fit, and appends the LIST
+// bodies kept as the walk keeps them to `lists`; `after_odd` when the data
+// chunk's size is odd, so that its pad byte is taken or found missing as
+// the walk does. Returns false on a read error.
+bool walk_wav_trailer(const WavSource& source, ByteOrder order, bool after_odd,
                       std::vector<std::string>& lists);
 
 }  // namespace rpkt

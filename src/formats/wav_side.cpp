@@ -60,12 +60,12 @@ void read_trailing_lists(File& input, uint64_t data_length, ByteOrder order,
   const int64_t at = file_position(input);
   if (data_length == kToEndOfFile || at < 0 || file_regular_size(input) < 0)
     return;
-  const uint64_t after =
-      static_cast<uint64_t>(at) + data_length + (data_length & 1);
+  const uint64_t after = static_cast<uint64_t>(at) + data_length;
   if (after < static_cast<uint64_t>(at) || !file_seek(input, after)) return;
   InputBytes bytes{&input, nullptr, 0};
-  const bool read = walk_wav_trailer(
-      {&read_input_bytes, &bytes, &skip_input_bytes}, order, lists);
+  const bool read =
+      walk_wav_trailer({&read_input_bytes, &bytes, &skip_input_bytes}, order,
+                       (data_length & 1) != 0, lists);
   if (!read || !file_seek(input, static_cast<uint64_t>(at)))
     fatal(Text::kInputRead);
 }
