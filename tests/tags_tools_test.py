@@ -8,7 +8,8 @@ AIFF text chunks, written and read back by other programs.
 - A FLAC tagged by flac (-T, a lower-case name, DESCRIPTION, a field with
   no INFO id, a picture) becomes a WAV with the mapped fields, and a FLAC
   that keeps every field and the picture; with its picture block damaged,
-  it gives the same samples and no tags.
+  it gives the same samples and no tags, and with a picture libFLAC will
+  not write, a FLAC without it.
 - A hand-laid WAV with a Shift-JIS LIST/INFO after an odd data chunk, one
   value UTF-8 and one neither, becomes a FLAC with the text in UTF-8 and
   the undecodable value dropped.
@@ -164,6 +165,28 @@ def check_damaged_picture(binary, work):
     return None
 
 
+def check_unwritable_picture(binary, work):
+    """A picture whose MIME type holds a byte libFLAC does not write: the
+    FLAC output goes without it, and keeps the comments."""
+    tone(work)
+    with open(os.path.join(work, "cover.png"), "wb") as f:
+        f.write(tiny_png())
+    run(["flac", "-s", "-f", "-T", "TITLE=Kept", "--picture=3||||cover.png",
+         "-o", "in.flac", "tone.wav"], work)
+    path = os.path.join(work, "in.flac")
+    with open(path, "rb") as f:
+        data = f.read()
+    at = data.find(b"image/png")
+    with open(path, "wb") as f:
+        f.write(data[:at + 5] + b"\x01" + data[at + 6:])
+    run([binary, "in.flac", "out.flac"], work)
+    if vorbis("out.flac", work) != [("TITLE", "Kept")]:
+        return "the comments were not kept"
+    if pictures("out.flac", work) != 0:
+        return "the picture libFLAC refuses was written"
+    return None
+
+
 def check_sjis_info(binary, work):
     with open(os.path.join(work, "in.wav"), "wb") as f:
         f.write(sjis_wav())
@@ -228,6 +251,7 @@ CHECKS = [
     ("WAV to FLAC and back", check_wav_to_flac_and_back),
     ("FLAC fields", check_flac_fields),
     ("damaged FLAC picture", check_damaged_picture),
+    ("unwritable FLAC picture", check_unwritable_picture),
     ("Shift-JIS LIST/INFO", check_sjis_info),
     ("AIFF text chunks", check_aiff_texts),
     ("WAV streams", check_streams),

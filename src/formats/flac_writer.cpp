@@ -66,6 +66,10 @@ FlacWriter::~FlacWriter() {
     FLAC__metadata_object_delete(block);
 }
 
+// Comments and pictures that libFLAC would refuse to write (a field name
+// outside printable ASCII, a value that is no UTF-8, a picture's MIME type
+// or description out of its rules) are left out rather than fail the
+// output.
 bool FlacWriter::set_metadata(const FlacWriterSetup& setup) {
   if (!setup.comments.empty()) {
     FLAC__StreamMetadata* tags =
@@ -77,6 +81,8 @@ bool FlacWriter::set_metadata(const FlacWriterSetup& setup) {
       entry.length = static_cast<FLAC__uint32>(comment.size());
       entry.entry =
           reinterpret_cast<FLAC__byte*>(const_cast<char*>(comment.data()));
+      if (!FLAC__format_vorbiscomment_entry_is_legal(entry.entry, entry.length))
+        continue;
       if (!FLAC__metadata_object_vorbiscomment_append_comment(tags, entry,
                                                               true))
         return false;
@@ -84,6 +90,8 @@ bool FlacWriter::set_metadata(const FlacWriterSetup& setup) {
   }
   if (setup.pictures != nullptr)
     for (const FLAC__StreamMetadata* picture : *setup.pictures) {
+      if (!FLAC__format_picture_is_legal(&picture->data.picture, nullptr))
+        continue;
       FLAC__StreamMetadata* copy = FLAC__metadata_object_clone(picture);
       if (copy == nullptr) return false;
       metadata_.push_back(copy);
