@@ -190,6 +190,33 @@ TEST(E2eAiff, OddOutputGetsItsPadByte) {
   EXPECT_EQ(out.substr(54), std::string("\x01\x02\x03\x00", 4));
 }
 
+// Text chunks before the samples give tags from a file and from a pipe;
+// those after them only from a file, which can seek to them and back.
+TEST(E2eAiff, TextChunksOnBothSidesOfTheSamplesBecomeTags) {
+  const std::string file =
+      form(false, chunk("NAME", "Before") + comm(1, 3, 8, 22050) + ssnd("abc") +
+                      chunk("AUTH", "After"));
+  auto info = [](const std::string& wav) {
+    const size_t at = wav.find("LIST");
+    return at == std::string::npos ? std::string() : wav.substr(at + 12);
+  };
+  const std::string before = std::string("INAM\x07\0\0\0Before\0\0", 16);
+  const std::string after = std::string("IART\x06\0\0\0After\0", 14);
+  TempDir dir;
+  write_file(dir.file("in.aiff"), file);
+  ASSERT_EQ(run_rpkt({"in.aiff", "OUT.WAV"}, dir.path()).status, 0);
+  const std::string wav = read_file(dir.file("OUT.WAV"));
+  // The samples, made unsigned, and the pad byte before LIST.
+  EXPECT_EQ(wav.substr(44, 4), std::string("\xe1\xe2\xe3\0", 4));
+  EXPECT_EQ(info(wav), before + after);
+
+  Stdio stdio;
+  stdio.input_pipe = true;
+  stdio.input = file;
+  ASSERT_EQ(run_rpkt_stdio({"-", "PIPED.WAV"}, dir.path(), stdio).status, 0);
+  EXPECT_EQ(info(read_file(dir.file("PIPED.WAV"))), before);
+}
+
 TEST(E2eAiff, InputsAreRefusedWithTheirReason) {
   const char* const header = "AIFFファイルのヘッダー読み込み失敗\n";
   const char* const format = "AIFFのデータ形式が対応外です\n";

@@ -58,6 +58,7 @@ struct AiffChunks {
   // size fields and the offset's bytes. kToEndOfFile when the size is 0 or
   // 0xFFFFFFFF, as writers that cannot seek leave it.
   uint64_t data_length = kToEndOfFile;
+  bool padded = false;  // a pad byte follows the samples: SSND's size is odd
   std::vector<AiffText> texts;  // in the order of the file
 };
 

@@ -24,6 +24,25 @@ AiffHeader open_header(const ConvSettings& settings) {
   return build_aiff_header(settings, most - most % frame);
 }
 
+// The text chunks after the samples of a regular file of a known data
+// length, read from where they start; the input is then put back at its
+// first sample byte.
+void read_trailing_texts(File& input, const AiffChunks& chunks,
+                         std::vector<AiffText>& texts) {
+  const int64_t at = file_position(input);
+  if (chunks.data_length == kToEndOfFile || at < 0 ||
+      file_regular_size(input) < 0)
+    return;
+  const uint64_t after =
+      static_cast<uint64_t>(at) + chunks.data_length + chunks.padded;
+  if (after < static_cast<uint64_t>(at) || !file_seek(input, after)) return;
+  InputBytes bytes{&input, nullptr, 0};
+  const bool read =
+      walk_aiff_trailer({&read_input_bytes, &bytes, &skip_input_bytes}, texts);
+  if (!read || !file_seek(input, static_cast<uint64_t>(at)))
+    fatal(Text::kInputRead);
+}
+
 }  // namespace
 
 uint64_t resolve_aiff_input(ConvSettings& settings, File& input,
@@ -45,6 +64,7 @@ uint64_t resolve_aiff_input(ConvSettings& settings, File& input,
   settings.sign[kInputSide] = kSigned;
   settings.valid_bits[kInputSide] = stream.valid_bits;
   for (AiffText& text : chunks.texts) texts.push_back(std::move(text));
+  read_trailing_texts(input, chunks, texts);
   return chunks.data_length;
 }
 

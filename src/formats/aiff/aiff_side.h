@@ -20,7 +20,9 @@ namespace rpkt {
 // it is left at, fills the input side and returns the data length
 // (kToEndOfFile when the header leaves it open); options given for the
 // input are overwritten. The bytes at `read_ahead` are taken before the
-// file's own. The text chunks before the samples are added to `texts`. A
+// file's own. The text chunks are added to `texts`: those before the
+// samples, and where the input is a regular file of a known data length,
+// those after them too. A
 // bad layout (kAiffHeader), an encoding that is not read (kAiffFormat) and
 // a rate that is none of the six (kAiffRate) end the run, in that order of
 // checking.
