@@ -3,7 +3,8 @@
 //
 // Walking: the bytes are the file, read once through a source that seeks
 // over chunks and once through one that cannot. Both walks must come to
-// the same verdict, COMM bytes, data length, texts and position; a walk
+// the same verdict, COMM bytes, data length, texts and position, and so
+// must two walks of the chunks after the samples; a walk
 // that finds the samples leaves the source inside the file or at its end,
 // and what COMM is read as must be a supported coding in one or two
 // channels, or none. Rates: any 32-bit rate written as an 80-bit float
@@ -18,6 +19,7 @@
 #include "formats/aiff/aiff_chunks.h"
 #include "formats/aiff/aiff_format.h"
 #include "formats/aiff/aiff_header.h"
+#include "formats/tags/tag_names.h"
 #include "memory_file.h"
 
 namespace {
@@ -42,6 +44,7 @@ void walk_any(const uint8_t* data, size_t size) {
   FUZZ_CHECK(std::memcmp(a.comm, b.comm, sizeof a.comm) == 0);
   FUZZ_CHECK(a.compressed == b.compressed);
   FUZZ_CHECK(a.data_length == b.data_length);
+  FUZZ_CHECK(a.padded == b.padded);
   FUZZ_CHECK(same_texts(a.texts, b.texts));
   FUZZ_CHECK(reading.at <= size);
   FUZZ_CHECK(seeking.at == reading.at);
@@ -51,6 +54,23 @@ void walk_any(const uint8_t* data, size_t size) {
   FUZZ_CHECK(stream.channels == 1 || stream.channels == 2);
   if (stream.coding != rpkt::kCodingUnset)
     FUZZ_CHECK(rpkt::sample_bytes(stream.coding) <= 8);
+}
+
+// The chunks after the samples, walked from any bytes: only text chunks
+// that fit are kept, and a walk that cannot seek finds the same ones.
+void trailer_any(const uint8_t* data, size_t size) {
+  MemoryFile seeking{data, size};
+  MemoryFile reading{data, size};
+  std::vector<rpkt::AiffText> a;
+  std::vector<rpkt::AiffText> b;
+  FUZZ_CHECK(
+      rpkt::walk_aiff_trailer({&read_memory, &seeking, &seek_memory}, a));
+  FUZZ_CHECK(rpkt::walk_aiff_trailer({&read_memory, &reading}, b));
+  FUZZ_CHECK(same_texts(a, b));
+  for (const rpkt::AiffText& text : a) {
+    FUZZ_CHECK(text.bytes.size() <= rpkt::kAiffTextKept);
+    FUZZ_CHECK(rpkt::field_for_aiff_id(text.id) != nullptr);
+  }
 }
 
 void rate_round_trip(const uint8_t* data, size_t size) {
@@ -103,6 +123,7 @@ void build_any(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   walk_any(data, size);
+  trailer_any(data, size);
   rate_round_trip(data, size);
   build_any(data, size);
   return 0;

@@ -32,11 +32,13 @@ Got take_body(const ByteSource& source, const uint8_t* head, uint64_t size,
   for (int i = 0; i < 4; ++i) text.id[i] = static_cast<char>(head[i]);
   text.id[4] = '\0';
   text.bytes.resize(static_cast<size_t>(size));
-  Got got = read_exact(source, reinterpret_cast<uint8_t*>(&text.bytes[0]),
-                       text.bytes.size());
-  if (got == Got::kAll) got = skip_bytes(source, padded - size);
-  if (got == Got::kAll) texts.push_back(std::move(text));
-  return got;
+  const Got got = read_exact(source, reinterpret_cast<uint8_t*>(&text.bytes[0]),
+                             text.bytes.size());
+  if (got != Got::kAll) return got;
+  // A text whole but for the pad byte after it, at the end of a file, is
+  // kept alike whether the pad byte is skipped or read.
+  texts.push_back(std::move(text));
+  return skip_bytes(source, padded - size);
 }
 
 uint64_t data_length(uint32_t size, uint32_t offset) {
