@@ -217,6 +217,19 @@ TEST(E2eAiff, TextChunksOnBothSidesOfTheSamplesBecomeTags) {
   EXPECT_EQ(info(read_file(dir.file("PIPED.WAV"))), before);
 }
 
+// An old Macintosh rate is rounded to the nearest hertz, and kept.
+TEST(E2eAiff, OldRateIsRoundedAndKept) {
+  TempDir dir;
+  write_file(dir.file("old.aiff"),
+             form(false, comm(1, 2, 16, 22254.545454) + ssnd("abcd")));
+  const RunResult r = run_rpkt({"old.aiff", "OUT.WAV"}, dir.path());
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("    22255 Hz\n"), std::string::npos);
+  const std::string wav = read_file(dir.file("OUT.WAV"));
+  EXPECT_EQ(wav.substr(24, 4), std::string("\xef\x56\0\0", 4));  // 22255
+  EXPECT_EQ(wav.substr(44), "badc");  // high byte first made low first
+}
+
 TEST(E2eAiff, InputsAreRefusedWithTheirReason) {
   const char* const header = "AIFFファイルのヘッダー読み込み失敗\n";
   const char* const format = "AIFFのデータ形式が対応外です\n";
