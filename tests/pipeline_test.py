@@ -5,8 +5,8 @@ Runs the rpkt binary named on the command line where the host gets in the
 way: the reader of its texts goes away, it starts with standard
 descriptors closed, a umask makes its output read-only, a FIFO takes its
 output, its input stalls and a signal stops it or its output is renamed,
-a signal it was started with ignored arrives, and its input shrinks after
-the header announced its length. Each output is compared with the same run between regular
+a signal it was started with ignored arrives, its input shrinks after
+the header announced its length, and its pipes hold less than a block. Each output is compared with the same run between regular
 files. Exits 0 when all hold, 1 otherwise, and 77 (skipped) on a host
 without /proc, where a stalled run cannot be told apart.
 """
@@ -220,6 +220,45 @@ class Edges(Scratch):
         self.assertLess(len(got), len(want))
         self.assertEqual(len(out) % 4, 0)
         self.assertEqual(got, want[:len(got)])
+
+    def test_pipes_are_raised_to_the_block_never_lowered(self):
+        # Both pipes are looked at once samples flow, which is after the
+        # run sized them; the header alone may come before.
+        block = 256 << 10
+        most = int(open("/proc/sys/fs/pipe-max-size").read())
+        head = struct.pack("<4sI4s4sIHHIIHH4sI", b"RIFF", 0, b"WAVE", b"fmt ",
+                           16, 1, 2, 44100, 176400, 4, 16, b"data", 0)
+        for start in (None, 2 * block):
+            with self.subTest(start=start):
+                in_r, in_w = os.pipe()
+                out_r, out_w = os.pipe()
+                if start is not None and start <= most:
+                    fcntl.fcntl(out_w, fcntl.F_SETPIPE_SZ, start)
+                before = fcntl.fcntl(out_r, fcntl.F_GETPIPE_SZ)
+                proc = subprocess.Popen([RPKT, "-", "-"], stdin=in_r,
+                                        stdout=out_w,
+                                        stderr=subprocess.DEVNULL)
+                os.close(out_w)
+
+                def feed():
+                    with os.fdopen(in_w, "wb") as f:
+                        f.write(head + pattern(4 * block))
+
+                writer = threading.Thread(target=feed)
+                writer.start()
+                got = b""
+                while len(got) <= 44:
+                    got += os.read(out_r, 65536)
+                sizes = (fcntl.fcntl(in_r, fcntl.F_GETPIPE_SZ),
+                         fcntl.fcntl(out_r, fcntl.F_GETPIPE_SZ))
+                while os.read(out_r, 65536):
+                    pass
+                writer.join()
+                os.close(in_r)
+                os.close(out_r)
+                self.assertEqual(proc.wait(timeout=20), 0)
+                self.assertEqual(sizes, (min(block, most),
+                                         max(before, min(block, most))))
 
     def test_input_that_shrinks_under_an_exact_header_fails(self):
         size = 8 << 20

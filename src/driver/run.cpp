@@ -156,6 +156,10 @@ void run(int argc, char** argv) {
   const RunPlan plan =
       plan_run(settings, extent, resources.output, output_code, start);
   allocate_buffers(plan, resources);
+  // A pipe of the default 64 KiB takes a block in four writes and wakes
+  // its reader for each: sized to the block, it moves each one at once.
+  file_fit_pipe(resources.input, plan.block);
+  file_fit_pipe(resources.output, plan.block);
   process_catch_interrupts();
   const uint64_t total = convert_files(settings, resources, plan);
   if (output_code == kFormatWAV)

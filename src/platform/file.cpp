@@ -58,6 +58,37 @@ bool file_is_stream(const File& file) {
   return S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISSOCK(st.st_mode);
 }
 
+namespace {
+
+// The most a pipe may be made to hold without privilege, or 0 where the
+// host does not say.
+size_t pipe_max_size() {
+  const int fd = ::open("/proc/sys/fs/pipe-max-size", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[32];
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  size_t value = 0;
+  for (ssize_t i = 0; i < n && text[i] >= '0' && text[i] <= '9'; ++i)
+    value = value * 10 + static_cast<size_t>(text[i] - '0');
+  return value;
+}
+
+}  // namespace
+
+void file_fit_pipe(File& file, size_t bytes) {
+  struct stat st;
+  if (::fstat(file.fd, &st) != 0 || !S_ISFIFO(st.st_mode)) return;
+  const int now = ::fcntl(file.fd, F_GETPIPE_SZ);
+  if (now < 0 || static_cast<size_t>(now) >= bytes) return;
+  const size_t most = pipe_max_size();
+  if (most != 0 && bytes > most) bytes = most;
+  if (bytes > static_cast<size_t>(INT_MAX)) bytes = INT_MAX;
+  // Refused (a user past the limit of pipe pages): the pipe stays as it is.
+  if (static_cast<size_t>(now) < bytes)
+    ::fcntl(file.fd, F_SETPIPE_SZ, static_cast<int>(bytes));
+}
+
 Transfer file_read_into(File& file, void* buffer, size_t count) {
   char* at = static_cast<char*>(buffer);
   size_t got = 0;

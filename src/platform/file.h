@@ -44,6 +44,11 @@ bool file_is_terminal(const File& file);
 // A pipe, a FIFO, a character device or a socket: written strictly in
 // order, never at an offset.
 bool file_is_stream(const File& file);
+// When the file is a pipe or a FIFO that holds fewer than `bytes`, asks the
+// host to let it hold `bytes`, or as much as the host allows a pipe to
+// hold, so that one read or write of a block moves the whole block. A host
+// that refuses, or has no such setting, leaves the pipe as it was.
+void file_fit_pipe(File& file, size_t bytes);
 int64_t file_read(File& file, void* buffer, size_t count);
 bool file_write_all(File& file, const void* buffer, size_t count);
 // Reads until `count` bytes, the end of the file or an error.

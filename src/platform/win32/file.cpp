@@ -114,6 +114,9 @@ bool file_is_stream(const File& file) {
   return type == FILE_TYPE_PIPE || type == FILE_TYPE_CHAR;
 }
 
+// A pipe's buffer is fixed by the program that made it.
+void file_fit_pipe(File&, size_t) {}
+
 Transfer file_read_into(File& file, void* buffer, size_t count) {
   const HANDLE handle = handle_of(file);
   char* at = static_cast<char*>(buffer);
