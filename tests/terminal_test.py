@@ -3,17 +3,21 @@
 
 Runs the rpkt binary named on the command line with its standard output on
 a pseudo-terminal (in raw mode, so the bytes arrive as written) under
-several locales: a UTF-8 terminal gets UTF-8 texts and one progress line
-redrawn in place; a terminal of any other character set gets the Shift-JIS
-bytes; a pipe gets exactly the Shift-JIS bytes and one '*' per chunk.
+several locales: the locale's language chooses Japanese or English texts,
+a Japanese one in UTF-8 on a UTF-8 terminal and in Shift-JIS on any other,
+and failures then name what failed and why; the C locale, or none, gives
+the Shift-JIS or UTF-8 texts alone; the progress line is redrawn in
+place; a pipe gets exactly the Shift-JIS bytes and one '*' per chunk.
 When the samples go to standard output, a terminal on standard error gets
 the texts by the same rules, and a terminal on the samples' side is
 refused; an interrupt ends the progress line where it stood.
 Exits 0 when all hold, 1 otherwise, 77 (skipped) without a UTF-8 locale.
 """
 
+import errno
 import locale
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -31,7 +35,56 @@ SKIP = 77
 RPKT = None
 CHUNK = 16384
 
-UTF8_ENV = {"LANG": "C.UTF-8"}
+# Japanese in UTF-8, with nothing added: the language is the C locale's,
+# the character set UTF-8.
+UTF8_ENV = {"LANG": "C", "LC_CTYPE": "C.UTF-8"}
+
+# (environment, the texts' form, whether failures name what failed). A
+# locale counts by its name, installed or not; LC_ALL, LC_MESSAGES and
+# LANG choose the language, the first that is set and not empty, and the
+# character set is chosen by LC_ALL, LC_CTYPE and LANG.
+LANGUAGES = (
+    ({"LANG": "ja_JP.UTF-8"}, "utf-8", True),
+    ({"LC_ALL": "ja_JP.utf8"}, "utf-8", True),
+    ({"LANG": "en_US.UTF-8"}, "english", True),
+    ({"LANG": "C.UTF-8"}, "english", True),
+    ({"LANG": "xx_YY.UTF-8"}, "english", True),
+    ({"LANG": "de_DE"}, "english", True),
+    ({"LC_ALL": "", "LANG": "en_US.UTF-8"}, "english", True),
+    ({"LC_MESSAGES": "ja_JP.UTF-8", "LANG": "en_US.UTF-8"}, "utf-8", True),
+    ({"LANG": "ja_JP.SJIS"}, "shift_jis", True),
+    (UTF8_ENV, "utf-8", False),
+    ({"LC_ALL": "C"}, "shift_jis", False),
+    ({"LANG": "C.UTF-8", "LC_ALL": "POSIX"}, "shift_jis", False),
+    ({"LANG": "POSIX"}, "shift_jis", False),
+    ({}, "shift_jis", False),
+)
+JAPANESE = LANGUAGES[0]
+ENGLISH = LANGUAGES[2]
+
+MESSAGES = {
+    "input_open": ("入力ファイルを開けません", "cannot open the input file"),
+    "input_read": ("入力ファイルを読み込めません",
+                   "cannot read the input file"),
+    "output_open": ("出力ファイルを開けません",
+                    "cannot open the output file"),
+    "too_many": ("ファイル名が多すぎます", "too many file names"),
+    "same_file": ("入力と出力が同じファイルです",
+                  "the input and the output are the same file"),
+    "wav_header": ("WAVふぁいるのヘッダー読み込み失敗",
+                   "reading the WAV file header failed"),
+    "unknown_option": ("不明なオプションです", "unknown option"),
+    "output_exists": ("出力ファイルが既に存在します",
+                      "the output file already exists"),
+}
+
+
+def message(form, text, tail=""):
+    """A failure's line, `tail` (the name and reason) before its end."""
+    japanese, english = MESSAGES[text]
+    if form == "english":
+        return (english + tail + "\n").encode()
+    return (japanese + tail + "\n").encode(form)
 
 
 def environment(extra):
@@ -55,15 +108,18 @@ def through_pipe(args, cwd, env):
     return proc.stdout, proc.returncode
 
 
-def report(encoding, name, title, stereo=True):
-    text = ("%s[%s]\n    16Bit\n    %s\n    44100 Hz\n    符号付き\n"
-            % (title, name, "stereo" if stereo else "monaural"))
-    return text.encode(encoding)
+def report(form, name, side, stereo=True):
+    english = form == "english"
+    title = ("%s PCM" % side if english
+             else {"input": "入力ＰＣＭ", "output": "出力ＰＣＭ"}[side])
+    text = ("%s[%s]\n    16Bit\n    %s\n    44100 Hz\n    %s\n"
+            % (title, name, "stereo" if stereo else "monaural",
+               "signed" if english else "符号付き"))
+    return text.encode("ascii" if english else form)
 
 
-def reports(encoding, in_name, out_name):
-    return (report(encoding, in_name, "入力ＰＣＭ")
-            + report(encoding, out_name, "出力ＰＣＭ"))
+def reports(form, in_name, out_name):
+    return report(form, in_name, "input") + report(form, out_name, "output")
 
 
 class Terminal(unittest.TestCase):
@@ -78,42 +134,78 @@ class Terminal(unittest.TestCase):
         with open(os.path.join(self.cwd, name), "wb") as f:
             f.truncate(size)
 
-    def test_utf8_terminal_gets_utf8_texts(self):
+    def test_language_and_character_set_choose_the_texts(self):
         self.write("A.PHL", 4)
-        # A UTF-8 locale counts by its name, installed or not.
-        for env in (UTF8_ENV, {"LC_ALL": "C.UTF-8"},
-                    {"LANG": "C", "LC_CTYPE": "C.UTF-8"},
-                    {"LANG": "xx_YY.UTF-8"}, {"LC_ALL": "ja_JP.utf8"}):
-            out, status = on_terminal(["A.PHL", "B.P16"], self.cwd, env)
-            self.assertEqual(status, 0, env)
-            self.assertTrue(
-                out.startswith(reports("utf-8", "A.PHL", "B.P16") + b"\r["),
-                (env, out))
-            out, status = on_terminal(["none.PHL"], self.cwd, env)
-            self.assertEqual((out, status),
-                             ("入力ファイルを開けません\n".encode(), 1), env)
+        missing = os.strerror(errno.ENOENT)
+        for env, form, named in LANGUAGES:
+            with self.subTest(env=env):
+                out, status = on_terminal(["A.PHL", "B.P16"], self.cwd, env)
+                self.assertEqual(status, 0)
+                self.assertTrue(
+                    out.startswith(reports(form, "A.PHL", "B.P16") + b"\r["),
+                    out)
+                out, status = on_terminal(["none.PHL"], self.cwd, env)
+                tail = ": none.PHL (%s)" % missing if named else ""
+                self.assertEqual((out, status),
+                                 (message(form, "input_open", tail), 1))
 
-    def test_other_terminals_get_shift_jis(self):
-        self.write("A.PHL", 4)
-        # The C locale, a UTF-8 setting overridden by LC_ALL, another
-        # codeset, and no locale at all.
-        for env in ({"LC_ALL": "C"}, {"LANG": "C.UTF-8", "LC_ALL": "POSIX"},
-                    {"LANG": "ja_JP.SJIS"}, {}):
-            out, status = on_terminal(["A.PHL", "B.P16"], self.cwd, env)
-            self.assertEqual(status, 0, env)
-            self.assertTrue(
-                out.startswith(reports("shift_jis", "A.PHL", "B.P16")),
-                (env, out))
-
-    def test_pipe_gets_todays_bytes_even_under_utf8(self):
+    def test_pipe_gets_todays_bytes_in_every_language(self):
         self.write("A.PHL", 2 * CHUNK + 4)
-        out, status = through_pipe(["A.PHL", "B.P16"], self.cwd, UTF8_ENV)
-        self.assertEqual(status, 0)
-        self.assertEqual(out, reports("shift_jis", "A.PHL", "B.P16")
-                         + b"***\n")
-        out, status = through_pipe(["none.PHL"], self.cwd, UTF8_ENV)
-        self.assertEqual((out, status),
-                         ("入力ファイルを開けません\n".encode("shift_jis"), 1))
+        for env, _, _ in LANGUAGES:
+            with self.subTest(env=env):
+                out, status = through_pipe(["A.PHL", "B.P16"], self.cwd, env)
+                self.assertEqual(status, 0)
+                self.assertEqual(out, reports("shift_jis", "A.PHL", "B.P16")
+                                 + b"***\n")
+                out, status = through_pipe(["none.PHL"], self.cwd, env)
+                self.assertEqual((out, status),
+                                 (message("shift_jis", "input_open"), 1))
+
+    def test_failures_name_what_failed_and_why(self):
+        self.write("A.PHL", 4)
+        self.write("H.WAV", 20)
+        os.mkdir(os.path.join(self.cwd, "D.PHL"))
+        self.write("A.S44", 4)
+        # (arguments, text, name, the system's reason)
+        cases = (
+            (["none.PHL", "X.P16"], "input_open", "none.PHL", errno.ENOENT),
+            (["D.PHL", "X.P16"], "input_open", "D.PHL", errno.EISDIR),
+            (["A.PHL", "no/X.P16"], "output_open", "no/X.P16", errno.ENOENT),
+            (["A.PHL", "B.P16", "C.P16"], "too_many", "C.P16", None),
+            (["--verbose", "A.PHL"], "unknown_option", "--verbose", None),
+            (["A.PHL"], "output_exists", "A.S44", None),
+            (["A.PHL", "./A.PHL"], "same_file", "./A.PHL", None),
+            (["H.WAV"], "wav_header", "H.WAV", None),
+        )
+        for env, form, _ in (JAPANESE, ENGLISH):
+            for args, text, name, code in cases:
+                with self.subTest(env=env, args=args):
+                    out, status = on_terminal(args, self.cwd, env)
+                    tail = ": " + name
+                    if code is not None:
+                        tail += " (%s)" % os.strerror(code)
+                    self.assertEqual(status, 1)
+                    self.assertTrue(
+                        out.endswith(message(form, text, tail)), out)
+
+    def test_unreadable_input_names_the_permission(self):
+        # root reads every file: then the run is made as nobody.
+        self.write("U.PHL", 4)
+        os.chmod(os.path.join(self.cwd, "U.PHL"), 0)
+        os.chmod(self.cwd, 0o755)
+        prefix = []
+        if os.geteuid() == 0:
+            if shutil.which("setpriv") is None:
+                self.skipTest("root without setpriv reads every file")
+            prefix = ["setpriv", "--reuid=65534", "--regid=65534",
+                      "--clear-groups"]
+        tail = ": U.PHL (%s)" % os.strerror(errno.EACCES)
+        for env, form, _ in (JAPANESE, ENGLISH):
+            out, status = pseudo_terminal.on_terminal(
+                prefix + [RPKT, "U.PHL", "X.P16"], self.cwd, environment(env),
+                timeout=60)
+            self.assertEqual((out, status),
+                             (message(form, "input_open", tail), 1))
 
     def test_progress_is_one_line_ending_at_100_percent(self):
         size = 128 * 1024 * 1024
@@ -189,10 +281,9 @@ class StandardStreams(unittest.TestCase):
     def tearDown(self):
         self.dir.cleanup()
 
-    def test_texts_on_standard_error_choose_their_encoding_there(self):
-        # A UTF-8 locale counts by its name there too, installed or not.
-        for env, encoding in (({"LANG": "xx_YY.UTF-8"}, "utf-8"),
-                              ({"LC_ALL": "C"}, "shift_jis")):
+    def test_texts_on_standard_error_choose_their_form_there(self):
+        for env, encoding, _ in (JAPANESE, ENGLISH, ({"LC_ALL": "C"},
+                                                     "shift_jis", False)):
             path = os.path.join(self.cwd, "out.S44")
             with open(path, "wb") as samples:
                 out, status = on_terminal(["A.PHL", "-"], self.cwd, env,

@@ -1,6 +1,6 @@
 // Every Japanese text, decoded from its Shift-JIS bytes with the host's
 // converter and compared with the text as it should read, which is also
-// its UTF-8 entry.
+// its UTF-8 entry; and every text's English entry.
 #include "common/texts.h"
 
 #include <gtest/gtest.h>
@@ -35,9 +35,8 @@ const Expected kExpected[] = {
     {Text::kInterrupted, "変換を中断しました\n"},
     {Text::kInputReportTitle, "入力ＰＣＭ"},
     {Text::kOutputReportTitle, "出力ＰＣＭ"},
-    {Text::kSignPrefix, "符号"},
-    {Text::kSignUnsigned, "無し"},
-    {Text::kSignSigned, "付き"},
+    {Text::kSignUnsigned, "符号無し"},
+    {Text::kSignSigned, "符号付き"},
     {Text::kNoBandLimited, "高品質変換はこのビルドにありません\n"},
     {Text::kFlacHeader, "FLACファイルのヘッダー読み込み失敗\n"},
     {Text::kFlacFormat, "FLACのデータ形式が対応外です\n"},
@@ -70,10 +69,25 @@ TEST(Texts, EveryEntryDecodesToItsText) {
       if (e.id == id) want = &e;
     ASSERT_NE(want, nullptr) << "no expected text for this id";
     // A missing or misplaced entry decodes to some other text.
-    EXPECT_EQ(utf8_from_sjis(text_bytes(id, TextEncoding::kShiftJis)),
-              want->utf8);
+    EXPECT_EQ(utf8_from_sjis(text_bytes(id, TextForm::kShiftJis)), want->utf8);
     // The UTF-8 text that a terminal gets says the same.
-    EXPECT_STREQ(text_bytes(id, TextEncoding::kUtf8), want->utf8);
+    EXPECT_STREQ(text_bytes(id, TextForm::kUtf8), want->utf8);
+  }
+}
+
+// Printable ASCII, and a line's end exactly where the Japanese text has one:
+// a terminal that reads English gets every text, shaped as the others.
+TEST(Texts, EveryEntryHasItsEnglishText) {
+  for (int i = 0; i < static_cast<int>(Text::kCount); ++i) {
+    const Text id = static_cast<Text>(i);
+    SCOPED_TRACE(i);
+    const std::string english = text_bytes(id, TextForm::kEnglish);
+    ASSERT_FALSE(english.empty()) << "no English text for this id";
+    const std::string japanese = text_bytes(id, TextForm::kUtf8);
+    EXPECT_EQ(english.back() == '\n', japanese.back() == '\n');
+    const size_t end = english.size() - (english.back() == '\n' ? 1 : 0);
+    for (size_t k = 0; k < end; ++k)
+      EXPECT_TRUE(english[k] >= ' ' && english[k] <= '~') << english;
   }
 }
 

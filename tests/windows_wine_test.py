@@ -788,33 +788,59 @@ class Recipes(Folders):
             self.assertTrue(block in readme, name + " is not in README.md")
 
 
-def on_console(args, cwd):
+def on_console(args, cwd, env=None):
     """rpkt.exe with Wine's console on a pseudo-terminal, and the bytes the
     program wrote: Wine's cursor sequences are dropped and its CR LF line
-    ends made LF again."""
+    ends made LF again. `env` replaces variables of WINE_ENV ("" removes
+    one)."""
+    env = {k: v for k, v in dict(WINE_ENV, **(env or {})).items() if v != ""}
     out, status = pseudo_terminal.on_terminal(WINE + [RPKT_EXE] + args, cwd,
-                                              WINE_ENV, timeout=120)
+                                              env, timeout=120)
     out = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", out)
     return out.replace(b"\r\n", b"\n"), status
 
 
 class Console(Folders):
-    def test_console_gets_utf8_texts_and_one_progress_line(self):
+    def test_console_gets_its_language_and_one_progress_line(self):
         os.makedirs(self.wine_dir)
         with open(os.path.join(self.wine_dir, "in.S44"), "wb") as f:
             f.write(bytes(3 * CHUNK))
-        out, status = on_console(["in.S44", "o.WAV"], self.wine_dir)
-        self.assertEqual(status, 0)
         utf8 = lambda text: text.encode("utf-8")
-        head = (report(utf8, "入力ＰＣＭ", "in.S44")
-                + report(utf8, "出力ＰＣＭ", "o.WAV"))
-        self.assertTrue(out.startswith(head + b"["), out)
-        progress = out[len(head):]
-        self.assertNotIn(b"*", progress)
-        self.assertRegex(progress, rb"\r\[#{20}\] 100% 0\.0 / 0\.0 MiB +"
-                                   rb"[\d.]+ MiB/s\n$")
-        out, status = on_console(["none.S44"], self.wine_dir)
-        self.assertEqual((out, status), (utf8("入力ファイルを開けません\n"), 1))
+        english = lambda text: utf8(text.replace("入力ＰＣＭ", "input PCM")
+                                    .replace("出力ＰＣＭ", "output PCM")
+                                    .replace("符号付き", "signed"))
+        # Wine takes its own character set from LC_ALL or LC_CTYPE, and
+        # hands every variable on to rpkt.exe.
+        cases = (
+            ({}, english, "cannot open the input file: none.S44 ("),
+            ({"LC_ALL": "", "LC_CTYPE": "C.UTF-8",
+              "LC_MESSAGES": "ja_JP.UTF-8"}, utf8,
+             "入力ファイルを開けません: none.S44 ("),
+            ({"LC_ALL": "", "LC_CTYPE": "C.UTF-8", "LANG": "C"}, utf8,
+             "入力ファイルを開けません\n"),
+        )
+        for env, encode, failure in cases:
+            with self.subTest(env=env):
+                out, status = on_console(["in.S44", "o.WAV"], self.wine_dir,
+                                         env)
+                self.assertEqual(status, 0)
+                head = (report(encode, "入力ＰＣＭ", "in.S44")
+                        + report(encode, "出力ＰＣＭ", "o.WAV"))
+                self.assertTrue(out.startswith(head + b"["), out)
+                progress = out[len(head):]
+                self.assertNotIn(b"*", progress)
+                self.assertRegex(progress,
+                                 rb"\r\[#{20}\] 100% 0\.0 / 0\.0 MiB +"
+                                 rb"[\d.]+ MiB/s\n$")
+                out, status = on_console(["none.S44"], self.wine_dir, env)
+                self.assertEqual(status, 1)
+                if failure.endswith("\n"):
+                    self.assertEqual(out, utf8(failure))
+                    continue
+                # The reason, as FormatMessageW words it, ends the line.
+                self.assertTrue(out.startswith(utf8(failure)), out)
+                self.assertTrue(out.endswith(b")\n"), out)
+                self.assertEqual(out.count(b"\n"), 1, out)
 
 
 def wine_runs():

@@ -1,9 +1,11 @@
-// Names for every Japanese text the tool prints on its console.
+// Names for every text the tool prints on its console.
 //
 // Each text is kept in one table in the driver (driver/texts.cpp) as
-// Shift-JIS bytes and as UTF-8 text. text_bytes returns the NUL-terminated
-// bytes for an id in the run's encoding: Shift-JIS unless the run chose
-// UTF-8 (for a terminal that reads it) before printing anything.
+// Shift-JIS bytes, as UTF-8 text and in English. text_bytes returns the
+// NUL-terminated bytes for an id in the run's form: the Shift-JIS bytes
+// unless the run chose another form (for a terminal, by its language and
+// character set) before printing anything. A text missing from a column
+// comes back empty.
 #ifndef RPKT_COMMON_TEXTS_H_
 #define RPKT_COMMON_TEXTS_H_
 
@@ -25,7 +27,6 @@ enum class Text {
   kInterrupted,
   kInputReportTitle,
   kOutputReportTitle,
-  kSignPrefix,
   kSignUnsigned,
   kSignSigned,
   kNoBandLimited,
@@ -42,13 +43,14 @@ enum class Text {
   kCount
 };
 
-enum class TextEncoding { kShiftJis, kUtf8 };
+// The Japanese texts as Shift-JIS bytes or as UTF-8, or the English ones.
+enum class TextForm { kShiftJis, kUtf8, kEnglish };
 
-void set_text_encoding(TextEncoding encoding);
-TextEncoding text_encoding();
+void set_text_form(TextForm form);
+TextForm text_form();
 
 const char* text_bytes(Text id);
-const char* text_bytes(Text id, TextEncoding encoding);
+const char* text_bytes(Text id, TextForm form);
 
 }  // namespace rpkt
 

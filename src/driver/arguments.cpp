@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/fatal.h"
+#include "driver/failure_text.h"
 #include "driver/lifecycle.h"
 #include "driver/long_options.h"
 #include "driver/options.h"
@@ -15,7 +16,9 @@ void read_long_option(const char* arg, CommandLine& line) {
     case LongOption::kHelp: print_usage();
     case LongOption::kVersion: print_version();
     case LongOption::kForce: line.force = true; return;
-    case LongOption::kUnknown: fatal(Text::kUnknownOption);
+    case LongOption::kUnknown:
+      note_failure_subject(FailureSubject::kArgument, arg);
+      fatal(Text::kUnknownOption);
   }
 }
 
@@ -26,11 +29,17 @@ void read_run(const char* arg, ConvSettings& settings,
   const OptionRun read =
       read_option_run(arg, static_cast<StreamSide>(line.names_seen), settings);
   if (read == OptionRun::kHelp) print_usage();
-  if (read == OptionRun::kBadRate) fatal(Text::kRateRange);
+  if (read == OptionRun::kBadRate) {
+    note_failure_subject(FailureSubject::kArgument, arg);
+    fatal(Text::kRateRange);
+  }
 }
 
 void read_name(const char* arg, CommandLine& line) {
-  if (line.names_seen == 2) fatal(Text::kTooManyNames);
+  if (line.names_seen == 2) {
+    note_failure_subject(FailureSubject::kArgument, arg);
+    fatal(Text::kTooManyNames);
+  }
   (line.names_seen == 0 ? line.input_name : line.output_name) = arg;
   ++line.names_seen;
 }

@@ -1,6 +1,7 @@
 #include "driver/lifecycle.h"
 
 #include "common/fatal.h"
+#include "driver/failure_text.h"
 #include "driver/progress.h"
 #include "driver/usage_text.h"
 #include "driver/version.h"
@@ -37,7 +38,7 @@ void print_version() {
 
 void fatal(Text message) {
   progress_interrupt();
-  console_write(text_bytes(message));
+  console_write(failure_text(message));
   shutdown(1);
 }
 

@@ -26,9 +26,8 @@ void print_report(const ConvSettings& settings, StreamSide side,
   block += text_bytes(side == kInputSide ? Text::kInputReportTitle
                                          : Text::kOutputReportTitle);
   block += '[';
-  block += text_encoding() == TextEncoding::kShiftJis
-               ? console_shift_jis_name(name)
-               : std::string(name);
+  block += text_form() == TextForm::kShiftJis ? console_shift_jis_name(name)
+                                              : std::string(name);
   block += "]\n    ";
   block += width_line(settings, side);
   block += "\n    ";
@@ -36,7 +35,6 @@ void print_report(const ConvSettings& settings, StreamSide side,
   block += "\n    ";
   block += std::to_string(settings.rate[side]);
   block += " Hz\n    ";
-  block += text_bytes(Text::kSignPrefix);
   block += text_bytes(settings.sign[side] == kUnsigned ? Text::kSignUnsigned
                                                        : Text::kSignSigned);
   block += '\n';

@@ -6,6 +6,7 @@
 #include "common/fatal.h"
 #include "driver/arguments.h"
 #include "driver/convert_files.h"
+#include "driver/failure_text.h"
 #include "driver/lifecycle.h"
 #include "driver/output_name.h"
 #include "driver/report.h"
@@ -109,6 +110,19 @@ void open_output(const File& input, File& output, bool guarded) {
                                           : Text::kOutputOpen);
 }
 
+// The terminal's language and character set choose the texts: Japanese
+// in UTF-8 where the terminal reads it, else in Shift-JIS, or English.
+// Where the language came from the locale, failures also say what failed.
+// Files and pipes always get the Shift-JIS bytes alone.
+void choose_terminal_texts() {
+  const ConsoleLanguage language = console_language();
+  if (language == ConsoleLanguage::kEnglish)
+    set_text_form(TextForm::kEnglish);
+  else if (console_charset_is_utf8())
+    set_text_form(TextForm::kUtf8);
+  if (language != ConsoleLanguage::kUnset) show_failure_details();
+}
+
 }  // namespace
 
 void run(int argc, char** argv) {
@@ -117,16 +131,15 @@ void run(int argc, char** argv) {
   RunResources& resources = g_resources;
   attach_run(&resources);
   if (output_is_standard(argc, argv)) console_use_standard_error();
-  // A terminal that reads UTF-8 gets readable Japanese; everything else
-  // gets the Shift-JIS bytes.
-  if (console_is_terminal() && console_charset_is_utf8())
-    set_text_encoding(TextEncoding::kUtf8);
+  if (console_is_terminal()) choose_terminal_texts();
   if (argc <= 1) print_usage();
 
   read_command_line(argc, argv, settings, g_line);
   const int names_seen = g_line.names_seen;
   if (names_seen == 0) print_usage();
   if (names_seen == 1) g_line.output_name = g_line.input_name;
+  note_failure_subject(FailureSubject::kInput, g_line.input_name);
+  note_failure_subject(FailureSubject::kOutput, g_line.output_name);
   // Samples are never sent to a terminal, and nothing is read first.
   if (is_standard(g_line.output_name)) {
     File standard_output;
@@ -140,6 +153,7 @@ void run(int argc, char** argv) {
 
   const OutputNaming naming = name_the_output(g_line, input.code, settings);
   const FormatCode output_code = naming.code;
+  note_failure_subject(FailureSubject::kOutput, g_line.output_name);
   if (output_code == kFormatFLAC) require_flac();
   open_output(resources.input, resources.output, naming.made && !g_line.force);
   // Standard output is written strictly in order even when it is a regular

@@ -1,7 +1,7 @@
-// Every Japanese text in one table: its Shift-JIS bytes and its UTF-8 text
-// side by side. A test decodes every Shift-JIS entry with the host's
-// converter and compares it with the UTF-8 one, so a wrong byte cannot hide
-// here.
+// Every console text in one table: its Shift-JIS bytes, its UTF-8 text and
+// its English text side by side. A test decodes every Shift-JIS entry with
+// the host's converter and compares it with the UTF-8 one, so a wrong byte
+// cannot hide here, and fails on an entry without its English text.
 #include "common/texts.h"
 
 #include <cstddef>
@@ -13,99 +13,125 @@ struct TextEntry {
   Text id;
   const char* sjis;
   const char* utf8;
+  const char* english;
 };
 
-TextEncoding g_encoding = TextEncoding::kShiftJis;
+TextForm g_form = TextForm::kShiftJis;
 
 // clang-format off
 constexpr TextEntry kTexts[] = {
     {Text::kNoMemory,
      "\x83\x81\x83\x82\x83\x8a\x82\xaa\x8e\xe6\x82\xea\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\n",
-     "メモリが取れませんでした\n"},
+     "メモリが取れませんでした\n",
+     "no memory obtained\n"},
     {Text::kTooManyNames,
      "\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc\x82\xaa\x91\xbd\x82\xb7\x82\xac\x82\xdc\x82\xb7\n",
-     "ファイル名が多すぎます\n"},
+     "ファイル名が多すぎます\n",
+     "too many file names\n"},
     {Text::kInputOpen,
      "\x93\xfc\x97\xcd\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1\n",
-     "入力ファイルを開けません\n"},
+     "入力ファイルを開けません\n",
+     "cannot open the input file\n"},
     {Text::kOutputOpen,
      "\x8f\x6f\x97\xcd\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1\n",
-     "出力ファイルを開けません\n"},
+     "出力ファイルを開けません\n",
+     "cannot open the output file\n"},
     {Text::kOutputExtension,
      "\x8f\x6f\x97\xcd\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x8a\x67\x92\xa3\x8e\x71\x94\xbb\x95\xca\x82\xc5\x83\x47\x83\x89\x81\x5b\x82\xc5\x82\xb7\n",
-     "出力ファイルの拡張子判別でエラーです\n"},
+     "出力ファイルの拡張子判別でエラーです\n",
+     "error determining the output extension\n"},
     {Text::kInputExtension,
      "\x93\xfc\x97\xcd\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x8a\x67\x92\xa3\x8e\x71\x82\xaa\x82\xc8\x82\xa2\x82\xa9\x81\x41\x91\xce\x89\x9e\x82\xb5\x82\xc4\x82\xdc\x82\xb9\x82\xf1\n",
-     "入力ファイルの拡張子がないか、対応してません\n"},
+     "入力ファイルの拡張子がないか、対応してません\n",
+     "the input file has no extension, or an unsupported one\n"},
     {Text::kWavHeader,
      "WAV\x82\xd3\x82\x9f\x82\xa2\x82\xe9\x82\xcc\x83\x77\x83\x62\x83\x5f\x81\x5b\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x8e\xb8\x94\x73\n",
-     "WAVふぁいるのヘッダー読み込み失敗\n"},
+     "WAVふぁいるのヘッダー読み込み失敗\n",
+     "reading the WAV file header failed\n"},
     {Text::kWavRate,
      "WAV\x82\xcc\x83\x54\x83\x93\x83\x76\x83\x8a\x83\x93\x83\x4f\x83\x8c\x81\x5b\x83\x67\x82\xaa\x91\xce\x89\x9e\x8a\x4f\x82\xc5\x82\xb7\n",
-     "WAVのサンプリングレートが対応外です\n"},
+     "WAVのサンプリングレートが対応外です\n",
+     "the WAV sampling rate is not supported\n"},
     {Text::kWavFormat,
      "WAV\x82\xcc\x83\x66\x81\x5b\x83\x5e\x8c\x60\x8e\xae\x82\xaa\x91\xce\x89\x9e\x8a\x4f\x82\xc5\x82\xb7\n",
-     "WAVのデータ形式が対応外です\n"},
+     "WAVのデータ形式が対応外です\n",
+     "the WAV data format is not supported\n"},
     {Text::kOutputWrite,
      "\x8f\x6f\x97\xcd\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xdc\x82\xb9\x82\xf1\n",
-     "出力ファイルに書き込めません\n"},
+     "出力ファイルに書き込めません\n",
+     "cannot write the output file\n"},
     {Text::kInputRead,
      "\x93\xfc\x97\xcd\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x93\xc7\x82\xdd\x8d\x9e\x82\xdf\x82\xdc\x82\xb9\x82\xf1\n",
-     "入力ファイルを読み込めません\n"},
+     "入力ファイルを読み込めません\n",
+     "cannot read the input file\n"},
     {Text::kSameFile,
      "\x93\xfc\x97\xcd\x82\xc6\x8f\x6f\x97\xcd\x82\xaa\x93\xaf\x82\xb6\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc5\x82\xb7\n",
-     "入力と出力が同じファイルです\n"},
+     "入力と出力が同じファイルです\n",
+     "the input and the output are the same file\n"},
     {Text::kInterrupted,
      "\x95\xcf\x8a\xb7\x82\xf0\x92\x86\x92\x66\x82\xb5\x82\xdc\x82\xb5\x82\xbd\n",
-     "変換を中断しました\n"},
+     "変換を中断しました\n",
+     "the conversion was interrupted\n"},
     {Text::kInputReportTitle,
      "\x93\xfc\x97\xcd\x82\x6f\x82\x62\x82\x6c",
-     "入力ＰＣＭ"},
+     "入力ＰＣＭ",
+     "input PCM"},
     {Text::kOutputReportTitle,
      "\x8f\x6f\x97\xcd\x82\x6f\x82\x62\x82\x6c",
-     "出力ＰＣＭ"},
-    {Text::kSignPrefix,
-     "\x95\x84\x8d\x86",
-     "符号"},
+     "出力ＰＣＭ",
+     "output PCM"},
     {Text::kSignUnsigned,
-     "\x96\xb3\x82\xb5",
-     "無し"},
+     "\x95\x84\x8d\x86\x96\xb3\x82\xb5",
+     "符号無し",
+     "unsigned"},
     {Text::kSignSigned,
-     "\x95\x74\x82\xab",
-     "付き"},
+     "\x95\x84\x8d\x86\x95\x74\x82\xab",
+     "符号付き",
+     "signed"},
     {Text::kNoBandLimited,
      "\x8d\x82\x95\x69\x8e\xbf\x95\xcf\x8a\xb7\x82\xcd\x82\xb1\x82\xcc\x83\x72\x83\x8b\x83\x68\x82\xc9\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\n",
-     "高品質変換はこのビルドにありません\n"},
+     "高品質変換はこのビルドにありません\n",
+     "high-quality conversion is not in this build\n"},
     {Text::kFlacHeader,
      "FLAC\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x83\x77\x83\x62\x83\x5f\x81\x5b\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x8e\xb8\x94\x73\n",
-     "FLACファイルのヘッダー読み込み失敗\n"},
+     "FLACファイルのヘッダー読み込み失敗\n",
+     "reading the FLAC file header failed\n"},
     {Text::kFlacFormat,
      "FLAC\x82\xcc\x83\x66\x81\x5b\x83\x5e\x8c\x60\x8e\xae\x82\xaa\x91\xce\x89\x9e\x8a\x4f\x82\xc5\x82\xb7\n",
-     "FLACのデータ形式が対応外です\n"},
+     "FLACのデータ形式が対応外です\n",
+     "the FLAC data format is not supported\n"},
     {Text::kFlacRate,
      "FLAC\x82\xcc\x83\x54\x83\x93\x83\x76\x83\x8a\x83\x93\x83\x4f\x83\x8c\x81\x5b\x83\x67\x82\xaa\x91\xce\x89\x9e\x8a\x4f\x82\xc5\x82\xb7\n",
-     "FLACのサンプリングレートが対応外です\n"},
+     "FLACのサンプリングレートが対応外です\n",
+     "the FLAC sampling rate is not supported\n"},
     {Text::kFlacNotBuilt,
      "\x82\xb1\x82\xcc\x83\x72\x83\x8b\x83\x68\x82\xcd" "FLAC" "\x82\xc9\x91\xce\x89\x9e\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1\n",
-     "このビルドはFLACに対応していません\n"},
+     "このビルドはFLACに対応していません\n",
+     "this build does not support FLAC\n"},
     {Text::kUnknownOption,
      "\x95\x73\x96\xbe\x82\xc8\x83\x49\x83\x76\x83\x56\x83\x87\x83\x93\x82\xc5\x82\xb7\n",
-     "不明なオプションです\n"},
+     "不明なオプションです\n",
+     "unknown option\n"},
     {Text::kOutputExists,
      "\x8f\x6f\x97\xcd\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8a\xf9\x82\xc9\x91\xb6\x8d\xdd\x82\xb5\x82\xdc\x82\xb7\n",
-     "出力ファイルが既に存在します\n"},
+     "出力ファイルが既に存在します\n",
+     "the output file already exists\n"},
     {Text::kRateRange,
      "\x83\x54\x83\x93\x83\x76\x83\x8a\x83\x93\x83\x4f\x83\x8c\x81\x5b\x83\x67\x82\xaa\x91\xce\x89\x9e\x8a\x4f\x82\xc5\x82\xb7\n",
-     "サンプリングレートが対応外です\n"},
+     "サンプリングレートが対応外です\n",
+     "the sampling rate is not supported\n"},
     {Text::kAiffHeader,
      "AIFF\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x83\x77\x83\x62\x83\x5f\x81\x5b\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x8e\xb8\x94\x73\n",
-     "AIFFファイルのヘッダー読み込み失敗\n"},
+     "AIFFファイルのヘッダー読み込み失敗\n",
+     "reading the AIFF file header failed\n"},
     {Text::kAiffFormat,
      "AIFF\x82\xcc\x83\x66\x81\x5b\x83\x5e\x8c\x60\x8e\xae\x82\xaa\x91\xce\x89\x9e\x8a\x4f\x82\xc5\x82\xb7\n",
-     "AIFFのデータ形式が対応外です\n"},
+     "AIFFのデータ形式が対応外です\n",
+     "the AIFF data format is not supported\n"},
     {Text::kAiffRate,
      "AIFF\x82\xcc\x83\x54\x83\x93\x83\x76\x83\x8a\x83\x93\x83\x4f\x83\x8c\x81\x5b\x83\x67\x82\xaa\x91\xce\x89\x9e\x8a\x4f\x82\xc5\x82\xb7\n",
-     "AIFFのサンプリングレートが対応外です\n"},
+     "AIFFのサンプリングレートが対応外です\n",
+     "the AIFF sampling rate is not supported\n"},
 };
 // clang-format on
 
@@ -115,17 +141,21 @@ static_assert(sizeof(kTexts) / sizeof(kTexts[0]) ==
 
 }  // namespace
 
-void set_text_encoding(TextEncoding encoding) { g_encoding = encoding; }
+void set_text_form(TextForm form) { g_form = form; }
 
-TextEncoding text_encoding() { return g_encoding; }
+TextForm text_form() { return g_form; }
 
-const char* text_bytes(Text id, TextEncoding encoding) {
-  for (const TextEntry& entry : kTexts)
-    if (entry.id == id)
-      return encoding == TextEncoding::kUtf8 ? entry.utf8 : entry.sjis;
+const char* text_bytes(Text id, TextForm form) {
+  for (const TextEntry& entry : kTexts) {
+    if (entry.id != id) continue;
+    const char* bytes = form == TextForm::kUtf8      ? entry.utf8
+                        : form == TextForm::kEnglish ? entry.english
+                                                     : entry.sjis;
+    return bytes != nullptr ? bytes : "";
+  }
   return "";
 }
 
-const char* text_bytes(Text id) { return text_bytes(id, g_encoding); }
+const char* text_bytes(Text id) { return text_bytes(id, g_form); }
 
 }  // namespace rpkt

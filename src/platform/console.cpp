@@ -57,6 +57,12 @@ std::string console_shift_jis_name(std::string_view name) {
   return std::string(name);
 }
 
+ConsoleLanguage console_language() {
+  const char* name = messages_locale_name();
+  return name != nullptr ? language_of_locale_name(name)
+                         : ConsoleLanguage::kUnset;
+}
+
 bool console_charset_is_utf8() {
   for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
     const char* value = std::getenv(variable);

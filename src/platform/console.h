@@ -42,6 +42,20 @@ bool locale_name_is_utf8(const char* name);
 // right in one code page. On POSIX it is the name's own bytes.
 std::string console_shift_jis_name(std::string_view name);
 
+// The language the user reads. kUnset: none was chosen (the locale "C" or
+// "POSIX", or none at all), and the texts stay as they always are.
+enum class ConsoleLanguage { kUnset, kJapanese, kEnglish };
+
+// The first non-empty one of LC_ALL, LC_MESSAGES and LANG, or nullptr.
+const char* messages_locale_name();
+
+// "ja..." is Japanese, "C" and "POSIX" are kUnset, any other name English.
+ConsoleLanguage language_of_locale_name(const char* name);
+
+// The language of messages_locale_name; where none is set, POSIX leaves it
+// unset and Windows takes the user's default UI language.
+ConsoleLanguage console_language();
+
 }  // namespace rpkt
 
 #endif  // RPKT_PLATFORM_CONSOLE_H_

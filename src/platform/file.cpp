@@ -12,6 +12,7 @@ static_assert(sizeof(off_t) == 8, "build with _FILE_OFFSET_BITS=64");
 
 #include "platform/memory.h"
 #include "platform/process.h"
+#include "platform/system_error.h"
 
 namespace rpkt {
 
@@ -41,8 +42,10 @@ bool file_open(File& file, const char* name, OpenMode mode) {
   if (fd >= 0 && mode == OpenMode::kRead && is_folder(fd)) {
     ::close(fd);
     fd = -1;
+    errno = EISDIR;
   }
   file.fd = fd;
+  if (fd < 0) system_error_keep();
   return fd >= 0;
 }
 
@@ -97,7 +100,10 @@ Transfer file_read_into(File& file, void* buffer, size_t count) {
     if (process_stop_requested()) return {got, false, true};
     ssize_t n = ::read(file.fd, at + got, count - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return {got, true};
+    if (n < 0) {
+      system_error_keep();
+      return {got, true};
+    }
     if (n == 0) break;
     got += static_cast<size_t>(n);
   }
@@ -110,6 +116,7 @@ Transfer file_write_from(File& file, const void* buffer, size_t count) {
   while (done < count) {
     ssize_t n = ::write(file.fd, at + done, count - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0) system_error_keep();
     if (n <= 0) return {done, true};
     done += static_cast<size_t>(n);
   }
@@ -214,7 +221,9 @@ int64_t file_position(const File& file) {
 bool file_seek(File& file, uint64_t offset) {
   if (offset > static_cast<uint64_t>(LLONG_MAX)) return false;
   const off_t to = static_cast<off_t>(offset);
-  return ::lseek(file.fd, to, SEEK_SET) == to;
+  if (::lseek(file.fd, to, SEEK_SET) == to) return true;
+  system_error_keep();
+  return false;
 }
 
 bool file_truncate(File& file, uint64_t size) {
@@ -223,6 +232,7 @@ bool file_truncate(File& file, uint64_t size) {
   do {
     rc = ::ftruncate(file.fd, static_cast<off_t>(size));
   } while (rc != 0 && errno == EINTR);
+  if (rc != 0) system_error_keep();
   return rc == 0;
 }
 
@@ -235,6 +245,7 @@ bool file_write_at(File& file, const void* buffer, size_t count,
     const ssize_t n = ::pwrite(file.fd, at + done, count - done,
                                static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0) system_error_keep();
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }
@@ -246,6 +257,7 @@ bool file_close(File& file) {
   // The descriptor is gone after close whatever it returns, even on EINTR.
   int rc = ::close(file.fd);
   file.fd = -1;
+  if (rc != 0) system_error_keep();
   return rc == 0;
 }
 

@@ -98,4 +98,12 @@ std::string console_shift_jis_name(std::string_view name) {
   return bytes;
 }
 
+ConsoleLanguage console_language() {
+  const char* name = messages_locale_name();
+  if (name != nullptr) return language_of_locale_name(name);
+  return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_JAPANESE
+             ? ConsoleLanguage::kJapanese
+             : ConsoleLanguage::kEnglish;
+}
+
 }  // namespace rpkt

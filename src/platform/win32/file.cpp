@@ -19,6 +19,7 @@
 #include <climits>
 
 #include "platform/process.h"
+#include "platform/system_error.h"
 #include "platform/win32/wide_names.h"
 
 namespace rpkt {
@@ -87,11 +88,16 @@ bool file_open(File& file, const char* name, OpenMode mode) {
   const HANDLE handle = ::CreateFileW(
       wide_file_name(name).c_str(), way.access | FILE_READ_ATTRIBUTES,
       kShareAll, nullptr, way.disposition, way.flags, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
+  if (handle == INVALID_HANDLE_VALUE) {
+    system_error_keep();
+    return false;
+  }
   BY_HANDLE_FILE_INFORMATION info;
   if (mode == OpenMode::kRead && identity(handle, info) &&
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     ::CloseHandle(handle);
+    ::SetLastError(ERROR_DIRECTORY);
+    system_error_keep();
     return false;
   }
   file.fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle),
@@ -131,6 +137,7 @@ Transfer file_read_into(File& file, void* buffer, size_t count) {
       if (error == ERROR_BROKEN_PIPE) break;
       if (error == ERROR_OPERATION_ABORTED && process_stop_requested())
         return {got, false, true};
+      system_error_keep();
       return {got, true};
     }
     if (n == 0) break;
@@ -150,6 +157,7 @@ Transfer file_write_from(File& file, const void* buffer, size_t count) {
     done += n;
     // A stop cancels a write that waits; it goes on, as after EINTR.
     if (!wrote && ::GetLastError() == ERROR_OPERATION_ABORTED) continue;
+    if (!wrote) system_error_keep();
     if (!wrote || n == 0) return {done, true};
   }
   return {done, false};
