@@ -148,7 +148,7 @@ TEST(ReadOptionRun, RunsForBothSides) {
 
 // An argument that starts with '/' is a name once it holds a further '/' or
 // a '.', so absolute paths are names; '-' starts an option run, except "-"
-// alone, which names standard input or output.
+// alone and "-." and more, which name standard input or output.
 TEST(IsOptionRun, OptionRunsAndAbsolutePaths) {
   const struct {
     const char* arg;
@@ -160,6 +160,7 @@ TEST(IsOptionRun, OptionRunsAndAbsolutePaths) {
       {"/music/x", false}, {"/x.S44", false}, {"/s/m", false},
       {"/.", false},       {"//", false},     {"take.S44", false},
       {"./take", false},   {"s", false},      {"", false},
+      {"-.S44", false},    {"-.", false},     {"-.xyz", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(is_option_run(c.arg), c.option) << c.arg;

@@ -7,8 +7,10 @@ and its big-endian RIFX form), piped into `rpkt - OUT.S44`, give the bytes that 
 name. Streams out: rpkt's WAV on a pipe, read by ffmpeg, sox, Python's
 wave module and flac, holds the samples of the same run into a file; its
 header equals that run's final header when the input is a file, and holds
-the streaming sizes when the input is a pipe. Then the README's recipes
-for pipes, run as written.
+the streaming sizes when the input is a pipe. Streams named "-.EXT" in
+every format, written and read by sox, ffmpeg and flac, hold the samples
+of the same run between files. Then the README's recipes for pipes, run
+as written.
 
 A missing tool is reported and its cases skipped; exits 77 (skipped) when
 none of ffmpeg, sox and flac is installed, 1 on any failure, else 0.
@@ -226,6 +228,137 @@ class StreamsOut(Work):
     def test_flac_reads_it(self):
         self.read_back(decode_flac)
 
+
+
+# Every headerless extension, with the options that read it.
+HEADERLESS = {ext: [] for ext in (
+    "M44", "P44", "S44", "M32", "P32", "S32", "M48", "P48", "S48", "M22",
+    "S22", "M16", "S16", "M24", "S24")}
+HEADERLESS.update({"PC8": ["-m", "-f4"], "PHL": ["-s", "-f2"],
+                   "P16": ["-m", "-f0"]})
+
+
+def sjis(text):
+    return text.encode("shift_jis")
+
+
+class NamedStreams(Work):
+    """"-.EXT": standard input or output in the format of its extension,
+    against the same run between files."""
+
+    def shell(self, command):
+        return sh(command, self.cwd, capture_output=True)
+
+    def texts(self, *args):
+        return subprocess.run(["rpkt", *args], cwd=self.cwd,
+                              stdin=subprocess.DEVNULL,
+                              capture_output=True).stdout
+
+    def test_every_headerless_extension_both_ways(self):
+        self.write("TAKE.S44", take(3 * 16384 + 8))
+        self.rpkt("TAKE.S44", "TAKE.WAV")
+        for ext, options in HEADERLESS.items():
+            with self.subTest(ext=ext):
+                self.write("IN." + ext, take(3 * 16384 + 8))
+                opts = " ".join(options)
+                texts = self.texts(*options, "IN." + ext, "REF.WAV")
+                run = self.shell("cat IN.%s | rpkt %s -.%s OUT.WAV"
+                               % (ext, opts, ext))
+                self.assertEqual(run.returncode, 0, run.stdout)
+                self.assertEqual(run.stdout, texts.replace(
+                    b"[IN.%s]" % ext.encode(), b"[-.%s]" % ext.encode())
+                    .replace(b"[REF.WAV]", b"[OUT.WAV]"))
+                self.assertEqual(self.read("OUT.WAV"), self.read("REF.WAV"))
+                texts = self.texts("TAKE.WAV", "REF." + ext)
+                run = self.shell("rpkt TAKE.WAV -.%s | cat > OUT.%s"
+                               % (ext, ext))
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertEqual(run.stderr, texts.replace(
+                    b"[REF.%s]" % ext.encode(), b"[-.%s]" % ext.encode()))
+                self.assertEqual(self.read("OUT." + ext),
+                                 self.read("REF." + ext))
+
+    def test_containers_are_named_not_sniffed(self):
+        self.write("IN.S44", take(3 * 16384 + 8))
+        self.rpkt("IN.S44", "REF.WAV")
+        # A WAV stream both ways, with the exact header of a file's run.
+        run = self.shell("rpkt IN.S44 -.WAV | rpkt -.wav OUT.S44")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(self.read("OUT.S44"), self.read("IN.S44"))
+        run = self.shell("rpkt IN.S44 -.WAV > OUT.WAV")
+        self.assertEqual(self.read("OUT.WAV"), self.read("REF.WAV"))
+        if have("flac"):
+            run = self.shell("rpkt IN.S44 -.FLA | flac -s -d --force-raw-format"
+                           " --endian=big --sign=signed -o OUT.raw -")
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertEqual(self.read("OUT.raw"), self.read("IN.S44"))
+        run = self.shell("rpkt IN.S44 -.flac | rpkt -.FLA BACK.S44")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(self.read("BACK.S44"), self.read("IN.S44"))
+        # Named WAV, a FLAC stream is no WAV header; "-" would sniff it.
+        run = self.shell("rpkt IN.S44 -.FLA | rpkt -.WAV OUT.S44")
+        self.assertEqual((run.returncode, run.stdout.splitlines()[-1:]),
+                         (1, [sjis("WAVふぁいるのヘッダー読み込み失敗")]))
+
+    def test_unknown_extensions_and_the_other_rules_of_standard_names(self):
+        self.write("IN.S44", take(3 * 16384 + 8))
+        self.rpkt("IN.S44", "REF.WAV")
+        # As an input, an unknown extension is refused.
+        run = self.shell("rpkt -.xyz OUT.WAV < IN.S44")
+        self.assertEqual((run.returncode, run.stdout), (1, sjis(
+            "入力ファイルの拡張子がないか、対応してません\n")))
+        # As an output, it takes the format "-" gets, and keeps its name.
+        plain = self.shell("rpkt REF.WAV -")
+        run = self.shell("rpkt REF.WAV -.xyz")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(run.stdout, plain.stdout)
+        self.assertEqual(run.stderr, plain.stderr.replace(b"[-]", b"[-.xyz]"))
+        # After "--" it is still standard input.
+        run = self.shell("rpkt -- -.S44 OUT.WAV < IN.S44")
+        self.assertEqual(run.returncode, 0, run.stdout)
+        self.assertEqual(self.read("OUT.WAV"), self.read("REF.WAV"))
+        # Alone, it is a filter, as "-" is: out comes what "-" would give.
+        run = self.shell("rpkt -.S44 < IN.S44")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(run.stdout, self.read("REF.WAV"))
+        self.assertIn(b"[-.S44]", run.stderr)
+        # One file behind both names is refused before it is truncated.
+        run = self.shell("rpkt IN.S44 -.S44 >> IN.S44")
+        self.assertEqual((run.returncode, run.stderr.splitlines()[-1:]),
+                         (1, [sjis("入力と出力が同じファイルです")]))
+        self.assertEqual(self.read("IN.S44"), take(3 * 16384 + 8))
+
+    @needs("sox")
+    def test_sox_writes_and_reads_raw_samples(self):
+        self.write("IN.S44", take(3 * 16384 + 8))
+        raw = "-t raw -e signed-integer -b 16 -c 2 -r 44100"
+        self.rpkt("IN.S44", "REF.flac")
+        run = self.shell("sox %s -B IN.S44 -t raw -B - | rpkt -.S44 OUT.flac"
+                         % raw)
+        self.assertEqual(run.returncode, 0, run.stdout)
+        self.assertEqual(self.read("OUT.flac"), self.read("REF.flac"))
+        self.rpkt("IN.S44", "REF.P16")
+        run = self.shell("rpkt IN.S44 -.P16 | sox %s -L - -t raw -L OUT.raw"
+                       % raw)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(self.read("OUT.raw"), self.read("REF.P16"))
+
+    @needs("ffmpeg")
+    def test_ffmpeg_writes_and_reads_raw_samples(self):
+        self.write("IN.M22", take(3 * 16384 + 8))
+        self.rpkt("IN.M22", "REF.WAV")
+        run = self.shell(" ".join(ffmpeg("-f", "s16be", "-ar", "22050", "-ac",
+                                       "1", "-i", "IN.M22", "-f", "s16be",
+                                       "-"))
+                       + " | rpkt -.M22 OUT.WAV")
+        self.assertEqual(run.returncode, 0, run.stdout)
+        self.assertEqual(self.read("OUT.WAV"), self.read("REF.WAV"))
+        self.rpkt("REF.WAV", "-s", "REF.S48")
+        run = self.shell("rpkt REF.WAV -.S48 | " + " ".join(ffmpeg(
+            "-f", "s16be", "-ar", "48000", "-ac", "2", "-i", "-", "-f",
+            "s16be", "OUT.raw")))
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(self.read("OUT.raw"), self.read("REF.S48"))
 
 
 class Recipes(Work):

@@ -303,7 +303,9 @@ class StandardStreams(unittest.TestCase):
         os.mkfifo(os.path.join(self.cwd, "F.S44"))
         for side, args, message in (
                 (0, ["-", "O.S44"], "入力ファイルを開けません\n"),
-                (1, ["F.S44", "-"], "出力ファイルを開けません\n")):
+                (0, ["-.S44", "O.S44"], "入力ファイルを開けません\n"),
+                (1, ["F.S44", "-"], "出力ファイルを開けません\n"),
+                (1, ["F.S44", "-.M22"], "出力ファイルを開けません\n")):
             with tempfile.TemporaryFile() as texts:
                 out, status = on_terminal(args, self.cwd, UTF8_ENV,
                                           side=side, others=texts)

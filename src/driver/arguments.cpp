@@ -1,6 +1,5 @@
 #include "driver/arguments.h"
 
-#include <cstring>
 
 #include "common/fatal.h"
 #include "driver/failure_text.h"
@@ -68,6 +67,10 @@ void read_command_line(int argc, char** argv, ConvSettings& settings,
   }
 }
 
+bool is_standard(std::string_view name) {
+  return name == "-" || name.substr(0, 2) == "-.";
+}
+
 bool output_is_standard(int argc, char** argv) {
   const char* names[2] = {nullptr, nullptr};
   int seen = 0;
@@ -77,8 +80,8 @@ bool output_is_standard(int argc, char** argv) {
     if (kind == ArgumentKind::kEndOfOptions) options_ended = true;
     if (kind == ArgumentKind::kName) names[seen++] = argv[i];
   }
-  if (seen == 2) return std::strcmp(names[1], "-") == 0;
-  return seen == 1 && std::strcmp(names[0], "-") == 0;
+  if (seen == 2) return is_standard(names[1]);
+  return seen == 1 && is_standard(names[0]);
 }
 
 }  // namespace rpkt

@@ -14,6 +14,7 @@
 #define RPKT_DRIVER_ARGUMENTS_H_
 
 #include <string>
+#include <string_view>
 
 #include "common/settings.h"
 
@@ -35,9 +36,13 @@ struct CommandLine {
 void read_command_line(int argc, char** argv, ConvSettings& settings,
                        CommandLine& line);
 
-// True when the samples go to standard output: the second name is "-", or
-// "-" is the only name. Found without reading any option, so that it can be
-// known before anything is printed.
+// True when `name` is standard input or output: "-", or "-." and an
+// extension, which names the stream's format ("-.S44").
+bool is_standard(std::string_view name);
+
+// True when the samples go to standard output: the second name is
+// standard output, or standard input is the only name. Found without reading
+// any option, so that it can be known before anything is printed.
 bool output_is_standard(int argc, char** argv);
 
 }  // namespace rpkt

@@ -57,7 +57,7 @@ int16_t parse_volume(const char* text) {
 }  // namespace
 
 bool is_option_run(const char* arg) {
-  if (arg[0] == '-') return arg[1] != '\0';
+  if (arg[0] == '-') return arg[1] != '\0' && arg[1] != '.';
   return arg[0] == '/' && std::strpbrk(arg + 1, "/.") == nullptr;
 }
 

@@ -19,10 +19,11 @@
 namespace rpkt {
 
 // True when `arg` is an option run rather than a file name: it starts with
-// '-' and is not "-" alone (standard input or output), or it starts with '/'
-// and holds no further '/' and no '.' after that first character. So "/s",
-// "/F4", "/v128", "/?" and "-s/m" are option runs, while "-" and absolute
-// paths such as "/home/me/take.S44", "/x.S44" and "/s/m" are names.
+// '-' and is neither "-" alone nor "-." and more (standard input or output,
+// in a format named or not), or it starts with '/' and holds no further '/'
+// and no '.' after that first character. So "/s", "/F4", "/v128", "/?" and
+// "-s/m" are option runs, while "-", "-.S44" and absolute paths such as
+// "/home/me/take.S44", "/x.S44" and "/s/m" are names.
 bool is_option_run(const char* arg);
 
 enum class OptionRun {

@@ -11,8 +11,6 @@
 namespace rpkt {
 namespace {
 
-bool is_standard(const std::string& name) { return name == "-"; }
-
 bool names_a_folder(const std::string& name) {
   return file_name_ends_in_separator(name) || file_name_is_folder(name.c_str());
 }
@@ -34,8 +32,12 @@ std::string derived_stem(const CommandLine& line, bool in_folder) {
 OutputNaming name_the_output(CommandLine& line, FormatCode input_code,
                              const ConvSettings& settings) {
   std::string& name = line.output_name;
+  // Standard output keeps its name as typed, and takes the format of its
+  // extension, or the one a name without a known extension gets.
   if (is_standard(name)) {
-    std::string scratch = name;
+    const FormatCode named = classify_extension(name);
+    if (named != kNoFormat) return {named, false};
+    std::string scratch = "-";
     return {name_output(scratch, input_code, settings), false};
   }
   const bool in_folder = line.names_seen == 2 && names_a_folder(name);

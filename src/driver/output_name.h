@@ -10,7 +10,8 @@
 // that extension is replaced. A made name never replaces a file unless the
 // line holds "--force": the run refuses it as it opens the output (see
 // driver/run.cpp). "-" is standard output and takes the format of a name
-// without a known extension. Standard input with a folder as the output
+// without a known extension; "-.EXT" takes the format of EXT when it is
+// known, and keeps that name. Standard input with a folder as the output
 // ends through fatal (Text::kOutputOpen): it has no name to put there.
 #ifndef RPKT_DRIVER_OUTPUT_NAME_H_
 #define RPKT_DRIVER_OUTPUT_NAME_H_

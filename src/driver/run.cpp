@@ -35,8 +35,6 @@ Tags g_tags;
 // The name of standard input or output.
 constexpr const char* kStandardName = "-";
 
-bool is_standard(const std::string& name) { return name == kStandardName; }
-
 // Standard input is told apart by its first bytes: one of the forms a
 // named WAV file may start with, FLAC's "fLaC", or "FORM" with "AIFF" or
 // "AIFC" at byte 8. Anything else, a short stream included, is no WAV
@@ -77,6 +75,12 @@ OpenedInput open_and_resolve_input(ConvSettings& settings,
   }
   file_standard_input(input);
   if (file_is_terminal(input)) fatal(Text::kInputOpen);
+  // A stream in a named format is read as that format, never sniffed.
+  if (g_line.input_name != kStandardName) {
+    const FormatCode code = classify_extension(g_line.input_name);
+    return {code,
+            resolve_input_side(settings, code, input, resources.flac, g_tags)};
+  }
   uint8_t head[12];
   size_t got = 0;
   const FormatCode code = sniff_standard_input(input, head, got);
@@ -137,7 +141,9 @@ void run(int argc, char** argv) {
   read_command_line(argc, argv, settings, g_line);
   const int names_seen = g_line.names_seen;
   if (names_seen == 0) print_usage();
-  if (names_seen == 1) g_line.output_name = g_line.input_name;
+  if (names_seen == 1)
+    g_line.output_name =
+        is_standard(g_line.input_name) ? kStandardName : g_line.input_name;
   note_failure_subject(FailureSubject::kInput, g_line.input_name);
   note_failure_subject(FailureSubject::kOutput, g_line.output_name);
   // Samples are never sent to a terminal, and nothing is read first.
