@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/texts.h"
 #include "support/e2e_samples.h"
 #include "support/run_binary.h"
 
@@ -204,6 +205,9 @@ TEST(E2eOptions, LongOptionsAndTheEndOfOptions) {
   const std::string version =
       std::string("rpkt ") + RPKT_PROJECT_VERSION + "\n";
   const std::string unknown = sjis("不明なオプションです\n");
+  // Off a terminal, the Japanese help in Shift-JIS.
+  const std::string help =
+      rpkt::text_bytes(rpkt::Text::kHelp, rpkt::TextForm::kShiftJis);
   const std::string converted = run_output(
       "A.PHL", {16, true, 44100, false}, "B.PHL", {16, true, 44100, false}, 4);
   struct Case {
@@ -216,9 +220,9 @@ TEST(E2eOptions, LongOptionsAndTheEndOfOptions) {
   const std::vector<Case> cases = {
       {{"--version"}, 0, version, nullptr},
       {{"A.PHL", "B.PHL", "--version"}, 0, version, nullptr},
-      {{"--help"}, 0, usage_text(), nullptr},
-      {{"A.PHL", "B.PHL", "-s", "--help"}, 0, usage_text(), nullptr},
-      {{"--help", "--bogus"}, 0, usage_text(), nullptr},
+      {{"--help"}, 0, help, nullptr},
+      {{"A.PHL", "B.PHL", "-s", "--help"}, 0, help, nullptr},
+      {{"--help", "--bogus"}, 0, help, nullptr},
       {{"--verbose", "A.PHL", "B.PHL"}, 1, unknown, nullptr},
       {{"A.PHL", "B.PHL", "--overwrite"}, 1, unknown, nullptr},
       {{"--v128", "A.PHL", "B.PHL"}, 1, unknown, nullptr},

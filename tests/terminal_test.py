@@ -356,6 +356,57 @@ class StandardStreams(unittest.TestCase):
         self.assertNotRegex(last, rb"100%")
 
 
+class Help(unittest.TestCase):
+    """"--help" in the terminal's language, the Japanese Shift-JIS bytes
+    through a pipe; the help letters keep the usage text everywhere."""
+
+    # Every option, every extension and both stream names.
+    MENTIONED = ("-s", "-m", "-f0", "-f5", "-rN", "-bN", "-vN", "-q",
+                 "-h -H -?", "--help",
+                 "--version", "--force", "--  ", "-.S44", ".M44 .P44 .S44",
+                 ".M32 .P32 .S32", ".M48 .P48 .S48", ".M22 .S22", ".M16 .S16",
+                 ".M24 .S24", ".PC8", ".PHL", ".P16", ".WAV", ".FLA")
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.cwd = self.dir.name
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def test_help_in_the_terminal_language_and_shift_jis_elsewhere(self):
+        piped, status = through_pipe(["--help"], self.cwd, ENGLISH[0])
+        self.assertEqual(status, 0)
+        japanese = piped.decode("shift_jis")
+        for env, form, _ in LANGUAGES:
+            with self.subTest(env=env):
+                out, status = on_terminal(["--help"], self.cwd, env)
+                self.assertEqual(status, 0)
+                if form == "english":
+                    english = out.decode("ascii")
+                    self.assertTrue(english.startswith("rpkt: "), english)
+                    self.assertNotEqual(english, japanese)
+                    for word in self.MENTIONED:
+                        self.assertIn(word, english)
+                else:
+                    self.assertEqual(out, japanese.encode(form))
+        for word in self.MENTIONED:
+            self.assertIn(word, japanese)
+        self.assertIn("-.拡張子", japanese)
+
+    def test_help_letters_print_the_usage_text_everywhere(self):
+        usage, status = through_pipe([], self.cwd, {})
+        self.assertEqual(status, 0)
+        self.assertTrue(usage.startswith(b" Ripplekit for Nemi\n"), usage)
+        for arg in ("-h", "-H", "-?"):
+            for env, _, _ in (JAPANESE, ENGLISH, ({}, None, None)):
+                with self.subTest(arg=arg, env=env):
+                    self.assertEqual(on_terminal([arg], self.cwd, env),
+                                     (usage, 0))
+                    self.assertEqual(through_pipe([arg], self.cwd, env),
+                                     (usage, 0))
+
+
 def main():
     global RPKT
     RPKT = os.path.abspath(sys.argv[1])

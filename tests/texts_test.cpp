@@ -48,6 +48,8 @@ const Expected kExpected[] = {
     {Text::kAiffHeader, "AIFFファイルのヘッダー読み込み失敗\n"},
     {Text::kAiffFormat, "AIFFのデータ形式が対応外です\n"},
     {Text::kAiffRate, "AIFFのサンプリングレートが対応外です\n"},
+    // Too long to write twice: its Shift-JIS bytes must read as its UTF-8.
+    {Text::kHelp, nullptr},
 };
 
 // Decodes Shift-JIS bytes to UTF-8; a byte sequence the converter rejects
@@ -68,15 +70,19 @@ TEST(Texts, EveryEntryDecodesToItsText) {
     for (const Expected& e : kExpected)
       if (e.id == id) want = &e;
     ASSERT_NE(want, nullptr) << "no expected text for this id";
+    const std::string utf8 = text_bytes(id, TextForm::kUtf8);
     // A missing or misplaced entry decodes to some other text.
-    EXPECT_EQ(utf8_from_sjis(text_bytes(id, TextForm::kShiftJis)), want->utf8);
+    EXPECT_EQ(utf8_from_sjis(text_bytes(id, TextForm::kShiftJis)),
+              want->utf8 != nullptr ? want->utf8 : utf8);
     // The UTF-8 text that a terminal gets says the same.
-    EXPECT_STREQ(text_bytes(id, TextForm::kUtf8), want->utf8);
+    if (want->utf8 != nullptr) {
+      EXPECT_EQ(utf8, want->utf8);
+    }
   }
 }
 
-// Printable ASCII, and a line's end exactly where the Japanese text has one:
-// a terminal that reads English gets every text, shaped as the others.
+// Printable ASCII in lines, ended where the Japanese text is ended: a
+// terminal that reads English gets every text, shaped as the others.
 TEST(Texts, EveryEntryHasItsEnglishText) {
   for (int i = 0; i < static_cast<int>(Text::kCount); ++i) {
     const Text id = static_cast<Text>(i);
@@ -85,9 +91,8 @@ TEST(Texts, EveryEntryHasItsEnglishText) {
     ASSERT_FALSE(english.empty()) << "no English text for this id";
     const std::string japanese = text_bytes(id, TextForm::kUtf8);
     EXPECT_EQ(english.back() == '\n', japanese.back() == '\n');
-    const size_t end = english.size() - (english.back() == '\n' ? 1 : 0);
-    for (size_t k = 0; k < end; ++k)
-      EXPECT_TRUE(english[k] >= ' ' && english[k] <= '~') << english;
+    for (const char c : english)
+      EXPECT_TRUE((c >= ' ' && c <= '~') || c == '\n') << english;
   }
 }
 

@@ -40,6 +40,7 @@ enum class Text {
   kAiffHeader,
   kAiffFormat,
   kAiffRate,
+  kHelp,  // the full help of "--help"
   kCount
 };
 

@@ -1,6 +1,5 @@
 #include "driver/arguments.h"
 
-
 #include "common/fatal.h"
 #include "driver/failure_text.h"
 #include "driver/lifecycle.h"
@@ -12,7 +11,7 @@ namespace {
 
 void read_long_option(const char* arg, CommandLine& line) {
   switch (find_long_option(arg)) {
-    case LongOption::kHelp: print_usage();
+    case LongOption::kHelp: print_help();
     case LongOption::kVersion: print_version();
     case LongOption::kForce: line.force = true; return;
     case LongOption::kUnknown:

@@ -3,6 +3,7 @@
 #include "common/fatal.h"
 #include "driver/failure_text.h"
 #include "driver/progress.h"
+#include "driver/terminal_texts.h"
 #include "driver/usage_text.h"
 #include "driver/version.h"
 #include "platform/console.h"
@@ -33,6 +34,13 @@ void print_usage() {
 
 void print_version() {
   console_write_usage(version_line());
+  shutdown(0);
+}
+
+void print_help() {
+  const TextForm form =
+      console_usage_is_terminal() ? terminal_text_form() : TextForm::kShiftJis;
+  console_write_usage(text_bytes(Text::kHelp, form));
   shutdown(0);
 }
 

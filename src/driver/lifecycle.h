@@ -1,7 +1,7 @@
-// The ways a run ends: the usage text or the version line (status 0, on
-// standard output wherever the other texts go), a failure message
-// (status 1, through fatal in common/fatal.h), shutdown, and the end of a
-// run that a signal stopped.
+// The ways a run ends: the usage text, the version line or the full help
+// (status 0, on standard output wherever the other texts go), a failure
+// message (status 1, through fatal in common/fatal.h), shutdown, and the
+// end of a run that a signal stopped.
 //
 // shutdown releases what the attached run holds (release_run_resources),
 // then ends the process with the status.
@@ -22,6 +22,9 @@ const char* version_line();
 
 [[noreturn]] void print_usage();
 [[noreturn]] void print_version();
+// The full help: in the terminal's language when standard output is a
+// terminal, else the Japanese Shift-JIS bytes.
+[[noreturn]] void print_help();
 [[noreturn]] void shutdown(int status);
 // Releases as shutdown does, then ends the process by the signal that asked
 // the run to stop (platform/process.h).

@@ -11,7 +11,7 @@
 namespace rpkt {
 
 enum class LongOption {
-  kHelp,     // "--help": the usage text, status 0
+  kHelp,     // "--help": the full help, status 0
   kVersion,  // "--version": "rpkt" and the version, status 0
   kForce,    // "--force": a name that rpkt made may replace a file
   kUnknown,  // any other

@@ -12,6 +12,7 @@
 #include "driver/report.h"
 #include "driver/run_plan.h"
 #include "driver/run_resources.h"
+#include "driver/terminal_texts.h"
 #include "formats/aiff/aiff_side.h"
 #include "formats/extension_table.h"
 #include "formats/flac_side.h"
@@ -112,19 +113,6 @@ void open_output(const File& input, File& output, bool guarded) {
     return;
   fatal(guarded && file_name_exists(name) ? Text::kOutputExists
                                           : Text::kOutputOpen);
-}
-
-// The terminal's language and character set choose the texts: Japanese
-// in UTF-8 where the terminal reads it, else in Shift-JIS, or English.
-// Where the language came from the locale, failures also say what failed.
-// Files and pipes always get the Shift-JIS bytes alone.
-void choose_terminal_texts() {
-  const ConsoleLanguage language = console_language();
-  if (language == ConsoleLanguage::kEnglish)
-    set_text_form(TextForm::kEnglish);
-  else if (console_charset_is_utf8())
-    set_text_form(TextForm::kUtf8);
-  if (language != ConsoleLanguage::kUnset) show_failure_details();
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ void console_flush();
 // True when the console (standard output, or standard error once chosen)
 // is a terminal.
 bool console_is_terminal();
+// True when standard output, where the usage text goes, is a terminal.
+bool console_usage_is_terminal();
 
 // True when the locale the environment names is a UTF-8 one: the first
 // non-empty one of LC_ALL, LC_CTYPE and LANG has the codeset "UTF-8" or

@@ -46,4 +46,8 @@ bool console_is_terminal() {
   return console_stream_is_terminal(g_console.stream);
 }
 
+bool console_usage_is_terminal() {
+  return console_stream_is_terminal(ConsoleStream::kOutput);
+}
+
 }  // namespace rpkt
