@@ -7,27 +7,26 @@
 // many times 8 bytes, 128..255 that many less 128 times 1,024 bytes: a disk
 // that fills at any point); the arguments, each ended by a NUL; then the
 // bytes of the input file, which is written under the first name on the
-// line, or is standard input when that name is "-". Names are told from
-// options as the run tells them (long options, and "--" that makes every
-// later argument a name, included). Names never leave the run's folder: an
-// absolute name is taken as a path inside it. It lies in a
-// fresh folder beside hostile neighbours: folders named d.PHL, D.WAV, sub
-// and 音楽, a symbolic link same.P16 to in.P16, and a hard link hard.P16 to
-// the input. When the output is standard output, the texts go to standard
-// error, which the parent reads instead.
+// line, or is standard input when that name is "-" or "-.EXT". Names are
+// told from options as the run tells them (long options, and "--" that
+// makes every later argument a name, included). Names never leave the
+// run's folder: an absolute name is taken as a path inside it. It lies in
+// a fresh folder beside hostile neighbours: folders named d.PHL, D.WAV,
+// sub and 音楽, a symbolic link same.P16 to in.P16, and a hard link
+// hard.P16 to the input. When the output is standard output, the texts go
+// to standard error, which the parent reads instead.
 //
 // A run ends its process, so each one happens in a forked child. The child
 // copies its coverage counters into shared memory as it exits and the parent
 // merges them, so that the fuzzer steers by what the run reached; the child
 // also looks for leaks before it goes. The parent then requires: an exit
 // status of 0 or 1 (anything else is a crash or a sanitizer report); on 0
-// the usage text, the version line or a line of progress marks at the
-// end; on 1 one of the
-// failure messages at the end; the input's bytes as they were; and after a
-// successful run every WAV and AIFF file in the folder, and a WAV written
-// to standard output, carrying the lengths its size gives (its input is
-// then always a regular file, so the length is exact), a WAV's LIST chunk
-// after its samples counted.
+// the usage text, the version line, the help or a line of progress marks
+// at the end; on 1 one of the failure messages at the end; the input's
+// bytes as they were; and after a successful run every WAV and AIFF file
+// in the folder, and a WAV written to standard output, carrying the
+// lengths its size gives (its input is then always a regular file, so the
+// length is exact), a WAV's LIST chunk after its samples counted.
 #include <fcntl.h>
 #include <poll.h>
 #include <sanitizer/lsan_interface.h>
@@ -92,7 +91,7 @@ struct Case {
 
 // Where the run's standard streams and texts are, as the parent sees them.
 struct Streams {
-  bool input_standard = false;   // the first name is "-"
+  bool input_standard = false;   // the first name is "-" or "-.EXT"
   bool output_standard = false;  // the samples go to standard output
   int input_fd = -1;             // the child's standard input, when made
   int output_fd = -1;            // the child's standard output, when made
@@ -420,7 +419,10 @@ void check_wav_outputs(const std::string& dir, const std::string& input_path) {
 void check_output_text(int status, const std::string& out,
                        const std::string& standard_output) {
   if (status == 0) {
-    for (const char* text : {rpkt::usage_text(), rpkt::version_line()}) {
+    const std::string help =
+        rpkt::text_bytes(rpkt::Text::kHelp, rpkt::TextForm::kShiftJis);
+    for (const std::string& text : {std::string(rpkt::usage_text()),
+                                    std::string(rpkt::version_line()), help}) {
       if (out == text) return;
       if (out.empty() && standard_output == text) return;
     }
@@ -486,9 +488,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string* first_name = names.empty() ? nullptr : names[0];
   make_neighbours(dir);
   Streams streams;
-  streams.input_standard = !names.empty() && *names[0] == "-";
+  streams.input_standard = !names.empty() && rpkt::is_standard(*names[0]);
   streams.output_standard =
-      names.size() == 2 ? *names[1] == "-" : streams.input_standard;
+      names.size() == 2 ? rpkt::is_standard(*names[1]) : streams.input_standard;
   std::string input_path;
   if (streams.input_standard) {
     if (!(c.input_pipe && make_input_pipe(c.input, streams)) &&
@@ -519,9 +521,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (status == 0) {
     check_wav_outputs(dir, input_path);
     // A named fixed-family input is the one that gives a WAV on standard
-    // output, and a named input is a regular file: its length is exact.
+    // output unless the output names another format, and a named input is
+    // a regular file: its length is exact.
+    const rpkt::FormatCode named = names.size() == 2
+                                       ? rpkt::classify_extension(*names[1])
+                                       : rpkt::kNoFormat;
     if (streams.output_standard && !streams.input_standard &&
         rpkt::is_fixed_family(rpkt::classify_extension(*names[0])) &&
+        (named == rpkt::kNoFormat || named == rpkt::kFormatWAV) &&
         samples != rpkt::usage_text())
       check_wav_lengths(samples);
   }
