@@ -6,8 +6,9 @@ way: the reader of its texts goes away, it starts with standard
 descriptors closed, a umask makes its output read-only, a FIFO takes its
 output, its input stalls and a signal stops it or its output is renamed,
 a signal it was started with ignored arrives, its input shrinks after
-the header announced its length, and its pipes hold less than a block. Each output is compared with the same run between regular
-files. Exits 0 when all hold, 1 otherwise, and 77 (skipped) on a host
+the header announced its length, and its pipes hold less than it reads
+and writes at a time. Each output is compared with the same run between
+regular files. Exits 0 when all hold, 1 otherwise, and 77 (skipped) on a host
 without /proc, where a stalled run cannot be told apart.
 """
 
@@ -221,55 +222,64 @@ class Edges(Scratch):
         self.assertEqual(len(out) % 4, 0)
         self.assertEqual(got, want[:len(got)])
 
-    def test_pipes_are_raised_to_the_block_never_lowered(self):
+    def test_pipes_are_raised_to_four_blocks(self):
         # Both pipes are looked at once samples flow, which is after the
         # run sized them; the header alone may come before.
-        block = 256 << 10
         most = int(open("/proc/sys/fs/pipe-max-size").read())
         head = struct.pack("<4sI4s4sIHHIIHH4sI", b"RIFF", 0, b"WAVE", b"fmt ",
                            16, 1, 2, 44100, 176400, 4, 16, b"data", 0)
-        for start in (None, 2 * block):
-            with self.subTest(start=start):
-                in_r, in_w = os.pipe()
-                out_r, out_w = os.pipe()
-                if start is not None and start <= most:
-                    fcntl.fcntl(out_w, fcntl.F_SETPIPE_SZ, start)
-                before = fcntl.fcntl(out_r, fcntl.F_GETPIPE_SZ)
-                proc = subprocess.Popen([RPKT, "-", "-"], stdin=in_r,
-                                        stdout=out_w,
-                                        stderr=subprocess.DEVNULL)
-                os.close(out_w)
+        in_r, in_w = os.pipe()
+        out_r, out_w = os.pipe()
+        proc = subprocess.Popen([RPKT, "-", "-"], stdin=in_r, stdout=out_w,
+                                stderr=subprocess.DEVNULL)
+        os.close(out_w)
 
-                def feed():
-                    with os.fdopen(in_w, "wb") as f:
-                        f.write(head + pattern(4 * block))
+        def feed():
+            with os.fdopen(in_w, "wb") as f:
+                f.write(head + pattern(8 << 20))
 
-                writer = threading.Thread(target=feed)
-                writer.start()
-                got = b""
-                while len(got) <= 44:
-                    got += os.read(out_r, 65536)
-                sizes = (fcntl.fcntl(in_r, fcntl.F_GETPIPE_SZ),
-                         fcntl.fcntl(out_r, fcntl.F_GETPIPE_SZ))
-                while os.read(out_r, 65536):
-                    pass
-                writer.join()
-                os.close(in_r)
-                os.close(out_r)
-                self.assertEqual(proc.wait(timeout=20), 0)
-                self.assertEqual(sizes, (min(block, most),
-                                         max(before, min(block, most))))
+        writer = threading.Thread(target=feed)
+        writer.start()
+        got = b""
+        while len(got) <= 44:
+            got += os.read(out_r, 65536)
+        sizes = (fcntl.fcntl(in_r, fcntl.F_GETPIPE_SZ),
+                 fcntl.fcntl(out_r, fcntl.F_GETPIPE_SZ))
+        while os.read(out_r, 65536):
+            pass
+        writer.join()
+        os.close(in_r)
+        os.close(out_r)
+        self.assertEqual(proc.wait(timeout=20), 0)
+        want = min(4 * (256 << 10), most)
+        self.assertEqual(sizes, (want, want))
+
+    def test_pipe_that_holds_more_is_left_as_it_is(self):
+        # A small input reads in small blocks: four of them are less than
+        # the pipe already holds.
+        self.write("IN.S44", pattern(CHUNK))
+        out_r, out_w = os.pipe()
+        most = int(open("/proc/sys/fs/pipe-max-size").read())
+        fcntl.fcntl(out_w, fcntl.F_SETPIPE_SZ, most)
+        run = subprocess.run([RPKT, "IN.S44", "-"], cwd=self.cwd,
+                             stdin=subprocess.DEVNULL, stdout=out_w,
+                             stderr=subprocess.DEVNULL)
+        os.close(out_w)
+        self.assertEqual(run.returncode, 0)
+        self.assertEqual(fcntl.fcntl(out_r, fcntl.F_GETPIPE_SZ), most)
+        os.close(out_r)
 
     def test_input_that_shrinks_under_an_exact_header_fails(self):
         size = 8 << 20
         _, want = self.reference(pattern(size))
         proc, head = self.stream_out(size)
-        os.truncate(self.path("IN.S44"), 1 << 20)
+        # Past what the run has read while its output pipe filled.
+        os.truncate(self.path("IN.S44"), 4 << 20)
         out, err = proc.communicate(timeout=20)
         self.assertEqual(proc.returncode, 1)
         self.assertTrue(err.endswith(READ_FAILED), err[-80:])
         self.assertEqual(head, want[:44])
-        self.assertEqual(head + out, want[:44 + (1 << 20)])
+        self.assertEqual(head + out, want[:44 + (4 << 20)])
 
 
 def main():
