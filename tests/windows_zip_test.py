@@ -213,7 +213,9 @@ class Zip(unittest.TestCase):
 
     def test_manual_is_the_windows_one(self):
         manual = self.files["rpkt.txt"].decode("utf-8")
-        for linux_only in ("SIGHUP", "SIGNALS", "FIFO", "mkfifo", "LANG",
+        # The language is chosen by LC_ALL, LC_MESSAGES and LANG on Windows
+        # too; LC_CTYPE, which picks UTF-8 on a Linux terminal, is not read.
+        for linux_only in ("SIGHUP", "SIGNALS", "FIFO", "mkfifo", "LC_CTYPE",
                            "/dev/null", "xargs", "iconv"):
             self.assertNotIn(linux_only, manual)
         for windows in ("CTRL-C", "0xC000013A", "libsoxr.dll", "code page 932",
