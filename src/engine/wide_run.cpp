@@ -6,6 +6,7 @@
 #include "engine/g711.h"
 #include "engine/round_even.h"
 #include "engine/sample_layout.h"
+#include "engine/wide_loops.h"
 
 namespace rpkt {
 namespace {
@@ -202,7 +203,17 @@ int32_t convert_samples(const ChunkConverter& run, EngineState& state,
   const int32_t samples = frames * channels;
   const uint32_t flip = run.in_mask != 0 ? 0x80000000u : 0;
   const int32_t volume = run.volume;
-  for (int32_t i = 0; i < samples; ++i) {
+  int32_t i = 0;
+  if constexpr (In == Out && !is_float(In) && !kScale) {
+    // A signed integer sample of the run's own coding passes unchanged.
+    if (flip == 0) {
+      std::memcpy(out, in, static_cast<size_t>(samples) * kInBytes);
+      i = samples;
+    }
+  } else if constexpr (In == kCoding24Low && Out == kCoding24Low) {
+    if (flip == 0) i = wide_vectors::scale_samples24(in, out, samples, volume);
+  }
+  for (; i < samples; ++i) {
     Value value = Run::template decode<In>(in + i * kInBytes, flip);
     if constexpr (kScale) value = Run::scale(value, volume);
     Run::store(out + i * kOutBytes, value);
