@@ -2,7 +2,8 @@
 // coding pair, both channel directions, a volume and several rate pairs;
 // each case once through the reference engine and once through the
 // converter chosen for it. The inputs only WAV files hold (24-bit, 32-bit,
-// float, double, mu-law), are timed into the fixed family's 16-bit coding.
+// float, double, mu-law), are timed into the fixed family's 16-bit coding,
+// and a few runs wider than 16 bits at their own width.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "driver/buffer_size.h"
 #include "engine/chunk_converter.h"
 #include "engine/select_converter.h"
+#include "engine/wide_run.h"
 #include "support/settings_builder.h"
 
 namespace {
@@ -62,12 +64,15 @@ void convert_chunks(benchmark::State& bench, ConvSettings settings,
                           rpkt::kChunkSize);
 }
 
+// A case through the chosen converter, and through the reference where it
+// converts the run: every output of 16 bits or fewer.
 void add(const std::string& name, const SideFormat& in, const SideFormat& out,
          int16_t volume = rpkt::kUnityVolume) {
   const ConvSettings settings =
       SettingsBuilder().in(in).out(out).volume(volume).build();
-  benchmark::RegisterBenchmark(("reference/" + name).c_str(), convert_chunks,
-                               settings, rpkt::reference_converter(settings));
+  if (!rpkt::is_wide_run(settings))
+    benchmark::RegisterBenchmark(("reference/" + name).c_str(), convert_chunks,
+                                 settings, rpkt::reference_converter(settings));
   benchmark::RegisterBenchmark(("chosen/" + name).c_str(), convert_chunks,
                                settings,
                                rpkt::select_chunk_converter(settings));
@@ -119,6 +124,15 @@ void register_all() {
   for (const auto& pair : pairs)
     add("rate/" + std::to_string(pair[0]) + ">" + std::to_string(pair[1]),
         s44.with_rate(pair[0]), s44.with_rate(pair[1]));
+  // Runs at the output's width, wider than 16 bits.
+  const SideFormat s24 = stereo.with_coding(rpkt::kCoding24Low);
+  const SideFormat f32 = stereo.with_coding(rpkt::kCodingFloat32);
+  add("wide/24le>24le", s24, s24);
+  add("wide/volume/24le>24le", s24, s24, 128);
+  add("wide/volume/float>float", f32, f32, 128);
+  add("wide/16le>24le", stereo, s24);
+  add("wide/channels/24le stereo>mono", s24, s24.with_channels(1));
+  add("wide/rate/24le 96000>44100", s24.with_rate(96000), s24);
   add("job/PC8>WAV", stereo.with_coding(rpkt::kCoding8Bit),
       wav_side(rpkt::kCoding8Bit));
   add("job/S44>M22", s44, m44.with_rate(22050));
