@@ -485,6 +485,8 @@ TEST(ChunkLoop, EveryFaultEndsAsTheOneChunkLoop) {
     EXPECT_EQ(run.result.end, want.end);
     EXPECT_TRUE(run.host.output == want.file)
         << run.host.output.size() << " bytes, want " << want.file.size();
+    // What a failed run's final header counts.
+    EXPECT_EQ(run.result.written, want.file.size() - 44);
     EXPECT_EQ(run.host.marks, want.marks);
   }
 }

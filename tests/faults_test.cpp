@@ -114,8 +114,8 @@ TEST(Faults, EndWithOneMessageAndLeaveTheInputAlone) {
 
 // A file-size limit makes a write fail part way, like a disk that fills,
 // in the kernel copy of unchanged samples as in the conversion loop. The
-// file holds a prefix of the full output (behind a WAV header that keeps
-// its provisional length), and the marks before the message
+// file holds a prefix of the full output (a WAV output its whole frames,
+// behind a header that gives their length), and the marks before the message
 // are those printed up to the chunk that completed the 16 KiB block of the
 // file where the write failed (the whole run's marks when only the final
 // write held it).
@@ -167,9 +167,15 @@ TEST(Faults, FileSizeLimitKeepsAPrefixAndTheMarksBeforeIt) {
                            std::string(marks, '*') +
                            sjis("出力ファイルに書き込めません\n"));
       const std::string written = read_file(dir.file(job.output));
-      ASSERT_EQ(written.size(), limit);
+      size_t kept = limit - job.header;
+      if (job.header > 0) {
+        kept -= kept % 4;
+        EXPECT_EQ(written.substr(0, job.header),
+                  wav_header(2, 44100, 16, static_cast<uint32_t>(kept)));
+      }
+      ASSERT_EQ(written.size(), job.header + kept);
       EXPECT_TRUE(same_bytes(written.substr(job.header),
-                             full.substr(job.header, limit - job.header)));
+                             full.substr(job.header, kept)));
     }
   }
 }

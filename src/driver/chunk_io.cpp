@@ -65,25 +65,31 @@ class Loop {
   LoopResult run() {
     if (job_.copy_chunks > 0) {
       const LoopEnd end = copy_in_kernel();
-      if (end != LoopEnd::kDone) return {end, total_, input_done_};
+      if (end != LoopEnd::kDone) return result(end);
     }
     while (!ended_) {
       const LoopEnd end = next_block();
-      if (end != LoopEnd::kDone) return {end, total_, input_done_};
+      if (end != LoopEnd::kDone) return result(end);
     }
     if (!out_.write_rest(host_, failed_at_)) return fail_write();
     marks_.release(host_, out_.start, mark_limit());
-    return {LoopEnd::kDone, total_, input_done_};
+    return result(LoopEnd::kDone);
   }
 
  private:
+  LoopResult result(LoopEnd end) const {
+    const uint64_t file_end =
+        end == LoopEnd::kWriteFailed ? failed_at_ : out_.start;
+    return {end, total_, input_done_, file_end - job_.output_start};
+  }
+
   // Marks there can be so far: one per chunk converted, and one for the
   // next chunk while the input goes on.
   uint64_t mark_limit() const { return chunks_ + (ended_ ? 0 : 1); }
 
   LoopResult fail_write() {
     marks_.release(host_, block_floor(failed_at_), mark_limit());
-    return {LoopEnd::kWriteFailed, total_, input_done_};
+    return result(LoopEnd::kWriteFailed);
   }
 
   // Copies whole chunks inside the kernel; the files are then at the last

@@ -98,6 +98,9 @@ struct LoopResult {
   LoopEnd end;
   uint64_t total;       // sample bytes converted (written, unless a failure)
   uint64_t input_done;  // input sample bytes read and converted
+  // Sample bytes in the output after its first one: `total`, unless a
+  // write failed, which may have left part of a block.
+  uint64_t written;
 };
 
 // The block for an input of `input_bytes` sample bytes (UINT64_MAX, as

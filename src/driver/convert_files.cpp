@@ -6,6 +6,7 @@
 #include "engine/band_limited.h"
 #include "engine/select_converter.h"
 #include "formats/flac_side.h"
+#include "formats/wav_side.h"
 #include "platform/process.h"
 
 namespace rpkt {
@@ -72,6 +73,25 @@ class FileHost : public ChunkHost {
   uint64_t left_;
 };
 
+// A run that fails once its output was started keeps a valid file: the
+// output is cut to the whole frames in it, and a WAV output's header is
+// rewritten for them as at the end of a whole run (a FLAC output's stream
+// is finished when the run's resources are released). Both quietly, since
+// the failure keeps its own message.
+[[noreturn]] void fail_keeping_frames(const ConvSettings& settings,
+                                      RunResources& resources,
+                                      const RunPlan& plan, uint64_t written,
+                                      Text message) {
+  if (plan.final_header) {
+    const uint64_t frame = static_cast<uint64_t>(frame_bytes(
+        settings.coding[kOutputSide], settings.channels[kOutputSide]));
+    const uint64_t whole = written - written % frame;
+    file_truncate(resources.output, plan.output_start + whole);
+    rewrite_wav_header(settings, resources.output, whole);
+  }
+  fatal(message);
+}
+
 }  // namespace
 
 uint64_t convert_files(const ConvSettings& settings, RunResources& resources,
@@ -90,18 +110,21 @@ uint64_t convert_files(const ConvSettings& settings, RunResources& resources,
   FileHost host(resources, plan);
   const LoopResult result =
       run_chunks(host, job, resources.input_buffer, resources.output_buffer);
-  if (result.end == LoopEnd::kReadFailed) fatal(Text::kInputRead);
-  if (result.end != LoopEnd::kDone) fatal(Text::kOutputWrite);
+  auto fail = [&](Text message) {
+    fail_keeping_frames(settings, resources, plan, result.written, message);
+  };
+  if (result.end == LoopEnd::kReadFailed) fail(Text::kInputRead);
+  if (result.end != LoopEnd::kDone) fail(Text::kOutputWrite);
   // A FLAC input ends at a decoding failure, with every frame before it
   // written, and only then fails, with the marks a read failure leaves.
   if (resources.flac.input != nullptr && flac_input_failed(resources.flac))
-    fatal(Text::kInputRead);
-  // An input shorter than its size said; after a stop the stream is meant
-  // to end short.
-  if (plan.announced && !process_stop_requested() &&
-      result.total < plan.announced_total)
-    fatal(Text::kInputRead);
-  progress_end(result.input_done, !process_stop_requested());
+    fail(Text::kInputRead);
+  // After a stop the input is meant to end short.
+  const bool stopped = process_stop_requested();
+  // An input shorter than its size said.
+  if (plan.announced && !stopped && result.total < plan.announced_total)
+    fail(Text::kInputRead);
+  progress_end(result.input_done, !stopped);
   return result.total;
 }
 

@@ -80,6 +80,7 @@ RunPlan plan_run(const ConvSettings& settings, const InputExtent& input,
                    start.input_bytes != kSizeUnknown;
   if (plan.announced)
     plan.announced_total = output_bytes_for(settings, start.input_bytes);
+  plan.final_header = wav && !start.stream;
   return plan;
 }
 

@@ -137,4 +137,10 @@ void finish_wav_output(const ConvSettings& settings, File& output,
   if (!written) fatal(Text::kOutputWrite);
 }
 
+bool rewrite_wav_header(const ConvSettings& settings, File& output,
+                        uint64_t data_length) {
+  const WavHeader header = header_for(settings, data_length, 0);
+  return file_write_at(output, header.bytes, header.size, 0);
+}
+
 }  // namespace rpkt

@@ -50,6 +50,13 @@ void finish_wav_output(const ConvSettings& settings, File& output,
                        uint64_t data_length, const Tags& tags,
                        const OutputStart& start);
 
+// The header alone, for a run that fails: `data_length` sample bytes with
+// no LIST chunk after them, in the layout the first header had, through
+// the same header builder. Returns false, rather than ending the run, when
+// it does not go out, so that the failure keeps its message.
+bool rewrite_wav_header(const ConvSettings& settings, File& output,
+                        uint64_t data_length);
+
 }  // namespace rpkt
 
 #endif  // RPKT_FORMATS_WAV_SIDE_H_

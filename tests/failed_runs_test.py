@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Runs that fail part way leave a valid WAV file of what they converted.
+
+Each failure is met on real files: a FLAC input written by the flac tool
+and cut inside a frame, and a full disk (a small tmpfs, mounted in a mount
+namespace of this test's own). Each run must end with its message and status 1, and
+sox must read from the output exactly the samples of the same conversion
+up to the failure: a prefix, in whole frames, of the output of the whole
+input, whose header gives the length of the file.
+
+Exits 0 when all is right, 1 on any mismatch, and 77 (skipped) when sox is
+missing or a case could not run: its own tool is missing (flac, or FLAC in
+the build; unshare, or a kernel that lets no mount namespace be made), and
+it says so.
+"""
+
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import unittest
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "support"))
+from scratch import Scratch  # noqa: E402
+
+SKIP = 77
+RPKT = None
+FLAC_BUILT = True
+READ_FAILED = "入力ファイルを読み込めません\n".encode("shift_jis")
+WRITE_FAILED = "出力ファイルに書き込めません\n".encode("shift_jis")
+
+
+def pattern(frames, channels):
+    """16-bit samples, low byte first, that differ from frame to frame."""
+    return struct.pack("<%dh" % (frames * channels),
+                       *[(i * 7919 + i // 97) % 65536 - 32768
+                         for i in range(frames * channels)])
+
+
+def sox_samples(path):
+    """The samples sox reads from a WAV file, as 16-bit little-endian."""
+    return subprocess.run(["sox", "-V1", path, "-t", "raw", "-e",
+                           "signed-integer", "-b", "16", "-L", "-"],
+                          capture_output=True, check=True).stdout
+
+
+class FailedRuns(Scratch):
+    def whole_run(self, args, output):
+        """The output of the conversion that does not fail."""
+        run = subprocess.run([RPKT] + args, cwd=self.cwd, capture_output=True)
+        self.assertEqual(run.returncode, 0, run.stdout)
+        samples = sox_samples(self.path(output))
+        os.remove(self.path(output))
+        return samples
+
+    def assert_valid_prefix(self, output, whole, frame_bytes):
+        """`output` is a WAV file whose header gives its length, holding
+        whole frames of `whole` from the start; returns their count."""
+        got = self.read(output)
+        self.assertEqual(got[:4], b"RIFF")
+        self.assertEqual(struct.unpack("<I", got[4:8])[0], len(got) - 8)
+        self.assertEqual(struct.unpack("<I", got[40:44])[0], len(got) - 44)
+        samples = sox_samples(self.path(output))
+        self.assertEqual(samples, got[44:])
+        self.assertEqual(len(samples) % frame_bytes, 0)
+        self.assertGreater(len(samples), 0)
+        self.assertLess(len(samples), len(whole))
+        self.assertEqual(samples, whole[:len(samples)])
+        return len(samples) // frame_bytes
+
+    def test_flac_input_cut_inside_a_frame(self):
+        if not FLAC_BUILT:
+            self.skipTest("a build without FLAC")
+        if shutil.which("flac") is None:
+            self.skipTest("no flac tool to write the input")
+        self.write("src.raw", pattern(30000, 2))
+        subprocess.run(["flac", "-s", "--force-raw-format", "--endian=little",
+                        "--sign=signed", "--channels=2", "--bps=16",
+                        "--sample-rate=44100", "-o", "whole.flac", "src.raw"],
+                       cwd=self.cwd, check=True)
+        flac = self.read("whole.flac")
+        self.write("IN.flac", flac)
+        whole = self.whole_run(["IN.flac", "OUT.WAV"], "OUT.WAV")
+        self.write("IN.flac", flac[:len(flac) * 2 // 3])
+        run = subprocess.run([RPKT, "IN.flac", "OUT.WAV"], cwd=self.cwd,
+                             capture_output=True)
+        self.assertEqual(run.returncode, 1)
+        self.assertTrue(run.stdout.endswith(READ_FAILED), run.stdout)
+        frames = self.assert_valid_prefix("OUT.WAV", whole, 4)
+        # Every FLAC frame the flac tool writes at level 5 holds 4096.
+        self.assertEqual(frames % 4096, 0)
+
+    def test_full_disk(self):
+        if shutil.which("unshare") is None:
+            self.skipTest("no unshare to mount a small tmpfs")
+        self.write("IN.S44", struct.pack(">%dh" % 200000,
+                                         *struct.unpack("<%dh" % 200000,
+                                                        pattern(100000, 2))))
+        whole = self.whole_run(["IN.S44", "OUT.WAV"], "OUT.WAV")
+        os.mkdir(self.path("disk"))
+        # The tmpfs lives as long as its namespace: the output is copied
+        # out before the namespace ends.
+        script = ('mount -t tmpfs -o size=96k tmpfs disk || exit 99; '
+                  '"$0" IN.S44 disk/OUT.WAV > texts; echo $? > status; '
+                  'cp disk/OUT.WAV OUT.WAV')
+        made = subprocess.run(["unshare", "-rm", "sh", "-c", script, RPKT],
+                              cwd=self.cwd, capture_output=True)
+        if made.returncode != 0:
+            self.skipTest("no small tmpfs can be mounted here: %r"
+                          % made.stderr)
+        self.assertEqual(self.read("status"), b"1\n")
+        self.assertTrue(self.read("texts").endswith(WRITE_FAILED))
+        self.assert_valid_prefix("OUT.WAV", whole, 4)
+
+
+def main():
+    global RPKT, FLAC_BUILT
+    if len(sys.argv) != 3:
+        sys.exit("usage: failed_runs_test.py RPKT FLAC_BUILT(0|1)")
+    RPKT = os.path.abspath(sys.argv[1])
+    FLAC_BUILT = sys.argv[2] == "1"
+    if shutil.which("sox") is None:
+        print("skipped: sox is missing")
+        sys.exit(SKIP)
+    result = unittest.main(argv=sys.argv[:1], exit=False).result
+    if not result.wasSuccessful():
+        sys.exit(1)
+    # A case that could not run leaves the whole test skipped, not passed.
+    sys.exit(SKIP if result.skipped else 0)
+
+
+if __name__ == "__main__":
+    main()
