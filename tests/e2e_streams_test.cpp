@@ -69,7 +69,7 @@ TEST(E2eStreams, StandardInputIsReadAsTheNamedFile) {
       {"extensible float", riff(chunk("fmt ", extensible_body(3, 1, 22050, 32)) + chunk("fact", "\1\0\0\0") + chunk("data", pattern(8000)))},
       {"data size 0", riff(fmt16 + chunk("data", data, 0))},
       {"data size 0xFFFFFFFF", riff(fmt16 + chunk("data", data, 0xFFFFFFFF))},
-      {"data size past the end", riff(fmt16 + chunk("data", data, 90000))},
+      {"sox's pipe size past the end", riff(fmt16 + chunk("data", data, 0x7FFFF000))},
       {"chunk after data", riff(fmt16 + chunk("data", pattern(1001)) + chunk("id3 ", "tag"))},
       {"incomplete last frame", wav_header(2, 24000, 16, 4003) + pattern(4003)},
       {"RF64 with ds64", riff(ds64 + fmt16 + chunk("data", data, 0xFFFFFFFF) + "tail", "RF64")},

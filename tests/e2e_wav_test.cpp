@@ -193,8 +193,8 @@ TEST(E2eWav, ChunkLayouts) {
        riff(fmt + "data" + size_field(0) + samples), nullptr, m44, 8, samples},
       {"data size 0xFFFFFFFF reads to the end", riff(fmt + streamed_data),
        nullptr, m44, 8, samples},
-      {"data size past the end reads to the end",
-       riff(fmt + "data" + size_field(1000) + samples), nullptr, m44, 8,
+      {"a streaming writer's size past the end reads to the end",
+       riff(fmt + "data" + size_field(0x7FFFF000) + samples), nullptr, m44, 8,
        samples},
       {"data size short of the file", riff(fmt + "data" + size_field(6) +
                                            samples), nullptr, m44, 6,
@@ -262,6 +262,46 @@ TEST(E2eWav, ChunkLayouts) {
   };
   // clang-format on
   for (const Layout& c : cases) check_layout(c);
+}
+
+// A data size below what streaming writers leave that runs past the end
+// of the file: the whole frames present are converted into a valid output,
+// and the run fails right after the last mark.
+TEST(E2eWav, DataCutShortIsConvertedThenFails) {
+  const std::string present = le16({1000, -2000, 3000, -4000}) + "\x05";
+  const std::string fmt = chunk("fmt ", fmt_body(1, 1, 44100, 16));
+  const std::string ds64_of_1000 =
+      chunk("ds64", std::string(8, '\0') + hex("e8 03 00 00 00 00 00 00") +
+                        std::string(12, '\0'));
+  const std::string streamed = "data" + size_field(0xFFFFFFFF) + present;
+  // clang-format off
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"a size of 1000", riff(fmt + "data" + size_field(1000) + present)},
+      {"the largest exact size", riff(fmt + "data" + size_field(0x7FFFEFFF) + present)},
+      {"RF64 with 1000 in ds64", riff(ds64_of_1000 + fmt + streamed, "RF64")},
+      {"BW64 with 1000 in ds64", riff(ds64_of_1000 + fmt + streamed, "BW64")},
+  };
+  // clang-format on
+  const Side m44{16, false, 44100, false};
+  for (const auto& [label, file] : cases) {
+    SCOPED_TRACE(label);
+    TempDir dir;
+    write_file(dir.file("IN.WAV"), file);
+    // Standard input redirected from the file knows its end as well.
+    Stdio redirected;
+    redirected.input_file = dir.file("IN.WAV");
+    for (const char* name : {"IN.WAV", "-"}) {
+      const StdioResult r =
+          run_rpkt_stdio({name, "OUT.WAV"}, dir.path(), redirected);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out, report(true, name, m44) + report(false, "OUT.WAV", m44) +
+                           "*" +
+                           sjis("WAVファイルのデータが途中で終わっています\n"));
+      EXPECT_TRUE(
+          same_bytes(read_file(dir.file("OUT.WAV")),
+                     wav_header(1, 44100, 16, 8) + present.substr(0, 8)));
+    }
+  }
 }
 
 std::string float_bytes(const std::vector<uint32_t>& bits) {

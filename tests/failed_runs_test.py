@@ -2,8 +2,9 @@
 """Runs that fail part way leave a valid WAV file of what they converted.
 
 Each failure is met on real files: a FLAC input written by the flac tool
-and cut inside a frame, and a full disk (a small tmpfs, mounted in a mount
-namespace of this test's own). Each run must end with its message and status 1, and
+and cut inside a frame, a full disk (a small tmpfs, mounted in a mount
+namespace of this test's own), and a WAV input whose data chunk runs past
+the end of the file. Each run must end with its message and status 1, and
 sox must read from the output exactly the samples of the same conversion
 up to the failure: a prefix, in whole frames, of the output of the whole
 input, whose header gives the length of the file.
@@ -31,6 +32,7 @@ RPKT = None
 FLAC_BUILT = True
 READ_FAILED = "入力ファイルを読み込めません\n".encode("shift_jis")
 WRITE_FAILED = "出力ファイルに書き込めません\n".encode("shift_jis")
+CUT_SHORT = "WAVファイルのデータが途中で終わっています\n".encode("shift_jis")
 
 
 def pattern(frames, channels):
@@ -38,6 +40,13 @@ def pattern(frames, channels):
     return struct.pack("<%dh" % (frames * channels),
                        *[(i * 7919 + i // 97) % 65536 - 32768
                          for i in range(frames * channels)])
+
+
+def wav_file(channels, rate, data):
+    fmt = struct.pack("<4sIHHIIHH", b"fmt ", 16, 1, channels, rate,
+                      rate * channels * 2, channels * 2, 16)
+    body = b"WAVE" + fmt + struct.pack("<4sI", b"data", len(data)) + data
+    return struct.pack("<4sI", b"RIFF", len(body)) + body
 
 
 def sox_samples(path):
@@ -92,6 +101,19 @@ class FailedRuns(Scratch):
         frames = self.assert_valid_prefix("OUT.WAV", whole, 4)
         # Every FLAC frame the flac tool writes at level 5 holds 4096.
         self.assertEqual(frames % 4096, 0)
+
+    def test_wav_input_cut_short(self):
+        data = pattern(40000, 1)
+        self.write("IN.WAV", wav_file(1, 22050, data))
+        whole = self.whole_run(["IN.WAV", "-s", "-f1", "OUT.WAV"], "OUT.WAV")
+        # As `head -c` cuts it: inside a frame.
+        self.write("IN.WAV", wav_file(1, 22050, data)[:44 + 30001])
+        run = subprocess.run([RPKT, "IN.WAV", "-s", "-f1", "OUT.WAV"],
+                             cwd=self.cwd, capture_output=True)
+        self.assertEqual(run.returncode, 1)
+        self.assertTrue(run.stdout.endswith(b"*" + CUT_SHORT), run.stdout)
+        # 15,000 mono frames at 22,050 Hz become 29,999 stereo ones.
+        self.assertEqual(self.assert_valid_prefix("OUT.WAV", whole, 4), 29999)
 
     def test_full_disk(self):
         if shutil.which("unshare") is None:

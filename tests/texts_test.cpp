@@ -50,6 +50,7 @@ const Expected kExpected[] = {
     {Text::kAiffRate, "AIFFのサンプリングレートが対応外です\n"},
     // Too long to write twice: its Shift-JIS bytes must read as its UTF-8.
     {Text::kHelp, nullptr},
+    {Text::kWavDataShort, "WAVファイルのデータが途中で終わっています\n"},
 };
 
 // Decodes Shift-JIS bytes to UTF-8; a byte sequence the converter rejects

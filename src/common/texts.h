@@ -41,6 +41,7 @@ enum class Text {
   kAiffFormat,
   kAiffRate,
   kHelp,  // the full help of "--help"
+  kWavDataShort,
   kCount
 };
 

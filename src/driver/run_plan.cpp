@@ -9,6 +9,7 @@
 #include "engine/select_converter.h"
 #include "formats/aiff/aiff_header.h"
 #include "formats/aiff/aiff_side.h"
+#include "formats/wav_chunks.h"
 #include "formats/wav_header.h"
 #include "platform/memory.h"
 
@@ -42,9 +43,11 @@ InputExtent measure_input(const File& input, uint64_t data_length) {
   extent.regular = size >= 0;
   // A length to the end of the file is, on a stream, a size not known.
   extent.bytes = data_length == kToEndOfFile ? kSizeUnknown : data_length;
-  if (extent.regular && extent.start >= 0 && extent.start <= size)
-    extent.bytes =
-        std::min(data_length, static_cast<uint64_t>(size - extent.start));
+  if (extent.regular && extent.start >= 0 && extent.start <= size) {
+    const uint64_t rest = static_cast<uint64_t>(size - extent.start);
+    extent.bytes = std::min(data_length, rest);
+    extent.cut_short = data_length < kWavStreamingSizes && data_length > rest;
+  }
   return extent;
 }
 

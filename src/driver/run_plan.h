@@ -29,9 +29,15 @@ struct InputExtent {
   // bounds the reads but is never announced.
   uint64_t bytes = kSizeUnknown;
   bool regular = false;
+  // The data length runs past the end of the regular file: the samples
+  // present are converted, and then the run fails.
+  bool cut_short = false;
 };
 
-// `data_length` is what resolution returned: a WAV's, or kToEndOfFile.
+// `data_length` is what resolution returned: a WAV's, or kToEndOfFile. A
+// WAV's length is exact below kWavStreamingSizes (wav_chunks.h); the sizes
+// above are what streaming writers leave, and read to the end of the file
+// without a word when it is shorter.
 InputExtent measure_input(const File& input, uint64_t data_length);
 
 // An input decoded on the way (FLAC): `sample_bytes` to come, or

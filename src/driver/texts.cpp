@@ -317,6 +317,10 @@ constexpr TextEntry kTexts[] = {
      "exit status\n"
      "  0  converted, or the usage text or this help shown\n"
      "  1  a failure: the message says what failed\n"},
+    {Text::kWavDataShort,
+     "WAV\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x83\x66\x81\x5b\x83\x5e\x82\xaa\x93\x72\x92\x86\x82\xc5\x8f\x49\x82\xed\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7\n",
+     "WAVファイルのデータが途中で終わっています\n",
+     "the WAV file's data ends part way\n"},
 };
 // clang-format on
 
