@@ -147,7 +147,7 @@ TEST(E2eFlac, RefusedBeforeAnyOutputExists) {
       {"fLaC alone", "fLaC", kHeader},
       {"an empty file", "", kHeader},
       {"STREAMINFO cut short", made(2, 44100).substr(0, 20), kHeader},
-      {"a WAV file", wav_header(2, 44100, 16, 4) + le16({1, 2}), kHeader},
+      {"RIFF that is no WAVE", "RIFF\x10\0\0\0AVI LIST\0\0\0\0", kHeader},
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.label);

@@ -1,5 +1,7 @@
 #include "driver/convert_files.h"
 
+#include <cstring>
+
 #include "common/fatal.h"
 #include "driver/chunk_io.h"
 #include "driver/progress.h"
@@ -24,13 +26,17 @@ class FileHost : public ChunkHost {
         input_start_(static_cast<uint64_t>(plan.input.start)),
         output_start_(plan.output_start),
         extent_(plan.input.bytes),
-        left_(plan.input.bytes) {}
+        left_(plan.input.bytes),
+        ahead_(plan.input.ahead),
+        ahead_left_(plan.input.ahead_size) {}
 
   Transfer read(uint8_t* into, size_t count) override {
     const size_t wanted = within_extent(count);
-    const Transfer t = flac_.input != nullptr
-                           ? flac_input_read(flac_, into, wanted)
-                           : file_read_into(input_, into, wanted);
+    const size_t ahead = take_ahead(into, wanted);
+    Transfer t = flac_.input != nullptr
+                     ? flac_input_read(flac_, into + ahead, wanted - ahead)
+                     : file_read_into(input_, into + ahead, wanted - ahead);
+    t.done += ahead;
     used(t.done);
     return t;
   }
@@ -63,6 +69,14 @@ class FileHost : public ChunkHost {
   void used(size_t count) {
     if (left_ != kSizeUnknown) left_ -= count;
   }
+  // The sample bytes read ahead of the file, first.
+  size_t take_ahead(uint8_t* into, size_t count) {
+    const size_t taken = ahead_left_ < count ? ahead_left_ : count;
+    if (taken > 0) std::memcpy(into, ahead_, taken);
+    ahead_ += taken;
+    ahead_left_ -= taken;
+    return taken;
+  }
 
   File& input_;
   File& output_;
@@ -71,6 +85,8 @@ class FileHost : public ChunkHost {
   uint64_t output_start_;
   uint64_t extent_;
   uint64_t left_;
+  const uint8_t* ahead_;
+  size_t ahead_left_;
 };
 
 // A run that fails once its output was started keeps a valid file: the

@@ -1,6 +1,5 @@
 #include "driver/run.h"
 
-#include <cstring>
 #include <string>
 
 #include "common/fatal.h"
@@ -16,6 +15,7 @@
 #include "formats/aiff/aiff_side.h"
 #include "formats/extension_table.h"
 #include "formats/flac_side.h"
+#include "formats/input_head.h"
 #include "formats/resolve.h"
 #include "formats/tags/tags.h"
 #include "formats/wav_header.h"
@@ -39,64 +39,48 @@ constexpr const char* kStandardName = "-";
 // How many read blocks a pipe on either side is made to hold.
 constexpr size_t kPipeBlocks = 4;
 
-// Standard input is told apart by its first bytes: one of the forms a
-// named WAV file may start with, FLAC's "fLaC", or "FORM" with "AIFF" or
-// "AIFC" at byte 8. Anything else, a short stream included, is no WAV
-// header. Returns the code and sets `got` to the bytes read.
-FormatCode sniff_standard_input(File& input, uint8_t (&head)[12], size_t& got) {
-  const int64_t first = file_read(input, head, 4);
-  if (first < 0) fatal(Text::kInputRead);
-  got = static_cast<size_t>(first);
-  if (got == 4)
-    for (const char* form : {"RIFF", "RF64", "BW64", "RIFX"})
-      if (std::memcmp(head, form, 4) == 0) return kFormatWAV;
-  if (got == 4 && std::memcmp(head, "fLaC", 4) == 0) return kFormatFLAC;
-  if (got == 4 && std::memcmp(head, "FORM", 4) == 0) {
-    const int64_t rest = file_read(input, head + 4, 8);
-    if (rest < 0) fatal(Text::kInputRead);
-    got += static_cast<size_t>(rest);
-    if (got == 12 && (std::memcmp(head + 8, "AIFF", 4) == 0 ||
-                      std::memcmp(head + 8, "AIFC", 4) == 0))
-      return kFormatAIFF;
-  }
-  fatal(Text::kWavHeader);
-}
-
 struct OpenedInput {
-  FormatCode code;       // as the name or the first bytes tell
+  FormatCode code;       // as the first bytes or else the name tell
   uint64_t data_length;  // as resolution returned it
+  InputHead head;        // a headerless stream's first samples, read ahead
 };
 
 OpenedInput open_and_resolve_input(ConvSettings& settings,
                                    RunResources& resources) {
   File& input = resources.input;
+  const char* name = nullptr;  // standard input has none
   if (!is_standard(g_line.input_name)) {
     if (!file_open(input, g_line.input_name.c_str(), OpenMode::kRead))
       fatal(Text::kInputOpen);
-    const FormatCode code = classify_extension(g_line.input_name);
-    return {code,
-            resolve_input_side(settings, code, input, resources.flac, g_tags)};
+    name = g_line.input_name.c_str();
+  } else {
+    file_standard_input(input);
+    if (file_is_terminal(input)) fatal(Text::kInputOpen);
+    // A stream in a named format is read as that format, never sniffed.
+    if (g_line.input_name != kStandardName) {
+      const FormatCode code = classify_extension(g_line.input_name);
+      return {code,
+              resolve_input_side(settings, code, input, resources.flac, g_tags),
+              InputHead()};
+    }
   }
-  file_standard_input(input);
-  if (file_is_terminal(input)) fatal(Text::kInputOpen);
-  // A stream in a named format is read as that format, never sniffed.
-  if (g_line.input_name != kStandardName) {
-    const FormatCode code = classify_extension(g_line.input_name);
-    return {code,
-            resolve_input_side(settings, code, input, resources.flac, g_tags)};
-  }
-  uint8_t head[12];
-  size_t got = 0;
-  const FormatCode code = sniff_standard_input(input, head, got);
-  return {code, resolve_input_side(settings, code, input, resources.flac,
-                                   g_tags, head, got)};
+  OpenedInput opened{kNoFormat, kToEndOfFile, InputHead()};
+  opened.code = tell_input_format(input, name, opened.head);
+  opened.data_length = resolve_input_side(settings, opened.code, input,
+                                          resources.flac, g_tags, &opened.head);
+  return opened;
 }
 
 // A FLAC input's extent is that of its decoded samples.
 InputExtent extent_of(const OpenedInput& input, const File& file) {
   if (input.code == kFormatFLAC)
     return decoded_input(input.data_length, file_regular_size(file) >= 0);
-  return measure_input(file, input.data_length);
+  InputExtent extent = measure_input(file, input.data_length);
+  // Only a WAV's data length says that its file was cut short.
+  if (input.code != kFormatWAV) extent.cut_short = false;
+  extent.ahead = input.head.bytes;
+  extent.ahead_size = input.head.size;
+  return extent;
 }
 
 // A name that rpkt made (`guarded`) never replaces what is there: it is

@@ -32,6 +32,10 @@ struct InputExtent {
   // The data length runs past the end of the regular file: the samples
   // present are converted, and then the run fails.
   bool cut_short = false;
+  // Sample bytes read before the input's position (a stream's first
+  // bytes, read to tell its format), to be taken before the file's.
+  const uint8_t* ahead = nullptr;
+  size_t ahead_size = 0;
 };
 
 // `data_length` is what resolution returned: a WAV's, or kToEndOfFile. A

@@ -30,30 +30,44 @@ void set_open_side(ConvSettings& settings, StreamSide side,
   if (settings.rate[side] == 0) settings.rate[side] = fallback_rate;
 }
 
+// A WAV, FLAC or AIFF input, read after the bytes of `head`.
+uint64_t resolve_container(ConvSettings& settings, FormatCode input_code,
+                           File& input, FlacSides& flac, Tags& tags,
+                           const InputHead& head) {
+  if (input_code == kFormatWAV)
+    return resolve_wav_input(settings, input, head.bytes, head.size, tags);
+  if (input_code == kFormatFLAC)
+    return resolve_flac_input(settings, input, flac, head.bytes, head.size,
+                              tags);
+  std::vector<AiffText> texts;
+  const uint64_t length =
+      resolve_aiff_input(settings, input, head.bytes, head.size, texts);
+  read_aiff_texts(texts, tags);
+  return length;
+}
+
 }  // namespace
 
 uint64_t resolve_input_side(ConvSettings& settings, FormatCode input_code,
                             File& input, FlacSides& flac, Tags& tags,
-                            const uint8_t* read_ahead, size_t read_ahead_size) {
-  if (is_fixed_family(input_code)) {
-    set_side_from_table(settings, kInputSide, *find_format(input_code));
-  } else if (is_open_format(input_code)) {
-    set_open_side(settings, kInputSide, *find_format(input_code), 2, 44100);
-  } else if (input_code == kFormatWAV) {
-    return resolve_wav_input(settings, input, read_ahead, read_ahead_size,
-                             tags);
-  } else if (input_code == kFormatFLAC) {
-    return resolve_flac_input(settings, input, flac, read_ahead,
-                              read_ahead_size, tags);
-  } else if (input_code == kFormatAIFF) {
-    std::vector<AiffText> texts;
+                            InputHead* head) {
+  InputHead none;
+  InputHead& ahead = head != nullptr ? *head : none;
+  if (input_code == kFormatWAV || input_code == kFormatFLAC ||
+      input_code == kFormatAIFF) {
+    // The readers take the head before the file's bytes.
     const uint64_t length =
-        resolve_aiff_input(settings, input, read_ahead, read_ahead_size, texts);
-    read_aiff_texts(texts, tags);
+        resolve_container(settings, input_code, input, flac, tags, ahead);
+    ahead.size = 0;
     return length;
-  } else {
-    fatal(Text::kInputExtension);
   }
+  if (is_fixed_family(input_code))
+    set_side_from_table(settings, kInputSide, *find_format(input_code));
+  else if (is_open_format(input_code))
+    set_open_side(settings, kInputSide, *find_format(input_code), 2, 44100);
+  else
+    fatal(Text::kInputExtension);
+  if (!give_back_head(input, ahead)) fatal(Text::kInputRead);
   return kToEndOfFile;
 }
 

@@ -15,21 +15,22 @@
 
 #include "common/settings.h"
 #include "formats/flac_side.h"
+#include "formats/input_head.h"
 #include "formats/tags/tags.h"
 #include "formats/wav_side.h"
 
 namespace rpkt {
 
 // The input file must be open: a WAV or AIFF input's header or a FLAC
-// input's metadata is read from it, after the `read_ahead_size` bytes at
-// `read_ahead` that were read from it already, and a FLAC input's decoder
-// is kept in `flac`. The input's tags are added to `tags`. Returns the
+// input's metadata is read from it, after the bytes of `head`, its first,
+// where they were read from it already (input_head.h), and a FLAC input's
+// decoder is kept in `flac`. The input's tags are added to `tags`. A
+// headerless input is given its head back (give_back_head). Returns the
 // input's data length: a WAV's or an AIFF's, the decoded sample bytes a
 // FLAC's total gives (or kSizeUnknown), or kToEndOfFile.
 uint64_t resolve_input_side(ConvSettings& settings, FormatCode input_code,
                             File& input, FlacSides& flac, Tags& tags,
-                            const uint8_t* read_ahead = nullptr,
-                            size_t read_ahead_size = 0);
+                            InputHead* head = nullptr);
 
 // Returns the output code. When the output name classifies as no format, its
 // extension is rewritten from the input (of code `input_code`, as its name
