@@ -23,10 +23,12 @@
 // status of 0 or 1 (anything else is a crash or a sanitizer report); on 0
 // the usage text, the version line, the help or a line of progress marks
 // at the end; on 1 one of the failure messages at the end; the input's
-// bytes as they were; and after a successful run every WAV and AIFF file
-// in the folder, and a WAV written to standard output, carrying the
-// lengths its size gives (its input is then always a regular file, so the
-// length is exact), a WAV's LIST chunk after its samples counted.
+// bytes as they were; after a successful run every WAV and AIFF file in
+// the folder, and a WAV written to standard output, carrying the lengths
+// its size gives (its input is then always a regular file, so the length
+// is exact), a WAV's LIST chunk after its samples counted; and after a
+// failed one every WAV file in the folder that holds the longest header
+// whole carrying them too.
 #include <fcntl.h>
 #include <poll.h>
 #include <sanitizer/lsan_interface.h>
@@ -72,6 +74,7 @@ constexpr rpkt::Text kFailures[] = {
     rpkt::Text::kFlacNotBuilt,    rpkt::Text::kUnknownOption,
     rpkt::Text::kOutputExists,    rpkt::Text::kAiffHeader,
     rpkt::Text::kAiffFormat,      rpkt::Text::kAiffRate,
+    rpkt::Text::kWavDataShort,
 };
 
 std::string g_base;           // parent folder of every run's folder
@@ -397,7 +400,10 @@ void check_aiff_lengths(const std::string& bytes) {
   FUZZ_CHECK(ssnd + 8 + size + (size & 1) == bytes.size());
 }
 
-void check_wav_outputs(const std::string& dir, const std::string& input_path) {
+// `whole_headers_only`: after a failed run, WAV files only, and those
+// shorter than the longest header passed over.
+void check_wav_outputs(const std::string& dir, const std::string& input_path,
+                       bool whole_headers_only = false) {
   struct stat input_stat = {};
   const bool have_input =
       !input_path.empty() && ::stat(input_path.c_str(), &input_stat) == 0;
@@ -411,6 +417,14 @@ void check_wav_outputs(const std::string& dir, const std::string& input_path) {
     if (have_input && file_stat.st_ino == input_stat.st_ino) continue;
     const rpkt::FormatCode code =
         rpkt::classify_extension(it->path().filename().string());
+    if (whole_headers_only) {
+      // Only a WAV output is given its final header after a failure, and
+      // one shorter than the longest header may have lost its first write.
+      if (code != rpkt::kFormatWAV) continue;
+      const std::string bytes = read_all(path);
+      if (bytes.size() >= 80) check_wav_lengths(bytes);
+      continue;
+    }
     if (code == rpkt::kFormatWAV) check_wav_lengths(read_all(path));
     if (code == rpkt::kFormatAIFF) check_aiff_lengths(read_all(path));
   }
@@ -518,6 +532,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!streams.output_path.empty()) samples = read_all(streams.output_path);
   check_output_text(status, out, samples);
   if (!input_path.empty()) FUZZ_CHECK(read_all(input_path) == c.input);
+  if (status == 1) check_wav_outputs(dir, input_path, true);
   if (status == 0) {
     check_wav_outputs(dir, input_path);
     // A named fixed-family input is the one that gives a WAV on standard
