@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
-"""Runs that fail part way leave a valid WAV file of what they converted.
+"""Runs that fail part way leave a valid file of what they converted.
 
 Each failure is met on real files: a FLAC input written by the flac tool
 and cut inside a frame, a full disk (a small tmpfs, mounted in a mount
-namespace of this test's own), and a WAV input whose data chunk runs past
-the end of the file. Each run must end with its message and status 1, and
-sox must read from the output exactly the samples of the same conversion
-up to the failure: a prefix, in whole frames, of the output of the whole
-input, whose header gives the length of the file.
+namespace of this test's own) under a WAV and a FLAC output, and a WAV
+input whose data chunk runs past the end of the file. Each run must end
+with its message and status 1, and sox must read from the output exactly
+the samples of the same conversion up to the failure: a prefix, in whole
+frames, of the output of the whole input, in a WAV file whose header gives
+the length of the file, or in a FLAC file that `flac -t` finds whole.
 
 Exits 0 when all is right, 1 on any mismatch, and 77 (skipped) when sox is
 missing or a case could not run: its own tool is missing (flac, or FLAC in
@@ -66,14 +67,21 @@ class FailedRuns(Scratch):
         return samples
 
     def assert_valid_prefix(self, output, whole, frame_bytes):
-        """`output` is a WAV file whose header gives its length, holding
-        whole frames of `whole` from the start; returns their count."""
+        """`output` is a WAV file whose header gives its length, or a FLAC
+        file that flac tests whole, holding whole frames of `whole` from the
+        start; returns their count."""
         got = self.read(output)
-        self.assertEqual(got[:4], b"RIFF")
-        self.assertEqual(struct.unpack("<I", got[4:8])[0], len(got) - 8)
-        self.assertEqual(struct.unpack("<I", got[40:44])[0], len(got) - 44)
         samples = sox_samples(self.path(output))
-        self.assertEqual(samples, got[44:])
+        if output.endswith(".flac"):
+            if shutil.which("flac") is not None:
+                subprocess.run(["flac", "-s", "-t", output], cwd=self.cwd,
+                               check=True, capture_output=True)
+        else:
+            self.assertEqual(got[:4], b"RIFF")
+            self.assertEqual(struct.unpack("<I", got[4:8])[0], len(got) - 8)
+            self.assertEqual(struct.unpack("<I", got[40:44])[0],
+                             len(got) - 44)
+            self.assertEqual(samples, got[44:])
         self.assertEqual(len(samples) % frame_bytes, 0)
         self.assertGreater(len(samples), 0)
         self.assertLess(len(samples), len(whole))
@@ -121,22 +129,25 @@ class FailedRuns(Scratch):
         self.write("IN.S44", struct.pack(">%dh" % 200000,
                                          *struct.unpack("<%dh" % 200000,
                                                         pattern(100000, 2))))
-        whole = self.whole_run(["IN.S44", "OUT.WAV"], "OUT.WAV")
         os.mkdir(self.path("disk"))
-        # The tmpfs lives as long as its namespace: the output is copied
-        # out before the namespace ends.
-        script = ('mount -t tmpfs -o size=96k tmpfs disk || exit 99; '
-                  '"$0" IN.S44 disk/OUT.WAV > texts; echo $? > status; '
-                  'cp disk/OUT.WAV OUT.WAV')
-        made = subprocess.run(["unshare", "-rm", "sh", "-c", script, RPKT],
-                              cwd=self.cwd, capture_output=True)
-        if made.returncode != 0:
-            self.skipTest("no small tmpfs can be mounted here: %r"
-                          % made.stderr)
-        self.assertEqual(self.read("status"), b"1\n")
-        self.assertTrue(self.read("texts").endswith(WRITE_FAILED))
-        self.assert_valid_prefix("OUT.WAV", whole, 4)
-
+        for output in ["OUT.WAV"] + (["OUT.flac"] if FLAC_BUILT else []):
+            with self.subTest(output=output):
+                whole = self.whole_run(["IN.S44", output], output)
+                # The tmpfs lives as long as its namespace: the output is
+                # copied out before the namespace ends.
+                script = ('mount -t tmpfs -o size=96k tmpfs disk || exit 99; '
+                          '"$0" IN.S44 disk/%s > texts; echo $? > status; '
+                          'cp disk/%s .' % (output, output))
+                made = subprocess.run(["unshare", "-rm", "sh", "-c", script,
+                                       RPKT], cwd=self.cwd,
+                                      capture_output=True)
+                if made.returncode != 0:
+                    self.skipTest("no small tmpfs can be mounted here: %r"
+                                  % made.stderr)
+                self.assertEqual(self.read("status"), b"1\n")
+                self.assertTrue(self.read("texts").endswith(WRITE_FAILED))
+                self.assert_valid_prefix(output, whole, 4)
+                os.remove(self.path(output))
 
 def main():
     global RPKT, FLAC_BUILT

@@ -36,9 +36,13 @@ struct FlacWriter::Callbacks {
                                               size_t bytes, uint32_t, uint32_t,
                                               void* self) {
     File& file = static_cast<FlacWriter*>(self)->file_;
-    return file_write_all(file, buffer, bytes)
-               ? FLAC__STREAM_ENCODER_WRITE_STATUS_OK
-               : FLAC__STREAM_ENCODER_WRITE_STATUS_FATAL_ERROR;
+    const int64_t at = file_position(file);
+    if (file_write_all(file, buffer, bytes))
+      return FLAC__STREAM_ENCODER_WRITE_STATUS_OK;
+    // Each call is one frame: a frame cut short (a full disk) is cut off,
+    // so that the stream ends after its last whole frame.
+    if (at >= 0) file_truncate(file, static_cast<uint64_t>(at));
+    return FLAC__STREAM_ENCODER_WRITE_STATUS_FATAL_ERROR;
   }
 
   static FLAC__StreamEncoderSeekStatus seek(const FLAC__StreamEncoder*,

@@ -9,8 +9,10 @@
 // frame and, where the file can seek (a regular file), goes back and
 // writes STREAMINFO's total, frame sizes and MD5 of the samples; a stream
 // it cannot seek keeps the total given to start, 0 when that was not
-// known. Every call after a failure fails, and finish can be called again
-// and says the same.
+// known. A write that fails part way through a frame (a full disk) cuts
+// that frame off, where the file can seek, so the stream ends after its
+// last whole frame. Every call after a failure fails, and finish can be
+// called again and says the same.
 #ifndef RPKT_FORMATS_FLAC_WRITER_H_
 #define RPKT_FORMATS_FLAC_WRITER_H_
 
