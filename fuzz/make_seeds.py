@@ -455,6 +455,11 @@ def whole_run_seeds():
         "utf8_absolute": run_seed(["/音楽/日本語.WAV".encode()], wav),
         "flac_out": run_seed([b"in.S44", b"out.flac"], s44),
         "flac_out_full": run_seed([b"in.P16", b"o.FLA"], s44, 130),
+        "wav_renamed": run_seed([b"in.S44", b"o.WAV"], wav),
+        "wav_cut_short": run_seed([b"in.WAV", b"o.WAV"],
+                                  wav_header(2, 44100, 16, 4000) + tone(300, 2)),
+        "riff_not_wave": run_seed([b"in.P16", b"o.PHL"],
+                                  b"RIFF\0\0\0\0AVI " + tone(300, 2)),
     }
     flac16 = flac_file(2, 44100, 16, 3000)
     if flac16 is not None:
@@ -462,6 +467,9 @@ def whole_run_seeds():
         seeds["flac_derived"] = run_seed([b"IN.FLAC"],
                                          flac_file(1, 22050, 8, 2000))
         seeds["flac_to_flac"] = run_seed([b"a.flac", b"b.flac"], flac16[:-100])
+        seeds["flac_renamed"] = run_seed([b"in.WAV"], flac16)
+        seeds["flac_cut_to_wav"] = run_seed([b"in.flac", b"o.WAV"],
+                                            flac16[:len(flac16) // 2])
         seeds["stdin_flac_pipe"] = run_seed([b"-", b"out.S44"], flac16,
                                             streams=1)
     return seeds
