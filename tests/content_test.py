@@ -65,7 +65,9 @@ class Content(Scratch):
                 self.assertEqual(out, texts.replace(b"[IN.%s]" % own.encode(),
                                                     b"[%s]" % name.encode()))
                 self.assertEqual(self.read("OUT.P16"), want)
+                before = set(os.listdir(self.cwd))
                 status, out = self.rpkt(name)
+                left = set(os.listdir(self.cwd))
                 if ext == derived:
                     # The name made from the format found is the input's
                     # own: it exists, and forced it is the same file.
@@ -74,10 +76,14 @@ class Content(Scratch):
                     status, out = self.rpkt("--force", name)
                     self.assertEqual((status, out[-len(SAME_FILE):]),
                                      (1, SAME_FILE))
+                    self.assertEqual(left, before)
+                    self.assertEqual(set(os.listdir(self.cwd)), before)
                 else:
                     self.assertEqual(status, 0, out)
                     self.assertIn(b"[IN.%s]" % derived.encode(), out)
+                    self.assertEqual(left, before | {"IN." + derived})
                     os.remove(self.path("IN." + derived))
+                self.assertEqual(self.read(name), self.read(made))
                 os.remove(self.path(name))
 
     def test_wav_from_ffmpeg_under_other_extensions(self):

@@ -66,6 +66,17 @@ class FailedRuns(Scratch):
         os.remove(self.path(output))
         return samples
 
+    def failing_run(self, args, output):
+        """Runs rpkt, which must fail leaving its input as it was and no
+        file but `output`; returns what it printed."""
+        before = set(os.listdir(self.cwd))
+        input_bytes = self.read(args[0])
+        run = subprocess.run([RPKT] + args, cwd=self.cwd, capture_output=True)
+        self.assertEqual(run.returncode, 1)
+        self.assertEqual(self.read(args[0]), input_bytes)
+        self.assertEqual(set(os.listdir(self.cwd)), before | {output})
+        return run.stdout
+
     def assert_valid_prefix(self, output, whole, frame_bytes):
         """`output` is a WAV file whose header gives its length, or a FLAC
         file that flac tests whole, holding whole frames of `whole` from the
@@ -102,10 +113,8 @@ class FailedRuns(Scratch):
         self.write("IN.flac", flac)
         whole = self.whole_run(["IN.flac", "OUT.WAV"], "OUT.WAV")
         self.write("IN.flac", flac[:len(flac) * 2 // 3])
-        run = subprocess.run([RPKT, "IN.flac", "OUT.WAV"], cwd=self.cwd,
-                             capture_output=True)
-        self.assertEqual(run.returncode, 1)
-        self.assertTrue(run.stdout.endswith(READ_FAILED), run.stdout)
+        out = self.failing_run(["IN.flac", "OUT.WAV"], "OUT.WAV")
+        self.assertTrue(out.endswith(READ_FAILED), out)
         frames = self.assert_valid_prefix("OUT.WAV", whole, 4)
         # Every FLAC frame the flac tool writes at level 5 holds 4096.
         self.assertEqual(frames % 4096, 0)
@@ -116,10 +125,8 @@ class FailedRuns(Scratch):
         whole = self.whole_run(["IN.WAV", "-s", "-f1", "OUT.WAV"], "OUT.WAV")
         # As `head -c` cuts it: inside a frame.
         self.write("IN.WAV", wav_file(1, 22050, data)[:44 + 30001])
-        run = subprocess.run([RPKT, "IN.WAV", "-s", "-f1", "OUT.WAV"],
-                             cwd=self.cwd, capture_output=True)
-        self.assertEqual(run.returncode, 1)
-        self.assertTrue(run.stdout.endswith(b"*" + CUT_SHORT), run.stdout)
+        out = self.failing_run(["IN.WAV", "-s", "-f1", "OUT.WAV"], "OUT.WAV")
+        self.assertTrue(out.endswith(b"*" + CUT_SHORT), out)
         # 15,000 mono frames at 22,050 Hz become 29,999 stereo ones.
         self.assertEqual(self.assert_valid_prefix("OUT.WAV", whole, 4), 29999)
 
@@ -129,6 +136,7 @@ class FailedRuns(Scratch):
         self.write("IN.S44", struct.pack(">%dh" % 200000,
                                          *struct.unpack("<%dh" % 200000,
                                                         pattern(100000, 2))))
+        input_bytes = self.read("IN.S44")
         os.mkdir(self.path("disk"))
         for output in ["OUT.WAV"] + (["OUT.flac"] if FLAC_BUILT else []):
             with self.subTest(output=output):
@@ -145,6 +153,7 @@ class FailedRuns(Scratch):
                     self.skipTest("no small tmpfs can be mounted here: %r"
                                   % made.stderr)
                 self.assertEqual(self.read("status"), b"1\n")
+                self.assertEqual(self.read("IN.S44"), input_bytes)
                 self.assertTrue(self.read("texts").endswith(WRITE_FAILED))
                 self.assert_valid_prefix(output, whole, 4)
                 os.remove(self.path(output))
