@@ -3,12 +3,13 @@
 
 Each failure is met on real files: a FLAC input written by the flac tool
 and cut inside a frame, a full disk (a small tmpfs, mounted in a mount
-namespace of this test's own) under a WAV and a FLAC output, and a WAV
-input whose data chunk runs past the end of the file. Each run must end
-with its message and status 1, and sox must read from the output exactly
-the samples of the same conversion up to the failure: a prefix, in whole
-frames, of the output of the whole input, in a WAV file whose header gives
-the length of the file, or in a FLAC file that `flac -t` finds whole.
+namespace of this test's own) under a WAV, an RF64 and a FLAC output, and
+a WAV input whose data chunk runs past the end of the file. Each run must
+end with its message and status 1, and sox must read from the output
+exactly the samples of the same conversion up to the failure: a prefix, in
+whole frames, of the output of the whole input, in a WAV file whose header
+gives the length of the file, or in a FLAC file that `flac -t` finds
+whole.
 
 Exits 0 when all is right, 1 on any mismatch, and 77 (skipped) when sox is
 missing or a case could not run: its own tool is missing (flac, or FLAC in
@@ -130,33 +131,58 @@ class FailedRuns(Scratch):
         # 15,000 mono frames at 22,050 Hz become 29,999 stereo ones.
         self.assertEqual(self.assert_valid_prefix("OUT.WAV", whole, 4), 29999)
 
-    def test_full_disk(self):
+    def on_small_disk(self, args, output, size):
+        """Runs rpkt with `output` on a tmpfs of `size` in a mount
+        namespace of its own (which the tmpfs lives as long as): the output
+        is copied out before the namespace ends. Returns the status and
+        what rpkt printed."""
         if shutil.which("unshare") is None:
             self.skipTest("no unshare to mount a small tmpfs")
+        if not os.path.isdir(self.path("disk")):
+            os.mkdir(self.path("disk"))
+        script = ('mount -t tmpfs -o size=%s tmpfs disk || exit 99; '
+                  '"$0" "$@" > texts; echo $? > status; cp disk/%s .'
+                  % (size, output))
+        made = subprocess.run(["unshare", "-rm", "sh", "-c", script, RPKT]
+                              + args, cwd=self.cwd, capture_output=True)
+        if made.returncode != 0:
+            self.skipTest("no small tmpfs can be mounted here: %r"
+                          % made.stderr)
+        return int(self.read("status")), self.read("texts")
+
+    def test_full_disk(self):
         self.write("IN.S44", struct.pack(">%dh" % 200000,
                                          *struct.unpack("<%dh" % 200000,
                                                         pattern(100000, 2))))
         input_bytes = self.read("IN.S44")
-        os.mkdir(self.path("disk"))
         for output in ["OUT.WAV"] + (["OUT.flac"] if FLAC_BUILT else []):
             with self.subTest(output=output):
                 whole = self.whole_run(["IN.S44", output], output)
-                # The tmpfs lives as long as its namespace: the output is
-                # copied out before the namespace ends.
-                script = ('mount -t tmpfs -o size=96k tmpfs disk || exit 99; '
-                          '"$0" IN.S44 disk/%s > texts; echo $? > status; '
-                          'cp disk/%s .' % (output, output))
-                made = subprocess.run(["unshare", "-rm", "sh", "-c", script,
-                                       RPKT], cwd=self.cwd,
-                                      capture_output=True)
-                if made.returncode != 0:
-                    self.skipTest("no small tmpfs can be mounted here: %r"
-                                  % made.stderr)
-                self.assertEqual(self.read("status"), b"1\n")
+                status, texts = self.on_small_disk(
+                    ["IN.S44", "disk/" + output], output, "96k")
+                self.assertEqual(status, 1)
                 self.assertEqual(self.read("IN.S44"), input_bytes)
-                self.assertTrue(self.read("texts").endswith(WRITE_FAILED))
+                self.assertTrue(texts.endswith(WRITE_FAILED))
                 self.assert_valid_prefix(output, whole, 4)
                 os.remove(self.path(output))
+
+    def test_full_disk_under_an_rf64_header(self):
+        # A silent input whose output passes the RIFF limit: the output
+        # starts as RF64, and the disk fills after 1 MiB.
+        with open(self.path("BIG.S44"), "wb") as f:
+            f.truncate(4400000000)
+        status, texts = self.on_small_disk(["BIG.S44", "disk/BIG.WAV"],
+                                           "BIG.WAV", "1m")
+        self.assertEqual(status, 1)
+        self.assertTrue(texts.endswith(WRITE_FAILED))
+        got = self.read("BIG.WAV")
+        data = len(got) - 80
+        self.assertEqual(data % 4, 0)
+        self.assertEqual(got[:4] + got[8:16], b"RF64WAVEds64")
+        self.assertEqual(struct.unpack("<QQQ", got[20:44]),
+                         (len(got) - 8, data, data // 4))
+        self.assertEqual(sox_samples(self.path("BIG.WAV")), bytes(data))
+
 
 def main():
     global RPKT, FLAC_BUILT
