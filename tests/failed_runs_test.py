@@ -3,13 +3,13 @@
 
 Each failure is met on real files: a FLAC input written by the flac tool
 and cut inside a frame, a full disk (a small tmpfs, mounted in a mount
-namespace of this test's own) under a WAV, an RF64 and a FLAC output, and
-a WAV input whose data chunk runs past the end of the file. Each run must
-end with its message and status 1, and sox must read from the output
-exactly the samples of the same conversion up to the failure: a prefix, in
-whole frames, of the output of the whole input, in a WAV file whose header
-gives the length of the file, or in a FLAC file that `flac -t` finds
-whole.
+namespace of this test's own) under a WAV (16- and 24-bit), an RF64 and a
+FLAC output, and a WAV input whose data chunk runs past the end of the
+file. Each run must end with its message and status 1, and sox must read
+from the output exactly the samples of the same conversion up to the
+failure: a prefix, in whole frames, of the output of the whole input, in
+a WAV file whose header gives the length of the file, or in a FLAC file
+that `flac -t` finds whole.
 
 Exits 0 when all is right, 1 on any mismatch, and 77 (skipped) when sox is
 missing or a case could not run: its own tool is missing (flac, or FLAC in
@@ -52,8 +52,9 @@ def wav_file(channels, rate, data):
 
 
 def sox_samples(path):
-    """The samples sox reads from a WAV file, as 16-bit little-endian."""
-    return subprocess.run(["sox", "-V1", path, "-t", "raw", "-e",
+    """The samples sox reads from a file, as 16-bit little-endian, without
+    dither."""
+    return subprocess.run(["sox", "-D", "-V1", path, "-t", "raw", "-e",
                            "signed-integer", "-b", "16", "-L", "-"],
                           capture_output=True, check=True).stdout
 
@@ -91,9 +92,13 @@ class FailedRuns(Scratch):
         else:
             self.assertEqual(got[:4], b"RIFF")
             self.assertEqual(struct.unpack("<I", got[4:8])[0], len(got) - 8)
-            self.assertEqual(struct.unpack("<I", got[40:44])[0],
-                             len(got) - 44)
-            self.assertEqual(samples, got[44:])
+            at = 12  # the chunks, up to "data"
+            while got[at:at + 4] != b"data":
+                at += 8 + struct.unpack("<I", got[at + 4:at + 8])[0]
+            self.assertEqual(struct.unpack("<I", got[at + 4:at + 8])[0],
+                             len(got) - at - 8)
+            if at == 36:  # 16-bit samples in the canonical header
+                self.assertEqual(samples, got[44:])
         self.assertEqual(len(samples) % frame_bytes, 0)
         self.assertGreater(len(samples), 0)
         self.assertLess(len(samples), len(whole))
@@ -165,6 +170,21 @@ class FailedRuns(Scratch):
                 self.assertTrue(texts.endswith(WRITE_FAILED))
                 self.assert_valid_prefix(output, whole, 4)
                 os.remove(self.path(output))
+
+    def test_full_disk_with_24_bit_frames(self):
+        # Frames of 6 bytes end off the disk's 4 KiB pages.
+        data = b"".join(struct.pack("<i", v)[:3] for v in
+                        struct.unpack("<%dh" % 120000, pattern(60000, 2)))
+        fmt = struct.pack("<4sIHHIIHH", b"fmt ", 16, 1, 2, 44100, 264600, 6,
+                          24)
+        body = b"WAVE" + fmt + struct.pack("<4sI", b"data", len(data)) + data
+        self.write("IN.WAV", struct.pack("<4sI", b"RIFF", len(body)) + body)
+        whole = self.whole_run(["IN.WAV", "OUT.WAV"], "OUT.WAV")
+        status, texts = self.on_small_disk(["IN.WAV", "disk/OUT.WAV"],
+                                           "OUT.WAV", "96k")
+        self.assertEqual(status, 1)
+        self.assertTrue(texts.endswith(WRITE_FAILED))
+        self.assert_valid_prefix("OUT.WAV", whole, 4)
 
     def test_full_disk_under_an_rf64_header(self):
         # A silent input whose output passes the RIFF limit: the output
