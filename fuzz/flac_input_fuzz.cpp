@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "check.h"
-#include "formats/flac_reader.h"
+#include "formats/flac/flac_reader.h"
 #include "memory_file.h"
 
 namespace {

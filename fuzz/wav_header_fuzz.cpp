@@ -17,9 +17,9 @@
 
 #include "check.h"
 #include "common/settings.h"
-#include "formats/wav_chunks.h"
-#include "formats/wav_format.h"
-#include "formats/wav_header.h"
+#include "formats/wav/wav_chunks.h"
+#include "formats/wav/wav_format.h"
+#include "formats/wav/wav_header.h"
 #include "memory_file.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The FLAC reader in-process, where a run cannot reach: reads of any size,
 // frames larger than a read, and a source that fails part way.
-#include "formats/flac_reader.h"
+#include "formats/flac/flac_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The FLAC writer in-process, its streams decoded by libFLAC's own decoder:
 // bytes handed over in pieces that cut frames, STREAMINFO on a file that
 // can seek and on one that cannot, and failures that stay failures.
-#include "formats/flac_writer.h"
+#include "formats/flac/flac_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Walking over a chunk of any size: by one skip where the source can seek,
 // by bounded reads where it cannot.
-#include "formats/wav_chunks.h"
+#include "formats/wav/wav_chunks.h"
 
 #include <gtest/gtest.h>
 

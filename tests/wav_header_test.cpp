@@ -1,7 +1,7 @@
 // The WAV output headers, RIFF's and RF64's, with the 16-byte or the
 // extensible fmt: built field by field from the output side, and read back
 // as a WAV input is read.
-#include "formats/wav_header.h"
+#include "formats/wav/wav_header.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "formats/wav_chunks.h"
-#include "formats/wav_format.h"
+#include "formats/wav/wav_chunks.h"
+#include "formats/wav/wav_format.h"
 
 namespace rpkt {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "driver/run_plan.h"
-#include "formats/wav_header.h"
-#include "formats/wav_side.h"
+#include "formats/wav/wav_header.h"
+#include "formats/wav/wav_side.h"
 #include "platform/file.h"
 #include "support/run_binary.h"
 

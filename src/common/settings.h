@@ -112,7 +112,7 @@ constexpr uint64_t kToEndOfFile = UINT64_MAX;
 // A size that is not known before the end: the input is not a regular file.
 constexpr uint64_t kSizeUnknown = UINT64_MAX;
 
-// The header a WAV output is given (formats/wav_header.h): RIFF's, or
+// The header a WAV output is given (formats/wav/wav_header.h): RIFF's, or
 // RF64's when the output's length, known before converting, is past what
 // RIFF's 32-bit sizes hold.
 enum class WavLayout : int { kRiff, kRf64 };

@@ -7,8 +7,8 @@
 #include "driver/progress.h"
 #include "engine/band_limited.h"
 #include "engine/select_converter.h"
-#include "formats/flac_side.h"
-#include "formats/wav_side.h"
+#include "formats/flac/flac_side.h"
+#include "formats/wav/wav_side.h"
 #include "platform/process.h"
 
 namespace rpkt {

@@ -9,8 +9,8 @@
 #include "engine/select_converter.h"
 #include "formats/aiff/aiff_header.h"
 #include "formats/aiff/aiff_side.h"
-#include "formats/wav_chunks.h"
-#include "formats/wav_header.h"
+#include "formats/wav/wav_chunks.h"
+#include "formats/wav/wav_header.h"
 #include "platform/memory.h"
 
 namespace rpkt {

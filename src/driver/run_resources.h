@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "formats/flac_side.h"
+#include "formats/flac/flac_side.h"
 #include "platform/file.h"
 
 namespace rpkt {

@@ -3,10 +3,10 @@
 #include "common/fatal.h"
 #include "formats/aiff/aiff_side.h"
 #include "formats/extension_table.h"
-#include "formats/flac_side.h"
+#include "formats/flac/flac_side.h"
 #include "formats/path.h"
 #include "formats/tags/aiff_texts.h"
-#include "formats/wav_side.h"
+#include "formats/wav/wav_side.h"
 
 namespace rpkt {
 namespace {

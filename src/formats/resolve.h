@@ -14,10 +14,10 @@
 #include <string>
 
 #include "common/settings.h"
-#include "formats/flac_side.h"
+#include "formats/flac/flac_side.h"
 #include "formats/input_head.h"
 #include "formats/tags/tags.h"
-#include "formats/wav_side.h"
+#include "formats/wav/wav_side.h"
 
 namespace rpkt {
 

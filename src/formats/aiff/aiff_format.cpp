@@ -1,6 +1,6 @@
 #include "formats/aiff/aiff_format.h"
 
-#include "formats/wav_bytes.h"
+#include "formats/wav/wav_bytes.h"
 
 namespace rpkt {
 namespace {

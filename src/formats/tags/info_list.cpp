@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "formats/tags/tag_names.h"
-#include "formats/wav_bytes.h"
+#include "formats/wav/wav_bytes.h"
 
 namespace rpkt {
 namespace {

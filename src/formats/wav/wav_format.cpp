@@ -1,4 +1,4 @@
-#include "formats/wav_format.h"
+#include "formats/wav/wav_format.h"
 
 #include <cstring>
 

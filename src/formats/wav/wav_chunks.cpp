@@ -1,4 +1,4 @@
-#include "formats/wav_chunks.h"
+#include "formats/wav/wav_chunks.h"
 
 namespace rpkt {
 namespace {

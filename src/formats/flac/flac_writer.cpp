@@ -1,4 +1,4 @@
-#include "formats/flac_writer.h"
+#include "formats/flac/flac_writer.h"
 
 #include <FLAC/metadata.h>
 #include <FLAC/stream_encoder.h>

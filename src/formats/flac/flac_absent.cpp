@@ -1,7 +1,7 @@
 // The FLAC sides of a build without libFLAC: a FLAC name on either side
 // ends the run with kFlacNotBuilt, so nothing else here is ever reached.
 #include "common/fatal.h"
-#include "formats/flac_side.h"
+#include "formats/flac/flac_side.h"
 
 namespace rpkt {
 

@@ -1,8 +1,8 @@
 // Fields of WAV files, read and written byte by byte: little-endian, as
 // RIFF, RF64 and BW64 files hold them, or big-endian, as RIFX files do;
 // and the format tags both directions share.
-#ifndef RPKT_FORMATS_WAV_BYTES_H_
-#define RPKT_FORMATS_WAV_BYTES_H_
+#ifndef RPKT_FORMATS_WAV_WAV_BYTES_H_
+#define RPKT_FORMATS_WAV_WAV_BYTES_H_
 
 #include <cstdint>
 #include <cstring>
@@ -64,4 +64,4 @@ inline constexpr uint8_t kWavGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10,
 
 }  // namespace rpkt
 
-#endif  // RPKT_FORMATS_WAV_BYTES_H_
+#endif  // RPKT_FORMATS_WAV_WAV_BYTES_H_

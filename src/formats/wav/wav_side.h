@@ -1,8 +1,8 @@
 // The WAV side of a run: the input read from its header, the output given
 // its first header when it is created and, where it can seek, its final one
 // when all sample bytes are out. Every failure ends the run through fatal.
-#ifndef RPKT_FORMATS_WAV_SIDE_H_
-#define RPKT_FORMATS_WAV_SIDE_H_
+#ifndef RPKT_FORMATS_WAV_WAV_SIDE_H_
+#define RPKT_FORMATS_WAV_WAV_SIDE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -59,4 +59,4 @@ bool rewrite_wav_header(const ConvSettings& settings, File& output,
 
 }  // namespace rpkt
 
-#endif  // RPKT_FORMATS_WAV_SIDE_H_
+#endif  // RPKT_FORMATS_WAV_WAV_SIDE_H_

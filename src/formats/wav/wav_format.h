@@ -20,14 +20,14 @@
 // In a RIFX file the fields and the samples are big-endian, and so is the
 // tag in the first two bytes of the extensible subformat; the rest of the
 // GUID is laid out as in a RIFF file, as sox writes it.
-#ifndef RPKT_FORMATS_WAV_FORMAT_H_
-#define RPKT_FORMATS_WAV_FORMAT_H_
+#ifndef RPKT_FORMATS_WAV_WAV_FORMAT_H_
+#define RPKT_FORMATS_WAV_WAV_FORMAT_H_
 
 #include <cstdint>
 
 #include "common/settings.h"
-#include "formats/wav_bytes.h"
-#include "formats/wav_chunks.h"
+#include "formats/wav/wav_bytes.h"
+#include "formats/wav/wav_chunks.h"
 
 namespace rpkt {
 
@@ -45,4 +45,4 @@ WavStream read_wav_format(const uint8_t* body, ByteOrder order);
 
 }  // namespace rpkt
 
-#endif  // RPKT_FORMATS_WAV_FORMAT_H_
+#endif  // RPKT_FORMATS_WAV_WAV_FORMAT_H_

@@ -1,12 +1,12 @@
-#include "formats/wav_side.h"
+#include "formats/wav/wav_side.h"
 
 #include "common/fatal.h"
 #include "engine/frame_count.h"
 #include "formats/input_bytes.h"
 #include "formats/tags/info_list.h"
-#include "formats/wav_chunks.h"
-#include "formats/wav_format.h"
-#include "formats/wav_header.h"
+#include "formats/wav/wav_chunks.h"
+#include "formats/wav/wav_format.h"
+#include "formats/wav/wav_header.h"
 #include "formats/written_side.h"
 
 namespace rpkt {

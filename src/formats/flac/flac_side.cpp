@@ -1,4 +1,4 @@
-#include "formats/flac_side.h"
+#include "formats/flac/flac_side.h"
 
 #include <new>
 #include <vector>
@@ -6,8 +6,8 @@
 #include "common/fatal.h"
 #include "engine/frame_count.h"
 #include "formats/extension_table.h"
-#include "formats/flac_reader.h"
-#include "formats/flac_writer.h"
+#include "formats/flac/flac_reader.h"
+#include "formats/flac/flac_writer.h"
 #include "formats/input_bytes.h"
 #include "formats/tags/tag_names.h"
 #include "formats/written_side.h"

@@ -13,8 +13,8 @@
 // that frame off, where the file can seek, so the stream ends after its
 // last whole frame. Every call after a failure fails, and finish can be
 // called again and says the same.
-#ifndef RPKT_FORMATS_FLAC_WRITER_H_
-#define RPKT_FORMATS_FLAC_WRITER_H_
+#ifndef RPKT_FORMATS_FLAC_FLAC_WRITER_H_
+#define RPKT_FORMATS_FLAC_FLAC_WRITER_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -74,4 +74,4 @@ class FlacWriter {
 
 }  // namespace rpkt
 
-#endif  // RPKT_FORMATS_FLAC_WRITER_H_
+#endif  // RPKT_FORMATS_FLAC_FLAC_WRITER_H_

@@ -5,8 +5,8 @@
 //
 // A build without libFLAC (RPKT_FLAC off) has the same functions:
 // require_flac and resolving either side end the run with kFlacNotBuilt.
-#ifndef RPKT_FORMATS_FLAC_SIDE_H_
-#define RPKT_FORMATS_FLAC_SIDE_H_
+#ifndef RPKT_FORMATS_FLAC_FLAC_SIDE_H_
+#define RPKT_FORMATS_FLAC_FLAC_SIDE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -77,4 +77,4 @@ void release_flac_sides(FlacSides& sides);
 
 }  // namespace rpkt
 
-#endif  // RPKT_FORMATS_FLAC_SIDE_H_
+#endif  // RPKT_FORMATS_FLAC_FLAC_SIDE_H_

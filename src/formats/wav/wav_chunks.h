@@ -24,8 +24,8 @@
 // kept, and any size up to
 // 2^32-1 is walked over: by one skip where the source can seek, by bounded
 // reads where it cannot (a pipe).
-#ifndef RPKT_FORMATS_WAV_CHUNKS_H_
-#define RPKT_FORMATS_WAV_CHUNKS_H_
+#ifndef RPKT_FORMATS_WAV_WAV_CHUNKS_H_
+#define RPKT_FORMATS_WAV_WAV_CHUNKS_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +34,7 @@
 
 #include "common/settings.h"
 #include "formats/byte_source.h"
-#include "formats/wav_bytes.h"
+#include "formats/wav/wav_bytes.h"
 
 namespace rpkt {
 
@@ -89,4 +89,4 @@ bool walk_wav_trailer(const WavSource& source, ByteOrder order, bool after_odd,
 
 }  // namespace rpkt
 
-#endif  // RPKT_FORMATS_WAV_CHUNKS_H_
+#endif  // RPKT_FORMATS_WAV_WAV_CHUNKS_H_

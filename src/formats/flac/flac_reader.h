@@ -23,8 +23,8 @@
 // decoded before it. A stream that ends cleanly but short of STREAMINFO's
 // total fails the same way; a total of 0 means "not known", and the stream
 // is then read to its end.
-#ifndef RPKT_FORMATS_FLAC_READER_H_
-#define RPKT_FORMATS_FLAC_READER_H_
+#ifndef RPKT_FORMATS_FLAC_FLAC_READER_H_
+#define RPKT_FORMATS_FLAC_FLAC_READER_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -137,4 +137,4 @@ class FlacReader {
 
 }  // namespace rpkt
 
-#endif  // RPKT_FORMATS_FLAC_READER_H_
+#endif  // RPKT_FORMATS_FLAC_FLAC_READER_H_

@@ -1,8 +1,8 @@
-#include "formats/wav_header.h"
+#include "formats/wav/wav_header.h"
 
 #include <cstring>
 
-#include "formats/wav_bytes.h"
+#include "formats/wav/wav_bytes.h"
 
 namespace rpkt {
 namespace {

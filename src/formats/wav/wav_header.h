@@ -10,9 +10,9 @@
 // 40 bytes as ffmpeg writes it (valid bits equal to the width, channel mask
 // 4 for mono and 3 for stereo, the PCM or the float subformat GUID), and
 // float ones a "fact" chunk with the frame count after it.
-// (WAV inputs are read by their chunks: formats/wav_chunks.h.)
-#ifndef RPKT_FORMATS_WAV_HEADER_H_
-#define RPKT_FORMATS_WAV_HEADER_H_
+// (WAV inputs are read by their chunks: formats/wav/wav_chunks.h.)
+#ifndef RPKT_FORMATS_WAV_WAV_HEADER_H_
+#define RPKT_FORMATS_WAV_WAV_HEADER_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -74,4 +74,4 @@ void build_rf64_header(WavHeader& header, const ConvSettings& settings,
 
 }  // namespace rpkt
 
-#endif  // RPKT_FORMATS_WAV_HEADER_H_
+#endif  // RPKT_FORMATS_WAV_WAV_HEADER_H_

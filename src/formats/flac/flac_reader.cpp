@@ -1,4 +1,4 @@
-#include "formats/flac_reader.h"
+#include "formats/flac/flac_reader.h"
 
 #include <FLAC/metadata.h>
 #include <FLAC/stream_decoder.h>
