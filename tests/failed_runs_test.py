@@ -3,13 +3,14 @@
 
 Each failure is met on real files: a FLAC input written by the flac tool
 and cut inside a frame, a full disk (a small tmpfs, mounted in a mount
-namespace of this test's own) under a WAV (16- and 24-bit), an RF64 and a
-FLAC output, and a WAV input whose data chunk runs past the end of the
-file. Each run must end with its message and status 1, and sox must read
-from the output exactly the samples of the same conversion up to the
-failure: a prefix, in whole frames, of the output of the whole input, in
-a WAV file whose header gives the length of the file, or in a FLAC file
-that `flac -t` finds whole.
+namespace of this test's own) under a WAV (16- and 24-bit), an RF64, an
+AIFF and a FLAC output, and a WAV input whose data chunk runs past the
+end of the file. Each run must end with its message and status 1, and
+sox must read from the output exactly the samples of the same conversion
+up to the failure: a prefix, in whole frames, of the output of the whole
+input, in a WAV or AIFF file whose header gives the length of the file
+(an AIFF's after the pad byte of an odd count), or in a FLAC file that
+`flac -t` finds whole.
 
 Exits 0 when all is right, 1 on any mismatch, and 77 (skipped) when sox is
 missing or a case could not run: its own tool is missing (flac, or FLAC in
@@ -44,11 +45,37 @@ def pattern(frames, channels):
                          for i in range(frames * channels)])
 
 
-def wav_file(channels, rate, data):
+def wav_file(channels, rate, data, bits=16):
+    frame = channels * bits // 8
     fmt = struct.pack("<4sIHHIIHH", b"fmt ", 16, 1, channels, rate,
-                      rate * channels * 2, channels * 2, 16)
+                      rate * frame, frame, bits)
     body = b"WAVE" + fmt + struct.pack("<4sI", b"data", len(data)) + data
     return struct.pack("<4sI", b"RIFF", len(body)) + body
+
+
+def pattern_24(frames, channels):
+    """The 16-bit pattern as 24-bit samples, low byte first."""
+    count = frames * channels
+    return b"".join(struct.pack("<i", v)[:3] for v in
+                    struct.unpack("<%dh" % count, pattern(frames, channels)))
+
+
+def aiff_sample_bytes(got):
+    """The sample bytes of the AIFF file `got`, checked against its FORM
+    size, its COMM frame count, its SSND size and the pad byte."""
+    assert got[:4] + got[8:12] == b"FORMAIFF", got[:12]
+    assert struct.unpack(">I", got[4:8])[0] == len(got) - 8
+    at, frames, frame_bytes = 12, None, None
+    while got[at:at + 4] != b"SSND":
+        size = struct.unpack(">I", got[at + 4:at + 8])[0]
+        if got[at:at + 4] == b"COMM":
+            channels, frames, bits = struct.unpack(">HIH", got[at + 8:at + 16])
+            frame_bytes = channels * bits // 8
+        at += 8 + size + (size & 1)
+    data = struct.unpack(">I", got[at + 4:at + 8])[0] - 8
+    assert at + 16 + data + (data & 1) == len(got), (at, data, len(got))
+    assert frames * frame_bytes == data, (frames, frame_bytes, data)
+    return data
 
 
 def sox_samples(path):
@@ -80,15 +107,17 @@ class FailedRuns(Scratch):
         return run.stdout
 
     def assert_valid_prefix(self, output, whole, frame_bytes):
-        """`output` is a WAV file whose header gives its length, or a FLAC
-        file that flac tests whole, holding whole frames of `whole` from the
-        start; returns their count."""
+        """`output` is a WAV or AIFF file whose header gives its length, or
+        a FLAC file that flac tests whole, holding whole frames of `whole`
+        from the start; returns their count."""
         got = self.read(output)
         samples = sox_samples(self.path(output))
         if output.endswith(".flac"):
             if shutil.which("flac") is not None:
                 subprocess.run(["flac", "-s", "-t", output], cwd=self.cwd,
                                check=True, capture_output=True)
+        elif output.endswith(".aif"):
+            aiff_sample_bytes(got)
         else:
             self.assertEqual(got[:4], b"RIFF")
             self.assertEqual(struct.unpack("<I", got[4:8])[0], len(got) - 8)
@@ -116,14 +145,18 @@ class FailedRuns(Scratch):
                         "--sample-rate=44100", "-o", "whole.flac", "src.raw"],
                        cwd=self.cwd, check=True)
         flac = self.read("whole.flac")
-        self.write("IN.flac", flac)
-        whole = self.whole_run(["IN.flac", "OUT.WAV"], "OUT.WAV")
-        self.write("IN.flac", flac[:len(flac) * 2 // 3])
-        out = self.failing_run(["IN.flac", "OUT.WAV"], "OUT.WAV")
-        self.assertTrue(out.endswith(READ_FAILED), out)
-        frames = self.assert_valid_prefix("OUT.WAV", whole, 4)
-        # Every FLAC frame the flac tool writes at level 5 holds 4096.
-        self.assertEqual(frames % 4096, 0)
+        for output in ["OUT.WAV", "OUT.aif"]:
+            with self.subTest(output=output):
+                self.write("IN.flac", flac)
+                whole = self.whole_run(["IN.flac", output], output)
+                self.write("IN.flac", flac[:len(flac) * 2 // 3])
+                out = self.failing_run(["IN.flac", output], output)
+                self.assertTrue(out.endswith(READ_FAILED), out)
+                frames = self.assert_valid_prefix(output, whole, 4)
+                # Every FLAC frame the flac tool writes at level 5 holds
+                # 4096.
+                self.assertEqual(frames % 4096, 0)
+                os.remove(self.path(output))
 
     def test_wav_input_cut_short(self):
         data = pattern(40000, 1)
@@ -160,7 +193,8 @@ class FailedRuns(Scratch):
                                          *struct.unpack("<%dh" % 200000,
                                                         pattern(100000, 2))))
         input_bytes = self.read("IN.S44")
-        for output in ["OUT.WAV"] + (["OUT.flac"] if FLAC_BUILT else []):
+        for output in (["OUT.WAV", "OUT.aif"]
+                       + (["OUT.flac"] if FLAC_BUILT else [])):
             with self.subTest(output=output):
                 whole = self.whole_run(["IN.S44", output], output)
                 status, texts = self.on_small_disk(
@@ -171,20 +205,30 @@ class FailedRuns(Scratch):
                 self.assert_valid_prefix(output, whole, 4)
                 os.remove(self.path(output))
 
-    def test_full_disk_with_24_bit_frames(self):
-        # Frames of 6 bytes end off the disk's 4 KiB pages.
-        data = b"".join(struct.pack("<i", v)[:3] for v in
-                        struct.unpack("<%dh" % 120000, pattern(60000, 2)))
-        fmt = struct.pack("<4sIHHIIHH", b"fmt ", 16, 1, 2, 44100, 264600, 6,
-                          24)
-        body = b"WAVE" + fmt + struct.pack("<4sI", b"data", len(data)) + data
-        self.write("IN.WAV", struct.pack("<4sI", b"RIFF", len(body)) + body)
-        whole = self.whole_run(["IN.WAV", "OUT.WAV"], "OUT.WAV")
-        status, texts = self.on_small_disk(["IN.WAV", "disk/OUT.WAV"],
-                                           "OUT.WAV", "96k")
+    def full_disk_run(self, output, size):
+        """IN.WAV converted whole, then onto a disk of `size`, where the
+        run fails with the write text; returns the whole run's samples."""
+        whole = self.whole_run(["IN.WAV", output], output)
+        status, texts = self.on_small_disk(["IN.WAV", "disk/" + output],
+                                           output, size)
         self.assertEqual(status, 1)
         self.assertTrue(texts.endswith(WRITE_FAILED))
+        return whole
+
+    def test_full_disk_with_24_bit_frames(self):
+        # Frames of 6 bytes end off the disk's 4 KiB pages.
+        self.write("IN.WAV", wav_file(2, 44100, pattern_24(60000, 2), 24))
+        whole = self.full_disk_run("OUT.WAV", "96k")
         self.assert_valid_prefix("OUT.WAV", whole, 4)
+
+    def test_full_disk_leaves_an_aiff_its_pad_byte(self):
+        # 24-bit mono frames of 3 bytes: the 102,346 sample bytes that fit
+        # behind the 54-byte header on a disk of 25 pages hold 34,115 whole
+        # frames, an odd count of bytes, and their pad byte still fits.
+        self.write("IN.WAV", wav_file(1, 44100, pattern_24(60000, 1), 24))
+        whole = self.full_disk_run("OUT.aif", "100k")
+        self.assertEqual(aiff_sample_bytes(self.read("OUT.aif")), 102345)
+        self.assert_valid_prefix("OUT.aif", whole, 2)
 
     def test_full_disk_under_an_rf64_header(self):
         # A silent input whose output passes the RIFF limit: the output

@@ -83,7 +83,8 @@ RunPlan plan_run(const ConvSettings& settings, const InputExtent& input,
                    start.input_bytes != kSizeUnknown;
   if (plan.announced)
     plan.announced_total = output_bytes_for(settings, start.input_bytes);
-  plan.final_header = wav && !start.stream;
+  plan.final_header = (wav || aiff) && !start.stream;
+  plan.output_code = output_code;
   return plan;
 }
 

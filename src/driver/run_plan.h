@@ -62,9 +62,10 @@ struct RunPlan {
   // the run is stopped.
   bool announced = false;
   uint64_t announced_total = 0;
-  // A WAV output that can seek: its header is rewritten at the end, and
-  // for the whole frames in it when the run fails.
+  // A WAV or AIFF output that can seek: its header is rewritten at the
+  // end, and for the whole frames in it when the run fails.
   bool final_header = false;
+  FormatCode output_code = kNoFormat;
 };
 
 RunPlan plan_run(const ConvSettings& settings, const InputExtent& input,

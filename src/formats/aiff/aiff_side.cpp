@@ -10,11 +10,6 @@
 namespace rpkt {
 namespace {
 
-AiffHeader header_for(const ConvSettings& settings, uint64_t data_length) {
-  if (data_length > aiff_max_data_length(settings)) fatal(Text::kOutputWrite);
-  return build_aiff_header(settings, data_length);
-}
-
 // The header of a stream whose length is not known: the most whole frames
 // an output holds, which readers take as "to the end".
 AiffHeader open_header(const ConvSettings& settings) {
@@ -96,16 +91,24 @@ uint64_t aiff_max_data_length(const ConvSettings& settings) {
 
 void finish_aiff_output(const ConvSettings& settings, File& output,
                         uint64_t data_length, bool stream) {
-  const AiffHeader header = header_for(settings, data_length);
-  const uint8_t pad = 0;
-  if (data_length & 1) {
-    const bool written =
-        stream ? file_write_all(output, &pad, 1)
-               : file_write_at(output, &pad, 1, header.size + data_length);
-    if (!written) fatal(Text::kOutputWrite);
-  }
-  if (!stream && !file_write_at(output, header.bytes, header.size, 0))
+  if (data_length > aiff_max_data_length(settings) ||
+      !write_aiff_ending(settings, output, data_length, stream))
     fatal(Text::kOutputWrite);
+}
+
+bool write_aiff_ending(const ConvSettings& settings, File& output,
+                       uint64_t data_length, bool stream) {
+  const AiffHeader header = build_aiff_header(settings, data_length);
+  const uint8_t pad = 0;
+  bool written = true;
+  if (data_length & 1)
+    written = stream
+                  ? file_write_all(output, &pad, 1)
+                  : file_write_at(output, &pad, 1, header.size + data_length);
+  // The header goes in place even where the pad byte found no room.
+  if (!stream)
+    written = file_write_at(output, header.bytes, header.size, 0) && written;
+  return written;
 }
 
 }  // namespace rpkt

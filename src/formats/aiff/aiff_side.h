@@ -45,9 +45,19 @@ size_t aiff_header_size(const ConvSettings& settings);
 uint64_t aiff_max_data_length(const ConvSettings& settings);
 
 // Ends the samples with their pad byte when their count is odd and, where
-// the output can seek, rewrites the header with `data_length` sample bytes.
+// the output can seek, rewrites the header with `data_length` sample bytes
+// (write_aiff_ending). A length past the limit ends the run with
+// kOutputWrite.
 void finish_aiff_output(const ConvSettings& settings, File& output,
                         uint64_t data_length, bool stream);
+
+// The ending of `data_length` sample bytes (at most aiff_max_data_length):
+// the pad byte after an odd count, then, where the output can seek, the
+// header in place at its start, both tried. Returns false, rather than
+// ending the run, when either does not go out, so that a run that fails
+// keeps its own message.
+bool write_aiff_ending(const ConvSettings& settings, File& output,
+                       uint64_t data_length, bool stream);
 
 }  // namespace rpkt
 
