@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -290,7 +291,9 @@ TEST(E2eStreams, AppendedStandardOutputGetsOneHeader) {
 
 // Failures of runs on standard streams print their texts where the run's
 // texts go, standard error once the samples go to standard output, and
-// leave every file as it was; the usage text stays on standard output.
+// leave every file as it was and no other; the usage text stays on
+// standard output. A folder on standard input is refused as a named one
+// is, before the report.
 TEST(E2eStreams, FailuresAndUsageWithStandardStreams) {
   const Side s44{16, true, 44100, false};
   const std::string s44_in = report(true, "X.S44", s44);
@@ -314,6 +317,10 @@ TEST(E2eStreams, FailuresAndUsageWithStandardStreams) {
        1, "", s44_in + sjis("入力と出力が同じファイルです\n")},
       {"missing input", {"NONE.S44", "-"}, nullptr, nullptr, all,
        1, "", sjis("入力ファイルを開けません\n")},
+      {"a folder as standard input", {"-", "O.WAV"}, "D", nullptr, all,
+       1, sjis("入力ファイルを開けません\n"), ""},
+      {"a folder as a named stream", {"-.S44", "-"}, "D", nullptr, all,
+       1, "", sjis("入力ファイルを開けません\n")},
       {"the reader of the samples goes away", {"BIG.S44", "-"}, nullptr, nullptr, 1,
        1, "", report(true, "BIG.S44", s44) + report(false, "-", s44) + "*" + sjis("出力ファイルに書き込めません\n")},
       {"usage", {"-", "-h"}, nullptr, nullptr, all, 0, usage_text(), ""},
@@ -325,6 +332,7 @@ TEST(E2eStreams, FailuresAndUsageWithStandardStreams) {
     write_file(dir.file("X.S44"), pattern(4000));
     write_file(dir.file("X.WAV"), wav);
     write_file(dir.file("BIG.S44"), pattern(1 << 20));
+    fs::create_directory(dir.file("D"));
     Stdio stdio;
     if (c.stdin_file) stdio.input_file = dir.file(c.stdin_file);
     if (c.stdout_file) stdio.output_file = dir.file(c.stdout_file);
@@ -346,6 +354,10 @@ TEST(E2eStreams, FailuresAndUsageWithStandardStreams) {
     }
     EXPECT_EQ(read_file(dir.file("X.S44")), pattern(4000));
     EXPECT_EQ(read_file(dir.file("X.WAV")), wav);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()),
+                            fs::directory_iterator()),
+              4);
+    EXPECT_TRUE(fs::is_empty(dir.file("D")));
   }
 }
 

@@ -54,8 +54,9 @@ OpenedInput open_and_resolve_input(ConvSettings& settings,
       fatal(Text::kInputOpen);
     name = g_line.input_name.c_str();
   } else {
-    file_standard_input(input);
-    if (file_is_terminal(input)) fatal(Text::kInputOpen);
+    // A folder or a terminal holds no samples: refused before the report.
+    if (!file_standard_input(input) || file_is_terminal(input))
+      fatal(Text::kInputOpen);
     // A stream in a named format is read as that format, never sniffed.
     if (g_line.input_name != kStandardName) {
       const FormatCode code = classify_extension(g_line.input_name);

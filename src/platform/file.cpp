@@ -49,7 +49,13 @@ bool file_open(File& file, const char* name, OpenMode mode) {
   return fd >= 0;
 }
 
-void file_standard_input(File& file) { file.fd = STDIN_FILENO; }
+bool file_standard_input(File& file) {
+  file.fd = STDIN_FILENO;
+  if (!is_folder(file.fd)) return true;
+  errno = EISDIR;
+  system_error_keep();
+  return false;
+}
 
 void file_standard_output(File& file) { file.fd = STDOUT_FILENO; }
 

@@ -38,7 +38,9 @@ struct Transfer {
 
 bool file_open(File& file, const char* name, OpenMode mode);
 // Standard input and output as files; closing them closes the descriptor.
-void file_standard_input(File& file);
+// Standard input redirected from a folder is refused as file_open refuses
+// a folder for reading: false, with the reason kept.
+bool file_standard_input(File& file);
 void file_standard_output(File& file);
 bool file_is_terminal(const File& file);
 // A pipe, a FIFO, a character device or a socket: written strictly in

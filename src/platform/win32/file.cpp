@@ -73,6 +73,18 @@ bool regular(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info) {
          (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+bool is_folder(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info;
+  return identity(handle, info) &&
+         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The reason a folder is refused for reading.
+void keep_folder_refusal() {
+  ::SetLastError(ERROR_DIRECTORY);
+  system_error_keep();
+}
+
 bool same_identity(const BY_HANDLE_FILE_INFORMATION& a,
                    const BY_HANDLE_FILE_INFORMATION& b) {
   return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
@@ -92,12 +104,9 @@ bool file_open(File& file, const char* name, OpenMode mode) {
     system_error_keep();
     return false;
   }
-  BY_HANDLE_FILE_INFORMATION info;
-  if (mode == OpenMode::kRead && identity(handle, info) &&
-      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+  if (mode == OpenMode::kRead && is_folder(handle)) {
     ::CloseHandle(handle);
-    ::SetLastError(ERROR_DIRECTORY);
-    system_error_keep();
+    keep_folder_refusal();
     return false;
   }
   file.fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle),
@@ -106,7 +115,12 @@ bool file_open(File& file, const char* name, OpenMode mode) {
   return file.fd >= 0;
 }
 
-void file_standard_input(File& file) { file.fd = 0; }
+bool file_standard_input(File& file) {
+  file.fd = 0;
+  if (!is_folder(handle_of(file))) return true;
+  keep_folder_refusal();
+  return false;
+}
 
 void file_standard_output(File& file) { file.fd = 1; }
 
