@@ -266,7 +266,8 @@ TEST(E2eWav, ChunkLayouts) {
 
 // A data size below what streaming writers leave that runs past the end
 // of the file: the whole frames present are converted into a valid output,
-// and the run fails right after the last mark.
+// and the run fails right after the last mark. A pipe's end cannot be told
+// from a whole stream's: the same frames convert with status 0.
 TEST(E2eWav, DataCutShortIsConvertedThenFails) {
   const std::string present = le16({1000, -2000, 3000, -4000}) + "\x05";
   const std::string fmt = chunk("fmt ", fmt_body(1, 1, 44100, 16));
@@ -301,6 +302,15 @@ TEST(E2eWav, DataCutShortIsConvertedThenFails) {
           same_bytes(read_file(dir.file("OUT.WAV")),
                      wav_header(1, 44100, 16, 8) + present.substr(0, 8)));
     }
+    Stdio piped;
+    piped.input_pipe = true;
+    piped.input = file;
+    const StdioResult r = run_rpkt_stdio({"-", "OUT.WAV"}, dir.path(), piped);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              report(true, "-", m44) + report(false, "OUT.WAV", m44) + "*\n");
+    EXPECT_TRUE(same_bytes(read_file(dir.file("OUT.WAV")),
+                           wav_header(1, 44100, 16, 8) + present.substr(0, 8)));
   }
 }
 
