@@ -72,9 +72,9 @@ constexpr rpkt::Text kFailures[] = {
     rpkt::Text::kNoBandLimited,   rpkt::Text::kFlacHeader,
     rpkt::Text::kFlacFormat,      rpkt::Text::kFlacRate,
     rpkt::Text::kFlacNotBuilt,    rpkt::Text::kUnknownOption,
-    rpkt::Text::kOutputExists,    rpkt::Text::kAiffHeader,
-    rpkt::Text::kAiffFormat,      rpkt::Text::kAiffRate,
-    rpkt::Text::kWavDataShort,
+    rpkt::Text::kOutputExists,    rpkt::Text::kRateRange,
+    rpkt::Text::kAiffHeader,      rpkt::Text::kAiffFormat,
+    rpkt::Text::kAiffRate,        rpkt::Text::kWavDataShort,
 };
 
 std::string g_base;           // parent folder of every run's folder
