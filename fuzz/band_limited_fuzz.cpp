@@ -2,7 +2,7 @@
 //
 // Layout of an input: the settings as engine_input.h reads them (when both
 // rate selectors name one rate, one more byte picks the output rate among
-// the other five), the number of cuts (up to 7) and the cuts (two bytes
+// the others), the number of cuts (up to 7) and the cuts (two bytes
 // each, taken as 1 to 16,384, so a chunk may end inside a frame), and then
 // the sample bytes.
 //
@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (s.rate[1] == s.rate[0]) {
     size_t i = 0;
     while (fuzz_input::kRates[i] != s.rate[0]) ++i;
-    s.rate[1] = fuzz_input::kRates[(i + 1 + in.byte() % 5) % 6];
+    const size_t n = fuzz_input::kRateCount;
+    s.rate[1] = fuzz_input::kRates[(i + 1 + in.byte() % (n - 1)) % n];
   }
   s.band_limited = true;
   std::vector<size_t> cuts(in.byte() % 8);

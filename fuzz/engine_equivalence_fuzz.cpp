@@ -1,17 +1,18 @@
 // The converter chosen for a run against the reference engine, on random
-// settings, starting states, data and cuts.
+// settings, starting states, data and cuts; a run wider than 16 bits
+// against the plain model of wide_model.h.
 //
-// Layout of an input: in coding, out coding, flags (bit 0 input unsigned,
-// bit 1 output unsigned, bit 2 input stereo, bit 3 output stereo), input and
-// output rate selectors, the volume (two bytes, low first), the starting
-// accumulator and previous frame (two bytes each, low first; the accumulator
-// is brought into the range the engine keeps it in), the number of cuts and
-// the cuts (two bytes each, up to 16,384, any size, so a chunk may end
-// inside a frame), and then the sample bytes, cut in turn.
+// Layout of an input: the settings as engine_input.h reads them, the
+// starting accumulator (four bytes, low first, brought into the range the
+// engine keeps it in) and previous frame (eight bytes a channel, low first:
+// a 16-bit value, a value at a wide run's width, or a double's bits), the
+// number of cuts and the cuts (two bytes each, up to 16,384, any size, so a
+// chunk may end inside a frame), and then the sample bytes, cut in turn.
 //
 // Both engines get every chunk in a heap block of exactly its size, so a
 // read past it is caught, and write into a block of exactly the most its
-// whole frames can yield; they must write the same bytes and leave the same
+// whole frames can yield, which must lie within the output buffer the run
+// sizes for a chunk; they must write the same bytes and leave the same
 // state.
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "engine/chunk_converter.h"
 #include "engine/select_converter.h"
 #include "engine_input.h"
+#include "wide_model.h"
 
 namespace {
 
@@ -32,13 +34,20 @@ using fuzz_input::same_state;
 using fuzz_input::settings_from;
 
 // Any state the engine can hold: the accumulator at or above minus the
-// input rate and below the output rate.
+// input rate and below the output rate, and a previous frame at the run's
+// width.
 rpkt::EngineState state_from(Reader& in, const rpkt::ConvSettings& s) {
   rpkt::EngineState state;
-  const int32_t span = s.rate[0] + s.rate[1];
-  state.accumulator = static_cast<int32_t>(in.u16() % span) - s.rate[0];
-  state.prev_left = static_cast<int16_t>(in.u16());
-  state.prev_right = static_cast<int16_t>(in.u16());
+  const uint32_t span = static_cast<uint32_t>(s.rate[0] + s.rate[1]);
+  state.accumulator = static_cast<int32_t>(in.u32() % span) - s.rate[0];
+  const int shift = s.coding[1] == rpkt::kCoding24Low ? 8 : 0;
+  for (int c = 0; c < 2; ++c) {
+    const uint64_t bits = in.u32() | static_cast<uint64_t>(in.u32()) << 32;
+    (c == 0 ? state.prev_left : state.prev_right) = static_cast<int16_t>(bits);
+    state.prev_wide[c] =
+        static_cast<int32_t>(static_cast<uint32_t>(bits) << shift) >> shift;
+    std::memcpy(&state.prev_float[c], &bits, sizeof bits);
+  }
   return state;
 }
 
@@ -49,17 +58,18 @@ std::vector<uint8_t> convert_with(const rpkt::ChunkConverter& convert,
                                   const uint8_t* chunk, size_t count) {
   uint8_t* block = static_cast<uint8_t*>(std::malloc(count ? count : 1));
   if (count) std::memcpy(block, chunk, count);
-  // At most three output frames per input frame (16 to 48 kHz), and one
-  // more for a midpoint that the starting accumulator may owe.
   const size_t frames = count / static_cast<size_t>(rpkt::frame_bytes(
                                     s.coding[0], s.channels[0]));
-  const size_t room = (3 * frames + 1) * static_cast<size_t>(rpkt::frame_bytes(
-                                             s.coding[1], s.channels[1]));
+  const size_t room =
+      fuzz_input::most_frames_per_frame(s) * frames *
+      static_cast<size_t>(rpkt::frame_bytes(s.coding[1], s.channels[1]));
   uint8_t* out = static_cast<uint8_t*>(std::malloc(room ? room : 1));
   const int32_t produced =
       convert(state, block, static_cast<int32_t>(count), out);
   std::free(block);
   FUZZ_CHECK(produced >= 0 && static_cast<size_t>(produced) <= room);
+  // Within the output buffer that the run sizes for a chunk.
+  FUZZ_CHECK(static_cast<uint32_t>(produced) <= rpkt::output_buffer_size(s));
   std::vector<uint8_t> bytes(out, out + produced);
   std::free(out);
   return bytes;
@@ -75,7 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<size_t> cuts(in.byte() % 8 + 1);
   for (size_t& cut : cuts) cut = in.u16() % (rpkt::kChunkSize + 1);
 
-  const rpkt::ChunkConverter reference = rpkt::reference_converter(s);
+  const rpkt::ChunkConverter reference = rpkt::is_wide_run(s)
+                                             ? wide_model::model_converter(s)
+                                             : rpkt::reference_converter(s);
   const rpkt::ChunkConverter convert = rpkt::select_chunk_converter(s);
   size_t at = in.at;
   for (size_t i = 0; at < size || i == 0; ++i) {
@@ -85,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         convert_with(reference, s, reference_state, data + at, cut);
     const std::vector<uint8_t> got =
         convert_with(convert, s, state, data + at, cut);
-    FUZZ_CHECK(got == expected);
-    FUZZ_CHECK(same_state(state, reference_state));
+    FUZZ_CHECK(wide_model::same_output(s, got, expected));
+    FUZZ_CHECK(same_state(s, state, reference_state));
     if (cut == 0 && i >= cuts.size()) break;  // every cut is 0
     at += cut;
   }

@@ -1,8 +1,21 @@
 // How the engine fuzz targets read their settings from fuzz bytes: in
-// coding (every one a WAV input can have), out coding, flags (bit 0 input
-// unsigned, bit 1 output unsigned, bit 2 input stereo, bit 3 output
-// stereo), input and output rate selectors, and the volume (two bytes, low
-// first). Past the end every byte reads 0.
+// coding (every one a WAV input can have), out coding (8- or 16-bit, 24- or
+// 32-bit, float or double), flags (bit 0 input unsigned, bit 1 output
+// unsigned, bit 2 input stereo, bit 3 output stereo), input and output rate
+// selectors, and the volume (two bytes, low first). Past the end every byte
+// reads 0.
+//
+// A rate selector indexes kRates: the six rates of the fixed family first,
+// then rates that stand for every other kind a run can meet from 8 to
+// 384 kHz: the ends of the range, common studio rates, a rise of just over
+// three times, odd and prime rates whose courses are long or too long to
+// make (a period of 65,534 frames is made, one of 65,535 is not). They are
+// a fixed set, not any number: each pair's course stays made to the end of
+// the process, and the courses of all its pairs take 57 MB.
+//
+// An output wider than 16 bits is always signed and its input is unsigned
+// only when it is an integer of up to 32 bits, as the format resolution
+// leaves them; the 8- and 16-bit runs take any signs.
 #ifndef RPKT_FUZZ_ENGINE_INPUT_H_
 #define RPKT_FUZZ_ENGINE_INPUT_H_
 
@@ -11,13 +24,24 @@
 
 #include "common/settings.h"
 #include "engine/engine_state.h"
+#include "engine/wide_run.h"
 
 namespace fuzz_input {
 
-constexpr rpkt::RateCode kRates[] = {16000, 22050, 24000, 32000, 44100, 48000};
+constexpr rpkt::RateCode kRates[] = {
+    16000, 22050, 24000, 32000,  44100,  48000,  8000,   384000,
+    11025, 12000, 88200, 96000,  176400, 192000, 352800, 8001,
+    48001, 22255, 12345, 383999, 65534,  65535,  100003, 131070};
+constexpr size_t kRateCount = sizeof kRates / sizeof kRates[0];
 
 // Input coding selectors: value % kInCodings + 1, kCoding8Bit to kCodingALaw.
 constexpr int kInCodings = rpkt::kCodingALaw;
+
+// Output coding selectors: value % 7, the first three as before.
+constexpr rpkt::SampleCoding kOutCodings[] = {
+    rpkt::kCoding8Bit,   rpkt::kCoding16Low, rpkt::kCoding16High,
+    rpkt::kCoding24Low,  rpkt::kCoding32Low, rpkt::kCodingFloat32,
+    rpkt::kCodingFloat64};
 
 struct Reader {
   const uint8_t* data;
@@ -28,26 +52,60 @@ struct Reader {
     const uint16_t low = byte();
     return static_cast<uint16_t>(low | byte() << 8);
   }
+  uint32_t u32() {
+    const uint32_t low = u16();
+    return low | static_cast<uint32_t>(u16()) << 16;
+  }
 };
 
 inline rpkt::ConvSettings settings_from(Reader& in) {
   rpkt::ConvSettings s;
   s.coding[0] = static_cast<rpkt::SampleCoding>(in.byte() % kInCodings + 1);
-  s.coding[1] = static_cast<rpkt::SampleCoding>(in.byte() % 3 + 1);
+  s.coding[1] = kOutCodings[in.byte() % 7];
   const uint8_t flags = in.byte();
   s.sign[0] = flags & 1 ? rpkt::kUnsigned : rpkt::kSigned;
   s.sign[1] = flags & 2 ? rpkt::kUnsigned : rpkt::kSigned;
   s.channels[0] = flags & 4 ? 2 : 1;
   s.channels[1] = flags & 8 ? 2 : 1;
-  s.rate[0] = kRates[in.byte() % 6];
-  s.rate[1] = kRates[in.byte() % 6];
+  s.rate[0] = kRates[in.byte() % kRateCount];
+  s.rate[1] = kRates[in.byte() % kRateCount];
   s.volume = static_cast<int16_t>(in.u16());
+  if (rpkt::is_wide_run(s)) {
+    const rpkt::SampleCoding c = s.coding[0];
+    const bool integer = c <= rpkt::kCoding32Low || c == rpkt::kCoding24High ||
+                         c == rpkt::kCoding32High;
+    if (!integer) s.sign[0] = rpkt::kSigned;
+    s.sign[1] = rpkt::kSigned;
+  }
   return s;
 }
 
-inline bool same_state(const rpkt::EngineState& a, const rpkt::EngineState& b) {
-  return a.accumulator == b.accumulator && a.prev_left == b.prev_left &&
-         a.prev_right == b.prev_right;
+// The most frames one input frame can yield, from any state a run keeps.
+inline size_t most_frames_per_frame(const rpkt::ConvSettings& s) {
+  return static_cast<size_t>((s.rate[1] + s.rate[0] - 1) / s.rate[0]);
+}
+
+// The state that decides what comes next: the accumulator and the last
+// emitted frame, of a wide run at its width and with its right channel only
+// where the output has one.
+inline bool same_state(const rpkt::ConvSettings& s, const rpkt::EngineState& a,
+                       const rpkt::EngineState& b) {
+  if (a.accumulator != b.accumulator) return false;
+  const int channels = s.channels[1] == 2 || !rpkt::is_wide_run(s) ? 2 : 1;
+  const rpkt::SampleCoding out = s.coding[1];
+  for (int c = 0; c < channels; ++c) {
+    if (out == rpkt::kCodingFloat32 || out == rpkt::kCodingFloat64) {
+      // By bits: a NaN is the same NaN.
+      const double x = a.prev_float[c], y = b.prev_float[c];
+      if (!(x == y || (x != x && y != y))) return false;
+    } else if (rpkt::is_wide_run(s)) {
+      if (a.prev_wide[c] != b.prev_wide[c]) return false;
+    } else if ((c == 0 ? a.prev_left : a.prev_right) !=
+               (c == 0 ? b.prev_left : b.prev_right)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace fuzz_input

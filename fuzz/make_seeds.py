@@ -254,6 +254,17 @@ def tags_seeds():
     }
 
 
+# Rate selector pairs of engine_input.h beyond the six: the ends of the
+# range both ways, a rise of just over three times, courses of 65,534
+# frames (a fall and a rise, made) and of 65,535 (too long to make, as are
+# 383,999 and 384,000 both ways), odd and prime rates, and the common
+# studio rates down to each of the six.
+OTHER_RATE_PAIRS = [(6, 7), (7, 6), (0, 16), (20, 18), (20, 22), (21, 16),
+                    (21, 22), (21, 6), (7, 19), (19, 7), (18, 17), (22, 4),
+                    (23, 6), (8, 9), (10, 4), (11, 5), (12, 1), (13, 5),
+                    (14, 3), (15, 6)]
+
+
 def engine_seed(in_coding, out_coding, flags, in_rate, out_rate, volume,
                 length, cuts, samples):
     head = bytes([in_coding, out_coding, flags, in_rate, out_rate])
@@ -286,17 +297,34 @@ def engine_seeds():
         seeds["coded_%d" % coding] = engine_seed(
             coding, coding % 3, 0b1100 | coding & 1, coding % 6, 4, 256,
             12000, [16384, 15, 1], ramp)
+    # Output selectors 3 to 6 are 24-bit, 32-bit, float and double; rate
+    # selectors 6 on are the other rates of engine_input.h.
+    for out in range(3, 7):
+        for coding in (0, 1, 3, 4, 5, 6, 9, 11):
+            seeds["wide_out_%d_%d" % (out, coding)] = engine_seed(
+                coding, out, (coding * 3 + out) & 15, (coding + out) % 24,
+                (coding * out + 5) % 24, 256 if coding % 2 else 300, 1000,
+                [700, 13, 1], ramp)
+    for i, j in OTHER_RATE_PAIRS:
+        seeds["rates_%d_%d" % (i, j)] = engine_seed(
+            1, (i + j) % 7, 0b1100, i, j, 256, 1024, [600, 5], ramp)
     return seeds
 
 
 def equivalence_seed(in_coding, out_coding, flags, in_rate, out_rate, volume,
                      state, cuts, samples):
+    """`state`: the accumulator and the previous left and right, each as
+    eight bytes (a double's bits for a float run)."""
     head = bytes([in_coding, out_coding, flags, in_rate, out_rate])
-    head += struct.pack("<h", volume) + struct.pack("<HHH", *state)
+    head += struct.pack("<h", volume) + struct.pack("<IQQ", *state)
     head += bytes([len(cuts) - 1])
     for cut in cuts:
         head += struct.pack("<H", cut)
     return head + samples
+
+
+def double_bits(value):
+    return struct.unpack("<Q", struct.pack("<d", value))[0]
 
 
 def engine_equivalence_seeds():
@@ -316,6 +344,23 @@ def engine_equivalence_seeds():
         seeds["wide_%d" % coding] = equivalence_seed(
             coding, coding % 3, 0b1100 | coding & 1, 4, 5, 256, (0, 0, 0),
             [100, 41, 3], ramp)
+    # Runs wider than 16 bits from each input coding, at equal rates with
+    # and without the volume, and rising or falling from a carried state.
+    for out in range(3, 7):
+        for coding in range(13):
+            state = (0, 0, 0)
+            if coding % 3:
+                state = (1000, 0x7FFFFF00, 0x80000100)
+                if out >= 5:
+                    state = (1000, double_bits(0.75), double_bits(-1.5))
+            rates = (4, 4) if coding % 3 == 0 else (coding % 24, out * 5 % 24)
+            seeds["wide_out_%d_%d" % (out, coding)] = equivalence_seed(
+                coding, out, 0b1100 ^ (coding & 4) | coding & 1, rates[0],
+                rates[1], 256 if coding % 2 else 1000, state, [97, 6, 1000],
+                ramp)
+    for i, j in OTHER_RATE_PAIRS:
+        seeds["rates_%d_%d" % (i, j)] = equivalence_seed(
+            0, (i * j) % 7, 0b0100, i, j, 256, (0, 0, 0), [500, 3], ramp)
     return seeds
 
 
@@ -335,6 +380,11 @@ def band_limited_seeds():
         "rise_split": band_limited_seed(0, 0, 0b1011, 5, 0, 300, [1, 9999], music),
         "wide_volume": band_limited_seed(3, 1, 0b1100, 0, 1, -128, [5, 16384], music),
         "float_fall": band_limited_seed(5, 2, 0b1100, 0, 2, 256, [], music),
+        "wide_24_rise": band_limited_seed(3, 3, 0b1100, 4, 11, 256, [99], music),
+        "wide_32_fall": band_limited_seed(4, 4, 0b0100, 13, 4, 200, [], music),
+        "float_odd": band_limited_seed(5, 5, 0b1000, 17, 8, 256, [7], music),
+        "double_ends": band_limited_seed(9, 6, 0b1100, 6, 7, -256, [], music),
+        "ends_down": band_limited_seed(1, 1, 0b0100, 7, 6, 256, [3000], music),
     }
 
 
@@ -453,6 +503,23 @@ def whole_run_seeds():
         "utf8_folder": run_seed(["音楽/テスト.PHL".encode(), "音楽/出力".encode()],
                                 tone(100, 2)),
         "utf8_absolute": run_seed(["/音楽/日本語.WAV".encode()], wav),
+        "wide_kept": run_seed([b"in.WAV", b"o.WAV"], riff(
+            fmt(1, 2, 96000, 24) + chunk(b"data", tone(6000, 1) * 3))),
+        "wide_float_rate": run_seed([b"in.WAV", b"-mr11025", b"o.WAV"], riff(
+            extensible(3, 2, 88200, 32) + chunk(b"data", tone(8000, 2)))),
+        "wide_double_rise": run_seed([b"in.WAV", b"-r384000", b"o.WAV"], riff(
+            fmt(3, 1, 8000, 64) + chunk(b"data", tone(4000, 2)))),
+        "width_up": run_seed([b"-m", b"in.PC8", b"-b32r22255", b"o.WAV"],
+                             tone(3000, 1)),
+        "width_down": run_seed([b"in.WAV", b"-b8", b"o.WAV"], riff(
+            fmt(1, 1, 192000, 32) + chunk(b"data", tone(2000, 2) * 2))),
+        "width_flac": run_seed([b"in.WAV", b"-r8000", b"o.flac"], riff(
+            fmt(3, 2, 44100, 32) + chunk(b"data", tone(3000, 2)))),
+        "rate_headerless": run_seed([b"-r12345", b"in.P16", b"-r65535", b"o.WAV"],
+                                    tone(5000, 2)),
+        "rate_refused": run_seed([b"-r400000", b"in.P16"], tone(100, 2)),
+        "wide_band_limited": run_seed([b"in.WAV", b"-qr11025", b"o.WAV"], riff(
+            fmt(1, 2, 96000, 24) + chunk(b"data", tone(6000, 1) * 3))),
         "flac_out": run_seed([b"in.S44", b"out.flac"], s44),
         "flac_out_full": run_seed([b"in.P16", b"o.FLA"], s44, 130),
         "wav_renamed": run_seed([b"in.S44", b"o.WAV"], wav),
