@@ -9,14 +9,15 @@
 // reached; a chunk is no different from a shorter piece to the engine.
 //
 // The whole stream must yield exactly the frames that output_frames_for
-// counts. A stream cut into chunks of whole frames must give the same bytes
-// and leave the same state as the stream in one call; each chunk lies in a
-// heap block of exactly its size and writes into one of exactly the most
-// its frames can yield (as many output frames per input frame as the
-// output rate holds the input rate, rounded up), so a read or write past
-// either is caught. The same cuts made anywhere, even inside a frame, must
-// give them too when the cut frames are carried (convert_carried), each
-// call writing within what its frames can yield.
+// counts, and that count must be exact for any length that 64 bits hold. A
+// stream cut into chunks of whole frames must give the same bytes and leave the
+// same state as the stream in one call; each chunk lies in a heap block of
+// exactly its size and writes into one of exactly the most its frames can yield
+// (as many output frames per input frame as the output rate holds the input
+// rate, rounded up), so a read or write past either is caught. The same cuts
+// made anywhere, even inside a frame, must give them too when the cut frames
+// are carried (convert_carried), each call writing within what its frames can
+// yield.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -67,6 +68,23 @@ void convert_guarded(const rpkt::ChunkConverter& engine,
   FUZZ_CHECK(state.accumulator < s.rate[1] && state.accumulator >= -s.rate[0]);
 }
 
+// The count for any length, even one no stream here reaches, against the
+// product in 128 bits; the stream's first eight bytes are the length.
+void check_count_of_any_length(const rpkt::ConvSettings& s,
+                               const std::vector<uint8_t>& stream) {
+  uint64_t frames = 0;
+  for (size_t i = 0; i < 8 && i < stream.size(); ++i)
+    frames |= static_cast<uint64_t>(stream[i]) << 8 * i;
+  if (frames == 0) return;
+  const unsigned __int128 emitted = static_cast<unsigned __int128>(frames - 1) *
+                                        static_cast<uint64_t>(s.rate[1]) /
+                                        static_cast<uint64_t>(s.rate[0]) +
+                                    1;
+  if (emitted >> 64) return;  // past what 64 bits count
+  FUZZ_CHECK(rpkt::output_frames_for(frames, s.rate[0], s.rate[1]) ==
+             static_cast<uint64_t>(emitted));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -90,6 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t samples = in.at < size ? size - in.at : 0;
   for (size_t i = 0; i < length; ++i)
     stream[i] = samples ? data[in.at + i % samples] : 0;
+
+  check_count_of_any_length(s, stream);
 
   // The whole stream at once.
   rpkt::EngineState whole_state;
