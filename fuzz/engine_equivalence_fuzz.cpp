@@ -40,7 +40,9 @@ rpkt::EngineState state_from(Reader& in, const rpkt::ConvSettings& s) {
   rpkt::EngineState state;
   const uint32_t span = static_cast<uint32_t>(s.rate[0] + s.rate[1]);
   state.accumulator = static_cast<int32_t>(in.u32() % span) - s.rate[0];
-  const int shift = s.coding[1] == rpkt::kCoding24Low ? 8 : 0;
+  const rpkt::SampleCoding out = s.coding[1];
+  const int shift =
+      out == rpkt::kCoding24Low || out == rpkt::kCoding24High ? 8 : 0;
   for (int c = 0; c < 2; ++c) {
     const uint64_t bits = in.u32() | static_cast<uint64_t>(in.u32()) << 32;
     (c == 0 ? state.prev_left : state.prev_right) = static_cast<int16_t>(bits);

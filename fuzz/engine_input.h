@@ -1,9 +1,9 @@
 // How the engine fuzz targets read their settings from fuzz bytes: in
 // coding (every one a WAV input can have), out coding (8- or 16-bit, 24- or
-// 32-bit, float or double), flags (bit 0 input unsigned, bit 1 output
-// unsigned, bit 2 input stereo, bit 3 output stereo), input and output rate
-// selectors, and the volume (two bytes, low first). Past the end every byte
-// reads 0.
+// 32-bit, float or double, in either byte order), flags (bit 0 input unsigned,
+// bit 1 output unsigned, bit 2 input stereo, bit 3 output stereo), input and
+// output rate selectors, and the volume (two bytes, low first). Past the end
+// every byte reads 0.
 //
 // A rate selector indexes kRates: the six rates of the fixed family first,
 // then rates that stand for every other kind a run can meet from 8 to
@@ -37,11 +37,14 @@ constexpr size_t kRateCount = sizeof kRates / sizeof kRates[0];
 // Input coding selectors: value % kInCodings + 1, kCoding8Bit to kCodingALaw.
 constexpr int kInCodings = rpkt::kCodingALaw;
 
-// Output coding selectors: value % 7, the first three as before.
+// Output coding selectors: value % kOutCodingCount. The first three are
+// 8 and 16 bits, the rest wider, low byte first and then high byte first.
 constexpr rpkt::SampleCoding kOutCodings[] = {
-    rpkt::kCoding8Bit,   rpkt::kCoding16Low, rpkt::kCoding16High,
-    rpkt::kCoding24Low,  rpkt::kCoding32Low, rpkt::kCodingFloat32,
-    rpkt::kCodingFloat64};
+    rpkt::kCoding8Bit,        rpkt::kCoding16Low,      rpkt::kCoding16High,
+    rpkt::kCoding24Low,       rpkt::kCoding32Low,      rpkt::kCodingFloat32,
+    rpkt::kCodingFloat64,     rpkt::kCoding24High,     rpkt::kCoding32High,
+    rpkt::kCodingFloat32High, rpkt::kCodingFloat64High};
+constexpr size_t kOutCodingCount = sizeof kOutCodings / sizeof kOutCodings[0];
 
 struct Reader {
   const uint8_t* data;
@@ -61,7 +64,7 @@ struct Reader {
 inline rpkt::ConvSettings settings_from(Reader& in) {
   rpkt::ConvSettings s;
   s.coding[0] = static_cast<rpkt::SampleCoding>(in.byte() % kInCodings + 1);
-  s.coding[1] = kOutCodings[in.byte() % 7];
+  s.coding[1] = kOutCodings[in.byte() % kOutCodingCount];
   const uint8_t flags = in.byte();
   s.sign[0] = flags & 1 ? rpkt::kUnsigned : rpkt::kSigned;
   s.sign[1] = flags & 2 ? rpkt::kUnsigned : rpkt::kSigned;
@@ -94,7 +97,7 @@ inline bool same_state(const rpkt::ConvSettings& s, const rpkt::EngineState& a,
   const int channels = s.channels[1] == 2 || !rpkt::is_wide_run(s) ? 2 : 1;
   const rpkt::SampleCoding out = s.coding[1];
   for (int c = 0; c < channels; ++c) {
-    if (out == rpkt::kCodingFloat32 || out == rpkt::kCodingFloat64) {
+    if (rpkt::is_float(out)) {
       // By bits: a NaN is the same NaN.
       const double x = a.prev_float[c], y = b.prev_float[c];
       if (!(x == y || (x != x && y != y))) return false;

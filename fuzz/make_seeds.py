@@ -297,9 +297,10 @@ def engine_seeds():
         seeds["coded_%d" % coding] = engine_seed(
             coding, coding % 3, 0b1100 | coding & 1, coding % 6, 4, 256,
             12000, [16384, 15, 1], ramp)
-    # Output selectors 3 to 6 are 24-bit, 32-bit, float and double; rate
-    # selectors 6 on are the other rates of engine_input.h.
-    for out in range(3, 7):
+    # Output selectors 3 to 6 are 24-bit, 32-bit, float and double, 7 to 10
+    # the same high byte first; rate selectors 6 on are the other rates of
+    # engine_input.h.
+    for out in range(3, 11):
         for coding in (0, 1, 3, 4, 5, 6, 9, 11):
             seeds["wide_out_%d_%d" % (out, coding)] = engine_seed(
                 coding, out, (coding * 3 + out) & 15, (coding + out) % 24,
@@ -307,7 +308,7 @@ def engine_seeds():
                 [700, 13, 1], ramp)
     for i, j in OTHER_RATE_PAIRS:
         seeds["rates_%d_%d" % (i, j)] = engine_seed(
-            1, (i + j) % 7, 0b1100, i, j, 256, 1024, [600, 5], ramp)
+            1, (i + j) % 11, 0b1100, i, j, 256, 1024, [600, 5], ramp)
     return seeds
 
 
@@ -346,12 +347,12 @@ def engine_equivalence_seeds():
             [100, 41, 3], ramp)
     # Runs wider than 16 bits from each input coding, at equal rates with
     # and without the volume, and rising or falling from a carried state.
-    for out in range(3, 7):
+    for out in range(3, 11):
         for coding in range(13):
             state = (0, 0, 0)
             if coding % 3:
                 state = (1000, 0x7FFFFF00, 0x80000100)
-                if out >= 5:
+                if out in (5, 6, 9, 10):
                     state = (1000, double_bits(0.75), double_bits(-1.5))
             rates = (4, 4) if coding % 3 == 0 else (coding % 24, out * 5 % 24)
             seeds["wide_out_%d_%d" % (out, coding)] = equivalence_seed(
@@ -360,7 +361,7 @@ def engine_equivalence_seeds():
                 ramp)
     for i, j in OTHER_RATE_PAIRS:
         seeds["rates_%d_%d" % (i, j)] = equivalence_seed(
-            0, (i * j) % 7, 0b0100, i, j, 256, (0, 0, 0), [500, 3], ramp)
+            0, (i * j) % 11, 0b0100, i, j, 256, (0, 0, 0), [500, 3], ramp)
     return seeds
 
 
@@ -382,6 +383,8 @@ def band_limited_seeds():
         "float_fall": band_limited_seed(5, 2, 0b1100, 0, 2, 256, [], music),
         "wide_24_rise": band_limited_seed(3, 3, 0b1100, 4, 11, 256, [99], music),
         "wide_32_fall": band_limited_seed(4, 4, 0b0100, 13, 4, 200, [], music),
+        "wide_high_first": band_limited_seed(3, 7, 0b1000, 11, 1, 256, [5], music),
+        "float_high_first": band_limited_seed(5, 9, 0b0100, 1, 10, 256, [], music),
         "float_odd": band_limited_seed(5, 5, 0b1000, 17, 8, 256, [7], music),
         "double_ends": band_limited_seed(9, 6, 0b1100, 6, 7, -256, [], music),
         "ends_down": band_limited_seed(1, 1, 0b0100, 7, 6, 256, [3000], music),

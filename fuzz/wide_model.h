@@ -29,13 +29,11 @@ namespace wide_model {
 
 using rpkt::SampleCoding;
 
-inline bool float_output(SampleCoding out) {
-  return out == rpkt::kCodingFloat32 || out == rpkt::kCodingFloat64;
-}
+inline bool float_output(SampleCoding out) { return rpkt::is_float(out); }
 
 // The run's width in bits for an integer output.
 inline int width_of(SampleCoding out) {
-  return out == rpkt::kCoding24Low ? 24 : 32;
+  return out == rpkt::kCoding24Low || out == rpkt::kCoding24High ? 24 : 32;
 }
 
 inline bool big_endian(SampleCoding c) {
@@ -116,22 +114,20 @@ inline double float_sample(const uint8_t* at, SampleCoding c, bool flip) {
 
 inline void store(uint8_t*& at, SampleCoding out, int32_t integer,
                   double real) {
-  uint64_t bits;
-  int bytes;
-  if (out == rpkt::kCodingFloat32) {
+  uint64_t bits = static_cast<uint32_t>(integer);
+  const int bytes = rpkt::sample_bytes(out);
+  if (bytes == 8 && float_output(out)) {
+    std::memcpy(&bits, &real, sizeof bits);
+  } else if (float_output(out)) {
     const float f = static_cast<float>(real);
     uint32_t b;
     std::memcpy(&b, &f, sizeof b);
     bits = b;
-    bytes = 4;
-  } else if (out == rpkt::kCodingFloat64) {
-    std::memcpy(&bits, &real, sizeof bits);
-    bytes = 8;
-  } else {
-    bits = static_cast<uint32_t>(integer);
-    bytes = width_of(out) / 8;
   }
-  for (int i = 0; i < bytes; ++i) *at++ = static_cast<uint8_t>(bits >> 8 * i);
+  const bool big = big_endian(out);
+  for (int i = 0; i < bytes; ++i)
+    at[big ? bytes - 1 - i : i] = static_cast<uint8_t>(bits >> 8 * i);
+  at += bytes;
 }
 
 // The run of `s` (is_wide_run) on one chunk; returns the bytes written.
