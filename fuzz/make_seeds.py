@@ -306,6 +306,10 @@ def engine_seeds():
                 coding, out, (coding * 3 + out) & 15, (coding + out) % 24,
                 (coding * out + 5) % 24, 256 if coding % 2 else 300, 1000,
                 [700, 13, 1], ramp)
+    # 24-bit samples scaled at equal rates, long enough for the vector loop.
+    for volume in (300, -32768):
+        seeds["scaled_24_%d" % volume] = engine_seed(
+            3, 3, 0b1100, 4, 4, volume, 1000, [700, 13, 1], ramp)
     for i, j in OTHER_RATE_PAIRS:
         seeds["rates_%d_%d" % (i, j)] = engine_seed(
             1, (i + j) % 11, 0b1100, i, j, 256, 1024, [600, 5], ramp)
@@ -345,11 +349,13 @@ def engine_equivalence_seeds():
         seeds["wide_%d" % coding] = equivalence_seed(
             coding, coding % 3, 0b1100 | coding & 1, 4, 5, 256, (0, 0, 0),
             [100, 41, 3], ramp)
-    # Runs wider than 16 bits from each input coding, at equal rates with
-    # and without the volume, and rising or falling from a carried state.
+    # Runs wider than 16 bits from each input coding, at equal rates (44.1
+    # kHz) from a fresh state, with and without the volume, and rising or
+    # falling from a carried state. The accumulator field is taken less the
+    # input rate.
     for out in range(3, 11):
         for coding in range(13):
-            state = (0, 0, 0)
+            state = (44100, 0, 0)
             if coding % 3:
                 state = (1000, 0x7FFFFF00, 0x80000100)
                 if out in (5, 6, 9, 10):
@@ -359,6 +365,9 @@ def engine_equivalence_seeds():
                 coding, out, 0b1100 ^ (coding & 4) | coding & 1, rates[0],
                 rates[1], 256 if coding % 2 else 1000, state, [97, 6, 1000],
                 ramp)
+    for volume in (300, -32768):
+        seeds["scaled_24_%d" % volume] = equivalence_seed(
+            3, 3, 0b1100, 4, 4, volume, (44100, 0, 0), [97, 6, 1000], ramp)
     for i, j in OTHER_RATE_PAIRS:
         seeds["rates_%d_%d" % (i, j)] = equivalence_seed(
             0, (i * j) % 11, 0b0100, i, j, 256, (0, 0, 0), [500, 3], ramp)
