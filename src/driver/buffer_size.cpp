@@ -6,43 +6,36 @@ namespace rpkt {
 
 namespace {
 
-// An output wider than 16 bits: the chunk's samples at the output's size,
-// in 64 bits. A carried frame adds at most one input frame, whose frames
-// the 1,024 bytes hold.
-uint32_t wide_output_size(const ConvSettings& settings) {
-  uint64_t size =
-      static_cast<uint64_t>(kChunkSize) /
-      static_cast<uint64_t>(sample_bytes(settings.coding[kInputSide]));
-  size *= static_cast<uint64_t>(sample_bytes(settings.coding[kOutputSide]));
-  const bool in_mono = settings.channels[kInputSide] == 1;
-  const bool out_mono = settings.channels[kOutputSide] == 1;
-  if (in_mono && !out_mono) size *= 2;
-  if (!in_mono && out_mono) size >>= 1;
-  size = size * static_cast<uint64_t>(settings.rate[kOutputSide]) /
-         static_cast<uint64_t>(settings.rate[kInputSide]);
-  return static_cast<uint32_t>(size) + 1024 +
-         band_limited_extra_bytes(settings);
+// The chunk's size at the output's width. An output wider than 16 bits
+// takes the chunk's samples at its own size; a carried frame adds at most
+// one input frame, whose frames the 1,024 bytes hold.
+uint64_t width_scaled_size(const ConvSettings& settings) {
+  const int32_t out_bytes = sample_bytes(settings.coding[kOutputSide]);
+  if (out_bytes > 2)
+    return static_cast<uint64_t>(kChunkSize) /
+           static_cast<uint64_t>(sample_bytes(settings.coding[kInputSide])) *
+           static_cast<uint64_t>(out_bytes);
+  uint64_t size = kChunkSize;
+  const bool in_8bit = sample_bytes(settings.coding[kInputSide]) == 1;
+  const bool out_8bit = settings.coding[kOutputSide] == kCoding8Bit;
+  if (in_8bit && !out_8bit) size *= 2;
+  if (!in_8bit && out_8bit) size >>= 1;
+  return size;
 }
 
 }  // namespace
 
 uint32_t output_buffer_size(const ConvSettings& settings) {
-  if (sample_bytes(settings.coding[kOutputSide]) > 2)
-    return wide_output_size(settings);
-  uint32_t size = kChunkSize;
-  const bool in_8bit = sample_bytes(settings.coding[kInputSide]) == 1;
-  const bool out_8bit = settings.coding[kOutputSide] == kCoding8Bit;
-  if (in_8bit && !out_8bit) size *= 2;
-  if (!in_8bit && out_8bit) size >>= 1;
+  uint64_t size = width_scaled_size(settings);
   const bool in_mono = settings.channels[kInputSide] == 1;
   const bool out_mono = settings.channels[kOutputSide] == 1;
   if (in_mono && !out_mono) size *= 2;
   if (!in_mono && out_mono) size >>= 1;
   // In 64 bits: 16,384 times a rate in Hz passes 32.
-  size = static_cast<uint32_t>(
-      uint64_t{size} * static_cast<uint64_t>(settings.rate[kOutputSide]) /
-      static_cast<uint64_t>(settings.rate[kInputSide]));
-  return size + 1024 + band_limited_extra_bytes(settings);
+  size = size * static_cast<uint64_t>(settings.rate[kOutputSide]) /
+         static_cast<uint64_t>(settings.rate[kInputSide]);
+  return static_cast<uint32_t>(size) + 1024 +
+         band_limited_extra_bytes(settings);
 }
 
 }  // namespace rpkt
