@@ -98,21 +98,24 @@ inline double load_wide(const uint8_t* at, SampleCoding coding) {
   return static_cast<int32_t>(static_cast<uint32_t>(bits) << shift) >> shift;
 }
 
-// The stage's values in the filter's type: float, or double for a wide run.
+// Of a float array and its double twin, the one in the filter's type T:
+// float, or double for a wide run.
+template <typename T>
+T* in_type(float* narrow, double* wide) {
+  if constexpr (std::is_same_v<T, float>)
+    return narrow;
+  else
+    return wide;
+}
+
 template <typename T>
 T* piece_of(BandLimitedStage& stage) {
-  if constexpr (std::is_same_v<T, float>)
-    return stage.piece;
-  else
-    return stage.piece64;
+  return in_type<T>(stage.piece, stage.piece64);
 }
 
 template <typename T>
 T* held_of(BandLimitedStage& stage) {
-  if constexpr (std::is_same_v<T, float>)
-    return stage.held;
-  else
-    return stage.held64;
+  return in_type<T>(stage.held, stage.held64);
 }
 
 uint64_t engine_frames(const BandLimitedStage& stage, uint64_t input_frames) {
