@@ -130,13 +130,15 @@ void decode_piece(BandLimitedStage& stage, const uint8_t* in, int32_t frames) {
   stage.decode(state, in, frames * stage.in_frame_bytes, stage.values);
   const int32_t samples = frames * stage.channels;
   T* piece = piece_of<T>(stage);
-  const int32_t bytes = sample_bytes(stage.carried);
+  const uint8_t* values = stage.values;
+  const SampleCoding carried = stage.carried;
+  const int32_t bytes = sample_bytes(carried);
   for (int32_t i = 0; i < samples; ++i) {
     if constexpr (std::is_same_v<T, float>)
       piece[i] = static_cast<float>(
-          wrap16(SampleLayout<kCoding16Low>::load16(stage.values + 2 * i)));
+          wrap16(SampleLayout<kCoding16Low>::load16(values + 2 * i)));
     else
-      piece[i] = load_wide(stage.values + bytes * i, stage.carried);
+      piece[i] = load_wide(values + bytes * i, carried);
   }
 }
 
@@ -157,24 +159,27 @@ size_t make_room(BandLimitedStage& stage) {
 // returns the bytes written.
 template <typename T>
 int32_t emit(BandLimitedStage& stage, uint64_t limit, uint8_t* out) {
-  const int32_t bytes = sample_bytes(stage.carried);
+  const SampleCoding carried = stage.carried;
+  const int32_t bytes = sample_bytes(carried);
+  const int32_t channels = stage.channels;
+  uint8_t* values = stage.values;
   uint8_t* write = out;
   while (stage.frames_out < limit && stage.held_start < stage.held_end) {
     int32_t n = stage.held_end - stage.held_start;
     if (static_cast<uint64_t>(n) > limit - stage.frames_out)
       n = static_cast<int32_t>(limit - stage.frames_out);
     if (n > kPieceFrames) n = kPieceFrames;
-    const T* from = held_of<T>(stage) + stage.held_start * stage.channels;
-    for (int32_t i = 0; i < n * stage.channels; ++i) {
+    const T* from = held_of<T>(stage) + stage.held_start * channels;
+    const int32_t samples = n * channels;
+    for (int32_t i = 0; i < samples; ++i) {
       if constexpr (std::is_same_v<T, float>)
         SampleLayout<kCoding16Low>::store(
-            stage.values + 2 * i, static_cast<uint16_t>(to_sample(from[i])));
+            values + 2 * i, static_cast<uint16_t>(to_sample(from[i])));
       else
-        store_wide(stage.values + bytes * i, stage.carried, from[i]);
+        store_wide(values + bytes * i, carried, from[i]);
     }
     EngineState state;
-    write +=
-        stage.encode(state, stage.values, n * stage.channels * bytes, write);
+    write += stage.encode(state, values, samples * bytes, write);
     stage.held_start += n;
     stage.frames_out += n;
   }
