@@ -134,8 +134,10 @@ int32_t convert_frames(const ChunkConverter& run, EngineState& state,
   const bool in_stereo = run.settings.channels[kInputSide] == 2;
   const bool out_stereo = run.settings.channels[kOutputSide] == 2;
   const bool mix = in_stereo && !out_stereo;
-  const bool scale = run.volume != kUnityVolume;
+  const int32_t volume = run.volume;
+  const bool scale = volume != kUnityVolume;
   const uint32_t flip = run.in_mask != 0 ? 0x80000000u : 0;
+  const int32_t in_frame_bytes = run.in_frame_bytes;
   const int32_t in_rate = run.in_rate;
   const int32_t out_rate = run.out_rate;
   Value* prev = Run::prev(state);
@@ -156,11 +158,11 @@ int32_t convert_frames(const ChunkConverter& run, EngineState& state,
   for (int32_t i = 0; i < frames; ++i) {
     left = Run::template decode<In>(in, flip);
     right = in_stereo ? Run::template decode<In>(in + kInBytes, flip) : left;
-    in += run.in_frame_bytes;
+    in += in_frame_bytes;
     if (mix) left = Run::mix(left, right);
     if (scale) {
-      left = Run::scale(left, run.volume);
-      right = Run::scale(right, run.volume);
+      left = Run::scale(left, volume);
+      right = Run::scale(right, volume);
     }
     if constexpr (kEqualRates) {
       emit(left, right);
