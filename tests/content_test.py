@@ -89,8 +89,7 @@ class Content(Scratch):
     def test_wav_from_ffmpeg_under_other_extensions(self):
         if shutil.which("ffmpeg") is None:
             self.skipTest("no ffmpeg to write the WAV file")
-        with open(self.path("src.raw"), "wb") as f:
-            f.write(pattern(30000))
+        self.write("src.raw", pattern(30000))
         subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-f", "s16le",
                         "-ar", "22050", "-ac", "1", "-i", "src.raw",
                         "made.wav"], cwd=self.cwd, check=True)
@@ -102,8 +101,7 @@ class Content(Scratch):
             self.skipTest("a build without FLAC")
         if shutil.which("flac") is None:
             self.skipTest("no flac tool to write the FLAC file")
-        with open(self.path("src.raw"), "wb") as f:
-            f.write(pattern(40000))
+        self.write("src.raw", pattern(40000))
         subprocess.run(["flac", "-s", "--force-raw-format", "--endian=little",
                         "--sign=signed", "--channels=2", "--bps=16",
                         "--sample-rate=48000", "-o", "made.flac", "src.raw"],
@@ -113,8 +111,7 @@ class Content(Scratch):
 
     def test_riff_without_wave_stays_headerless(self):
         data = b"RIFF\x10\x00\x00\x00AVI LIST" + bytes(range(256)) * 4
-        with open(self.path("IN.P16"), "wb") as f:
-            f.write(data)
+        self.write("IN.P16", data)
         status, out = self.rpkt("IN.P16", "OUT.PHL")
         self.assertEqual(status, 0, out)
         self.assertIn(b"[IN.P16]\n    16Bit\n    stereo\n", out)
