@@ -19,14 +19,12 @@ import shutil
 import struct
 import subprocess
 import sys
-import unittest
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 "support"))
-from scratch import Scratch  # noqa: E402
+from scratch import Scratch, run_cases  # noqa: E402
 
-SKIP = 77
 RPKT = None
 FLAC_BUILT = True
 SAME_FILE = "入力と出力が同じファイルです\n".encode("shift_jis")
@@ -126,11 +124,7 @@ def main():
         sys.exit("usage: content_test.py RPKT FLAC_BUILT(0|1)")
     RPKT = os.path.abspath(sys.argv[1])
     FLAC_BUILT = sys.argv[2] == "1"
-    result = unittest.main(argv=sys.argv[:1], exit=False).result
-    if not result.wasSuccessful():
-        sys.exit(1)
-    # A case that could not run leaves the whole test skipped, not passed.
-    sys.exit(SKIP if result.skipped else 0)
+    sys.exit(run_cases())
 
 
 if __name__ == "__main__":

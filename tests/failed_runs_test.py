@@ -23,14 +23,12 @@ import shutil
 import struct
 import subprocess
 import sys
-import unittest
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 "support"))
-from scratch import Scratch  # noqa: E402
+from scratch import SKIP, Scratch, run_cases  # noqa: E402
 
-SKIP = 77
 RPKT = None
 FLAC_BUILT = True
 READ_FAILED = "入力ファイルを読み込めません\n".encode("shift_jis")
@@ -257,11 +255,7 @@ def main():
     if shutil.which("sox") is None:
         print("skipped: sox is missing")
         sys.exit(SKIP)
-    result = unittest.main(argv=sys.argv[:1], exit=False).result
-    if not result.wasSuccessful():
-        sys.exit(1)
-    # A case that could not run leaves the whole test skipped, not passed.
-    sys.exit(SKIP if result.skipped else 0)
+    sys.exit(run_cases())
 
 
 if __name__ == "__main__":
