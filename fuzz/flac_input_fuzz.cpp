@@ -51,10 +51,12 @@ void put_narrowed(std::vector<uint8_t>& out, int64_t sample, uint32_t bits) {
     out.push_back(static_cast<uint8_t>((value >> (8 * b)) & 0xFF));
 }
 
+// libFLAC's read callback for either model, from the model's memory file.
+template <typename M>
 FLAC__StreamDecoderReadStatus model_read(const FLAC__StreamDecoder*,
                                          FLAC__byte buffer[], size_t* bytes,
                                          void* data) {
-  Model& m = *static_cast<Model*>(data);
+  M& m = *static_cast<M*>(data);
   *bytes = static_cast<size_t>(read_memory(&m.memory, buffer, *bytes));
   return *bytes == 0 ? FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM
                      : FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
@@ -96,8 +98,8 @@ bool run_model(Model& m) {
   FLAC__StreamDecoder* decoder = FLAC__stream_decoder_new();
   FUZZ_CHECK(decoder != nullptr);
   FUZZ_CHECK(FLAC__stream_decoder_init_stream(
-                 decoder, &model_read, nullptr, nullptr, nullptr, nullptr,
-                 &model_frame, &model_metadata, &model_error,
+                 decoder, &model_read<Model>, nullptr, nullptr, nullptr,
+                 nullptr, &model_frame, &model_metadata, &model_error,
                  &m) == FLAC__STREAM_DECODER_INIT_STATUS_OK);
   const bool metadata =
       FLAC__stream_decoder_process_until_end_of_metadata(decoder);
@@ -117,15 +119,6 @@ struct TagModel {
   size_t pictures = 0;
   bool damaged = false;
 };
-
-FLAC__StreamDecoderReadStatus tags_read(const FLAC__StreamDecoder*,
-                                        FLAC__byte buffer[], size_t* bytes,
-                                        void* data) {
-  TagModel& m = *static_cast<TagModel*>(data);
-  *bytes = static_cast<size_t>(read_memory(&m.memory, buffer, *bytes));
-  return *bytes == 0 ? FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM
-                     : FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
-}
 
 FLAC__StreamDecoderWriteStatus tags_frame(const FLAC__StreamDecoder*,
                                           const FLAC__Frame*,
@@ -164,8 +157,8 @@ TagModel run_tag_model(const uint8_t* data, size_t size) {
   FLAC__stream_decoder_set_metadata_respond(decoder,
                                             FLAC__METADATA_TYPE_PICTURE);
   FUZZ_CHECK(FLAC__stream_decoder_init_stream(
-                 decoder, &tags_read, nullptr, nullptr, nullptr, nullptr,
-                 &tags_frame, &tags_metadata, &tags_error,
+                 decoder, &model_read<TagModel>, nullptr, nullptr, nullptr,
+                 nullptr, &tags_frame, &tags_metadata, &tags_error,
                  &m) == FLAC__STREAM_DECODER_INIT_STATUS_OK);
   FLAC__stream_decoder_process_until_end_of_metadata(decoder);
   FLAC__stream_decoder_delete(decoder);
