@@ -22,4 +22,8 @@ Got skip_bytes(const ByteSource& source, uint64_t count) {
   return Got::kAll;
 }
 
+ChunkWalk walk_stopped(Got got) {
+  return got == Got::kError ? ChunkWalk::kReadError : ChunkWalk::kBadLayout;
+}
+
 }  // namespace rpkt

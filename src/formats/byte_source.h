@@ -1,5 +1,6 @@
-// Where a chunk walk reads a container's header from, and the two reads it
-// makes of it: a run of bytes that must all be there, and a run skipped.
+// Where a chunk walk reads a container's header from, the two reads it
+// makes of it (a run of bytes that must all be there, and a run skipped),
+// and how the walk ends.
 #ifndef RPKT_FORMATS_BYTE_SOURCE_H_
 #define RPKT_FORMATS_BYTE_SOURCE_H_
 
@@ -25,6 +26,17 @@ Got read_exact(const ByteSource& source, uint8_t* into, size_t count);
 
 // Skips by one seek where the source can, else by bounded reads.
 Got skip_bytes(const ByteSource& source, uint64_t count);
+
+// How a container's chunk walk ended.
+enum class ChunkWalk {
+  kFound,      // the source is at the first sample byte
+  kBadLayout,  // the header does not hold the layout the walk reads
+  kReadError,  // the source failed
+};
+
+// The end of a walk stopped by a read that did not get all its bytes: a
+// read error, or else the end of the file, which leaves the layout bad.
+ChunkWalk walk_stopped(Got got);
 
 }  // namespace rpkt
 

@@ -15,8 +15,7 @@ bool is_text_id(const uint8_t* id) {
 
 AiffChunks ended(Got got) {
   AiffChunks chunks;
-  chunks.result =
-      got == Got::kError ? AiffWalk::kReadError : AiffWalk::kBadLayout;
+  chunks.result = walk_stopped(got);
   return chunks;
 }
 

@@ -38,11 +38,8 @@ constexpr size_t kAiffCommKept = 22;
 // The most bytes of one text chunk that are kept.
 constexpr size_t kAiffTextKept = 65536;
 
-enum class AiffWalk {
-  kFound,      // the source is at the first sample byte
-  kBadLayout,  // see above
-  kReadError,  // the source failed
-};
+// How the walk ends; kBadLayout for each layout named above.
+using AiffWalk = ChunkWalk;
 
 struct AiffText {
   char id[5];         // "NAME", "AUTH", "(c) " or "ANNO"

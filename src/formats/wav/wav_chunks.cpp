@@ -27,8 +27,7 @@ Got read_header(const WavSource& source, bool after_odd, uint8_t* head) {
 // which leaves the layout bad.
 WavChunks ended(Got got) {
   WavChunks chunks;
-  chunks.result =
-      got == Got::kError ? WavWalk::kReadError : WavWalk::kBadLayout;
+  chunks.result = walk_stopped(got);
   return chunks;
 }
 

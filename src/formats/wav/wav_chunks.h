@@ -48,11 +48,8 @@ constexpr size_t kWavFormatKept = 40;
 // The largest LIST chunk body that is kept for its tags.
 constexpr size_t kWavListKept = 1 << 20;
 
-enum class WavWalk {
-  kFound,      // the source is at the first sample byte
-  kBadLayout,  // see above
-  kReadError,  // the source failed
-};
+// How the walk ends; kBadLayout for each layout named above.
+using WavWalk = ChunkWalk;
 
 struct WavChunks {
   WavWalk result = WavWalk::kBadLayout;
