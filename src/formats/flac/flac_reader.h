@@ -32,19 +32,16 @@
 #include <vector>
 
 #include "common/settings.h"
+#include "formats/byte_source.h"
 #include "platform/file.h"
 
 struct FLAC__StreamMetadata;  // libFLAC's metadata block
 
 namespace rpkt {
 
-// Where the stream is read from: `read` places up to `count` bytes at
-// `into` and returns how many, fewer than asked only at the end of the
-// stream, or -1 on a read error.
-struct FlacSource {
-  int64_t (*read)(void* context, uint8_t* into, size_t count);
-  void* context;
-};
+// Where the stream is read from (formats/byte_source.h): only its `read`
+// is used, as the stream is decoded in order.
+using FlacSource = ByteSource;
 
 struct FlacStreamInfo {
   int channels = 0;
