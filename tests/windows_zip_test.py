@@ -19,7 +19,8 @@ whose share/rpkt/libsoxr.map is libsoxr.dll's linker map.
   LF line ends, in UTF-8 with a byte-order mark; the batch files with CR
   LF and no mark. README.txt's first 24 lines say how to run rpkt.exe from
   a command prompt and how to convert a folder; the manual has no Linux-
-  only section.
+  only section, and no word of it is broken across two lines, where an
+  editor's search would miss it.
 - libsoxr.dll beside rpkt.exe, libsoxr's source archive under 100 KB, and
   rpkt.exe's version resource and manifest: the version is CMake's.
 
@@ -222,6 +223,11 @@ class Zip(unittest.TestCase):
                         "for /r %f in (*.S44)"):
             self.assertIn(windows, manual)
         self.assertIn("変換を中断しました", manual)
+
+    def test_manual_breaks_no_word(self):
+        manual = self.files["rpkt.txt"].decode("utf-8")
+        broken = re.findall(r"\S*\w[-\u2010]\r\n\s*\w\S*", manual)
+        self.assertEqual(broken, [], "words broken across lines")
 
     def test_version_resource_and_manifest(self):
         self.assertEqual(os.path.basename(ZIP), "rpkt-%s-win64.zip" % VERSION)
