@@ -1,7 +1,9 @@
 #!/bin/sh
 # Renders the manual page with every formatter warning enabled, for a UTF-8
-# terminal and for a plain ASCII one, and fails on any warning or on a
-# missing section. Exits 77 (skipped) when neither groff nor man exists.
+# terminal and for a plain ASCII one, and fails on any warning, on a
+# missing section, or on a placeholder the build left unfilled (PAGE is the
+# page the build made from rpkt.1.in). Exits 77 (skipped) when neither
+# groff nor man exists.
 #
 # usage: manpage_test.sh PAGE
 set -eu
@@ -9,6 +11,10 @@ page=$1
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "manpage_test: $*" >&2; exit 1; }
+
+if grep -n '@[A-Za-z_]*@' "$page" >&2; then
+  fail "$page holds placeholders the build did not fill"
+fi
 
 have() { command -v "$1" >/dev/null 2>&1; }
 if ! have groff && ! have man; then
