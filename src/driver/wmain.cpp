@@ -1,14 +1,16 @@
-// The Windows entry: the UTF-16 command line, as UTF-8, runs as on POSIX.
+// The Windows entry: the UTF-16 command line, split by rpkt's own rules
+// (platform/command_line.h) rather than the C runtime's, as UTF-8, runs as
+// on POSIX.
 #include <string>
 #include <vector>
 
 #include "driver/run.h"
 #include "platform/win32/wide_names.h"
 
-int wmain(int argc, wchar_t** argv) {
-  std::vector<std::string> args = rpkt::utf8_arguments(argc, argv);
+int wmain(int, wchar_t**) {
+  std::vector<std::string> args = rpkt::utf8_arguments();
   std::vector<char*> pointers;
   for (std::string& arg : args) pointers.push_back(arg.data());
   pointers.push_back(nullptr);
-  rpkt::run(argc, pointers.data());
+  rpkt::run(static_cast<int>(args.size()), pointers.data());
 }

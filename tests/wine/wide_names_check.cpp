@@ -9,9 +9,9 @@
 #include "platform/process.h"
 #include "platform/win32/wide_names.h"
 
-int wmain(int argc, wchar_t** argv) {
+int wmain(int, wchar_t**) {
   rpkt::process_prepare();
-  const std::vector<std::string> args = rpkt::utf8_arguments(argc, argv);
+  const std::vector<std::string> args = rpkt::utf8_arguments();
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string line =
         rpkt::utf8_from_wide(rpkt::wide_file_name(args[i].c_str())) + "\n";

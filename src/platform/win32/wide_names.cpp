@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/command_line.h"
+
 namespace rpkt {
 namespace {
 
@@ -44,9 +46,10 @@ std::string utf8_from_wide(std::wstring_view text) {
   return utf8;
 }
 
-std::vector<std::string> utf8_arguments(int argc, wchar_t** argv) {
+std::vector<std::string> utf8_arguments() {
   std::vector<std::string> args;
-  for (int i = 0; i < argc; ++i) args.push_back(utf8_from_wide(argv[i]));
+  for (const std::wstring& arg : split_command_line(::GetCommandLineW()))
+    args.push_back(utf8_from_wide(arg));
   return args;
 }
 

@@ -20,8 +20,9 @@ namespace rpkt {
 std::wstring wide_from_utf8(std::string_view text);
 std::string utf8_from_wide(std::wstring_view text);
 
-// The command line that wmain receives, as UTF-8.
-std::vector<std::string> utf8_arguments(int argc, wchar_t** argv);
+// The process's command line (GetCommandLineW), split as
+// platform/command_line.h says, each argument in UTF-8.
+std::vector<std::string> utf8_arguments();
 
 // The name to hand to CreateFileW for the run's UTF-8 name.
 std::wstring wide_file_name(const char* name);
