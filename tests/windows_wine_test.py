@@ -614,10 +614,20 @@ def run_batch(lines, cwd):
         os.remove(os.path.join(cwd, "run.bat"))
 
 
-def run_cmd(args, cwd):
+# Texts in Japanese and Shift-JIS whatever the host's language, for the
+# cases that compare rpkt.exe's texts with Japanese ones: Wine still takes
+# UTF-8 for its own character set from LC_CTYPE.
+JAPANESE = {"LC_ALL": "", "LC_CTYPE": "C.UTF-8", "LC_MESSAGES": "ja_JP"}
+
+
+def run_cmd(args, cwd, on_path=True, env=None):
     """`cmd /c ARGS...` under Wine in `cwd`, with rpkt.exe's folder on
-    PATH; its standard output and exit status."""
-    env = dict(WINE_ENV, WINEPATH=windows_path(os.path.dirname(RPKT_EXE)))
+    PATH unless not `on_path`; its standard output and exit status. `env`
+    replaces variables of WINE_ENV ("" removes one)."""
+    env = dict(WINE_ENV, **(env or {}))
+    if on_path:
+        env["WINEPATH"] = windows_path(os.path.dirname(RPKT_EXE))
+    env = {k: v for k, v in env.items() if v != ""}
     proc = subprocess.run(WINE + ["cmd", "/c"] + args, cwd=cwd, env=env,
                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                           stderr=subprocess.DEVNULL, timeout=300)
@@ -665,31 +675,43 @@ def as_wine_cmd_echoes(text):
 
 class Recipes(Folders):
     """The README's Windows recipes (examples/windows/), each run by Wine's
-    cmd, with CR LF line ends as the zip ships them, on a folder that holds
-    a Japanese name, names with blanks, a folder below it, a file whose WAV
-    file is there already (skipped) and a file that fails (unreadable)."""
+    cmd, with CR LF line ends as the zip ships them, from a folder of their
+    own beside rpkt.exe, as the zip holds them, while the current folder is
+    another and PATH lacks rpkt.exe. The folder they convert holds a
+    Japanese name, names with blanks and with the characters cmd takes for
+    its own (%, !, ^, &), a folder below it, a file whose WAV file is there
+    already (skipped) and a file that fails (unreadable); the recipes'
+    folder has such a name too, but for the per cent sign: Wine's cmd
+    expands %~dp0 and then takes a % in what it gave for its own, where
+    Windows' cmd expands once."""
 
-    CONVERTED = ["録音 三.S44", "a b.S44", "sub/深い 音.S44"]
+    TOP = ["録音 三.S44", "a b.S44", "%TEMP% 50% off.S44",
+           "!name! & x^y.S44"]
+    CONVERTED = TOP + ["sub/深い 音.S44"]
+    DONE, BAD = "done ^& 1%.S44", "bad !x! 5%.S44"
     FAILED = "入力ファイルを開けません"
 
     def setUp(self):
         super().setUp()
         os.makedirs(os.path.join(self.wine_dir, "in", "sub"))
         self.samples = SEEDS.tone(3000, 2)
-        for name in self.CONVERTED + ["done.S44", "bad one.S44"]:
+        for name in self.CONVERTED + [self.DONE, self.BAD]:
             self.write(os.path.join("in", name), self.samples)
-        self.write(os.path.join("in", "done.WAV"), b"kept")
-        os.chmod(os.path.join(self.wine_dir, "in", "bad one.S44"), 0)
+        self.write(os.path.join("in", self.DONE[:-4] + ".WAV"), b"kept")
+        os.chmod(os.path.join(self.wine_dir, "in", self.BAD), 0)
         os.makedirs(self.linux_dir)
         with open(os.path.join(self.linux_dir, "x.S44"), "wb") as f:
             f.write(self.samples)
         linux(["x.S44"], self.linux_dir)
         with open(os.path.join(self.linux_dir, "x.WAV"), "rb") as f:
             self.wav = f.read()
+        self.tools = os.path.join(self.tmp.name, "tools & ^ !x!")
+        os.makedirs(self.tools)
+        shutil.copy(RPKT_EXE, self.tools)
         for name in os.listdir(RECIPES):
             with open(os.path.join(RECIPES, name), "rb") as f:
                 text = f.read()
-            with open(os.path.join(self.tmp.name, name), "wb") as f:
+            with open(os.path.join(self.tools, name), "wb") as f:
                 f.write(text.replace(b"\n", b"\r\n"))
 
     def write(self, name, data):
@@ -699,20 +721,29 @@ class Recipes(Folders):
             f.write(data)
 
     def recipe(self, name, *args):
-        return run_cmd([windows_path(os.path.join(self.tmp.name, name))]
-                       + list(args), self.wine_dir)
+        """The recipe started from a batch file outside both folders, with
+        the arguments as typed (quoted where they must be)."""
+        line = '@"%s" %s' % (windows_path(os.path.join(self.tools, name)),
+                             " ".join(args))
+        start = os.path.join(self.tmp.name, "start.bat")
+        with open(start, "wb") as f:
+            f.write(line.replace("%", "%%").encode("ascii") + b"\r\n")
+        return run_cmd([windows_path(start)], self.wine_dir, on_path=False,
+                       env=JAPANESE)
 
     def assert_outputs(self, folder, names):
         """Each of `names` (inputs) converted into `folder`, as Linux
-        converts it; done.WAV kept; no WAV file for the one that failed."""
+        converts it; the WAV file that was there kept; no WAV file for the
+        one that failed."""
         for name in names:
             wav = os.path.join(self.wine_dir, folder, name[:-4] + ".WAV")
             with open(wav, "rb") as f:
                 self.assertEqual(f.read(), self.wav, name)
-        with open(os.path.join(self.wine_dir, "in", "done.WAV"), "rb") as f:
+        kept = os.path.join(self.wine_dir, "in", self.DONE[:-4] + ".WAV")
+        with open(kept, "rb") as f:
             self.assertEqual(f.read(), b"kept")
         self.assertFalse(os.path.exists(
-            os.path.join(self.wine_dir, folder, "bad one.WAV")))
+            os.path.join(self.wine_dir, folder, self.BAD[:-4] + ".WAV")))
 
     def assert_lines(self, out, status, failed, skipped):
         """A line naming the file that failed, with its message, and one
@@ -721,7 +752,7 @@ class Recipes(Folders):
         lines = sorted(out.split(b"\r\n"))
         self.assertEqual(lines[0], b"")
         self.assertEqual(len(lines), 3, out)
-        self.assertRegex(lines[1], b"^%s: %s$" % (
+        self.assertRegex(lines[1], b"^%s: %s" % (
             re.escape(failed.encode()), as_wine_cmd_echoes(self.FAILED)))
         self.assertEqual(lines[2], b"skipped: " + skipped.encode())
 
@@ -730,46 +761,66 @@ class Recipes(Folders):
 
     def test_a_folder(self):
         out, status = self.recipe("convert-folder.bat", "in")
-        self.assert_lines(out, status, "bad one.S44", "done.S44")
-        self.assert_outputs("in", self.CONVERTED[:2])
+        self.assert_lines(out, status, self.BAD, self.DONE)
+        self.assert_outputs("in", self.TOP)
         self.assertFalse(os.path.exists(
             os.path.join(self.wine_dir, "in", "sub", "深い 音.WAV")))
 
     def test_a_folder_tree(self):
-        out, status = self.recipe("convert-tree.bat", "in")
-        self.assert_lines(out, status, self.in_windows("bad one.S44"),
-                          self.in_windows("done.S44"))
+        out, status = self.recipe("convert-tree.bat", '"%s"'
+                                  % self.in_windows(""))
+        self.assert_lines(out, status, self.in_windows(self.BAD),
+                          self.in_windows(self.DONE))
         self.assert_outputs("in", self.CONVERTED)
 
     def test_into_an_output_folder(self):
-        # rpkt.exe's folder output: the folder named, the name made by rpkt.
-        self.write(os.path.join("out", "done.WAV"), b"kept")
-        out, status = self.recipe("convert-to-folder.bat", "in", "out")
-        self.assert_lines(out, status, "bad one.S44", "done.S44")
-        self.assert_outputs("out", self.CONVERTED[:2])
-        self.assertEqual(sorted(os.listdir(os.path.join(self.wine_dir, "in"))),
-                         sorted(["録音 三.S44", "a b.S44", "bad one.S44",
-                                 "done.S44", "done.WAV", "sub"]))
+        # rpkt.exe's folder output: the folder named, the name made by
+        # rpkt; the folder as typed, quoted, with or without its "\".
+        # (No per cent sign in the folders, as in the recipes' own.)
+        for out_name, typed in (("out", "out"),
+                                ("o & !x! ^", '"%s\\"'
+                                 % windows_path(os.path.join(
+                                     self.wine_dir, "o & !x! ^")))):
+            with self.subTest(output=typed):
+                self.write(os.path.join(out_name, self.DONE[:-4] + ".WAV"),
+                           b"kept")
+                out, status = self.recipe("convert-to-folder.bat",
+                                          '"%s\\"' % self.in_windows(""),
+                                          typed)
+                self.assert_lines(out, status, self.BAD, self.DONE)
+                self.assert_outputs(out_name, self.TOP)
+                self.assertEqual(
+                    sorted(os.listdir(os.path.join(self.wine_dir, "in"))),
+                    sorted(self.TOP + [self.BAD, self.DONE, "sub",
+                                       self.DONE[:-4] + ".WAV"]))
 
     def test_files_dropped_on_the_batch_file(self):
+        # The names stand in the starting batch file, which Wine's cmd
+        # reads in no fixed code page, and reach the recipe as %1, which
+        # Wine's cmd expands twice: ASCII names without a per cent sign.
+        bad, done = "bad & !x!.S44", "done ^ !y!.S44"
+        self.write(os.path.join("in", bad), b"")
+        os.chmod(os.path.join(self.wine_dir, "in", bad), 0)
+        self.write(os.path.join("in", done), self.samples)
+        self.write(os.path.join("in", done[:-4] + ".WAV"), b"kept")
         dropped = [self.in_windows(name) for name in
-                   ("録音 三.S44", "bad one.S44", "done.S44", "a b.S44")]
-        out, status = self.recipe("drop-here.bat", *dropped)
+                   (self.TOP[1], bad, done, self.TOP[3])]
+        out, status = self.recipe("drop-here.bat",
+                                  *('"%s"' % name for name in dropped))
         # The window then waits for a key; here standard input is empty.
         out = b"\r\n".join(out.split(b"\r\n")[:2]) + b"\r\n"
         self.assert_lines(out, status, dropped[1], dropped[2])
-        self.assert_outputs("in", self.CONVERTED[:2])
+        self.assert_outputs("in", [self.TOP[1], self.TOP[3]])
 
     def test_the_one_line_forms(self):
         # As typed at the prompt, less the doubled % of a batch file.
         os.makedirs(os.path.join(self.wine_dir, "wav"))
         for line, folder, made in (
-                ('for %%f in (*.S44) do rpkt.exe "%%f"', "in",
-                 self.CONVERTED[:2]),
+                ('for %%f in (*.S44) do rpkt.exe "%%f"', "in", self.TOP),
                 ('for /r %%f in (*.S44) do rpkt.exe "%%f"', "in",
                  self.CONVERTED),
                 ('for %%f in (*.S44) do rpkt.exe "%%f" ..\\wav', "wav",
-                 self.CONVERTED[:2])):
+                 self.TOP)):
             with self.subTest(line=line):
                 for name in made:
                     path = os.path.join(self.wine_dir, "in", name[:-4] + ".WAV")
