@@ -13,11 +13,14 @@ wine: standard output byte for byte, the exit status, and every file the
 folder holds afterwards must be the same. A seed's file size limit is set
 on both processes as a resource limit, so a write fails part way as on a
 full disk. Seeds with arguments that are no UTF-8 are left out: a Windows
-command line is UTF-16 text, which such bytes cannot reach. FLAC inputs
-and outputs are the same bytes on both (the same libFLAC, encoding alike).
-The samples of a 'q' run may be one step apart: libsoxr designs its filter
-in floating point through the C library's maths functions, whose last bits
-differ between glibc and the Windows runtime; every other byte is the same.
+command line is UTF-16 text, which such bytes cannot reach. A FLAC output
+must hold the same samples and STREAMINFO (its MD5 too) but for the frame
+sizes, not the same bytes: the two builds of libFLAC choose a frame's
+predictors in floating point and round apart, so that the bytes differ at
+every width (at 24 and 32 bits most often). The samples of a 'q' run may
+be one 16-bit step apart: libsoxr designs its filter in floating point
+through the C library's maths functions, whose last bits differ between
+glibc and the Windows runtime; every other byte is the same.
 
 Then tables of cases the seeds do not hold: standard input and output as
 "-" (standard error too, and standard output as a regular file), against
@@ -38,6 +41,8 @@ Exits 0 when all hold, 1 otherwise, 77 (skipped) when wine is missing or
 cannot run rpkt.exe.
 """
 
+import hashlib
+import math
 import os
 import re
 import resource
@@ -246,12 +251,60 @@ def wav_layout(data):
     return len(data), width
 
 
+def flac_decoded(data):
+    """A FLAC file's STREAMINFO but for its frame sizes, which the encoding
+    chooses (rate, channels, bits, length, MD5), and its samples as the
+    Linux rpkt decodes them into a WAV file, with that run's status."""
+    with tempfile.TemporaryDirectory(prefix="rpkt-flac-") as folder:
+        with open(os.path.join(folder, "x.flac"), "wb") as f:
+            f.write(data)
+        proc = subprocess.run([RPKT, "x.flac", "-.WAV"], cwd=folder,
+                              env=WINE_ENV, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, timeout=120)
+    return data[8:12] + data[18:42], proc.stdout, proc.returncode
+
+
+def assert_same_flac(test, name, got, want):
+    """Two FLAC files alike in what they hold: the same STREAMINFO but for
+    the frame sizes (the MD5 of the samples too) and the same samples.
+    The bytes may differ: the two builds of libFLAC choose the predictors
+    of a frame in floating point and round apart."""
+    got, want = flac_decoded(got), flac_decoded(want)
+    test.assertEqual(got[0], want[0], name + ": STREAMINFO")
+    test.assertEqual(got[1:], want[1:], name + ": decoded")
+
+
+def is_flac(entry):
+    return entry[0] == "file" and entry[1].startswith(b"fLaC")
+
+
+def assert_alike(test, got, want, band_limited):
+    """Two snapshots of the same run: the same entries, each of the same
+    bytes, but FLAC files, alike as assert_same_flac says, and the samples
+    of a band-limited run, a step apart as assert_a_step_apart says."""
+    test.assertEqual(got.keys(), want.keys())
+    for name in want:
+        a, b = got[name], want[name]
+        if a == b:
+            continue
+        if band_limited:
+            if is_flac(a) and is_flac(b):
+                a = ("file", flac_decoded(a[1])[1])
+                b = ("file", flac_decoded(b[1])[1])
+                name += ".WAV"
+            assert_a_step_apart(test, name, a, b)
+        elif is_flac(a) and is_flac(b):
+            assert_same_flac(test, name, a[1], b[1])
+        else:
+            test.assertEqual(a, b, name)
+
+
 def assert_a_step_apart(test, name, got, want):
     """Entries alike, but for samples that may be one 16-bit step apart (in
     either signedness: the difference is taken modulo the sample's range).
     The two C libraries' maths round libsoxr's filter apart by that much;
-    wider samples show the same difference as more of their own steps (two
-    at 24 bits, measured). A WAV file's header is the same bytes."""
+    wider samples show the same difference as more of their own steps (up
+    to four at 24 bits, measured). A WAV file's header is the same bytes."""
     if got == want or got[0] != "file" or want[0] != "file":
         test.assertEqual(got, want, name)
         return
@@ -273,6 +326,47 @@ def assert_a_step_apart(test, name, got, want):
     test.assertEqual(got[whole:], want[whole:], name)
 
 
+def quiet_tones(frames, bits, hz=48000):
+    """A stereo WAV file of two quiet tones, low byte first: a signal whose
+    FLAC bytes differ between the builds at 24 and 32 bits (measured)."""
+    full = 1 << (bits - 1)
+    data = bytearray()
+    for i in range(frames):
+        for f in (1000, 1500):
+            value = int(full * 0.01 * math.sin(2 * math.pi * f * i / hz))
+            data += value.to_bytes(bits // 8, "little", signed=True)
+    return SEEDS.wav_header(2, hz, bits, len(data)) + bytes(data), bytes(data)
+
+
+class FlacOutputs(Folders):
+    """FLAC outputs of each width, and of 'q' at 24 bits, as on Linux: the
+    same STREAMINFO but for the frame sizes, with the MD5 of the input's
+    own samples, and the same samples (a step apart for 'q'), whatever
+    the bytes."""
+
+    def test_flac_outputs_hold_what_linux_writes(self):
+        for bits, args in ((16, ["in.WAV", "o.flac"]),
+                           (24, ["in.WAV", "o.flac"]),
+                           (32, ["in.WAV", "o.flac"]),
+                           (24, ["-q", "in.WAV", "-f1", "o.flac"])):
+            with self.subTest(bits=bits, args=args):
+                wav, samples = quiet_tones(12000, bits)
+
+                def prepare(folder):
+                    with open(os.path.join(folder, "in.WAV"), "wb") as f:
+                        f.write(wav)
+                self.fresh(prepare)
+                want = linux(args, self.linux_dir)
+                self.assertEqual(wine(args, self.wine_dir), want)
+                self.assertEqual(want[1], 0)
+                got, want = snapshot(self.wine_dir), snapshot(self.linux_dir)
+                if "-q" not in args:
+                    md5 = hashlib.md5(samples).digest()
+                    self.assertEqual(got["o.flac"][1][26:42], md5)
+                    self.assertEqual(want["o.flac"][1][26:42], md5)
+                assert_alike(self, got, want, "-q" in args)
+
+
 class SeedRuns(Folders):
     def test_every_seed_runs_as_on_linux(self):
         compared = 0
@@ -289,13 +383,8 @@ class SeedRuns(Folders):
                     linux(texts, self.linux_dir, file_limit), args)
                 got = wine(texts, self.wine_dir, file_limit)
                 self.assertEqual(got, (names_in_code_page_932(out), status))
-                got, want = snapshot(self.wine_dir), snapshot(self.linux_dir)
-                if reads_band_limited(args):
-                    self.assertEqual(got.keys(), want.keys())
-                    for name in want:
-                        assert_a_step_apart(self, name, got[name], want[name])
-                else:
-                    self.assertEqual(got, want)
+                assert_alike(self, snapshot(self.wine_dir),
+                             snapshot(self.linux_dir), reads_band_limited(args))
                 compared += 1
         self.assertGreater(compared, 20)
 
