@@ -727,6 +727,27 @@ def windows_path(path):
     return "Z:" + path.replace("/", "\\")
 
 
+class CommandLines(Folders):
+    """rpkt.exe's own split of the command line, as cmd hands it on
+    unchanged: a quoted name that ends in \\ keeps it and ends there."""
+
+    def test_a_closing_backslash_is_the_names_own(self):
+        os.makedirs(os.path.join(self.wine_dir, "out dir"))
+        with open(os.path.join(self.wine_dir, "in.S44"), "wb") as f:
+            f.write(SEEDS.tone(3000, 2))
+        here = windows_path(self.wine_dir)
+        check = windows_path(os.path.join(HELPERS, "wide_names_check.exe"))
+        out, status = run_batch([
+            "@echo off",
+            '"%s" "a b\\" "c\\" x\\"y "p""q" "d\\\\"' % check,
+            'rpkt.exe in.S44 "%s\\out dir\\" > nul' % here], self.wine_dir)
+        self.assertEqual(status, 0)
+        self.assertEqual(out.split(b"\r\n")[0].split(b"\n")[:-1],
+                         [b"a b\\", b"c\\", b'x"y', b'p"q', b"d\\"])
+        self.assertTrue(os.path.exists(
+            os.path.join(self.wine_dir, "out dir", "in.WAV")))
+
+
 class Logs(Folders):
     """A report redirected by cmd into a log: the texts and the names in
     one code page, 932, each character it lacks as "?"."""
