@@ -876,6 +876,14 @@ class Recipes(Folders):
         self.assertFalse(os.path.exists(
             os.path.join(self.wine_dir, "in", "sub", "深い 音.WAV")))
 
+    def test_no_such_folder(self):
+        for name, args in (("convert-folder.bat", ['"no & such"']),
+                           ("convert-tree.bat", ['"no & such"']),
+                           ("convert-to-folder.bat", ['"no & such"', "out"])):
+            with self.subTest(recipe=name):
+                self.assertEqual(self.recipe(name, *args),
+                                 (b'no such folder: "no & such"\r\n', 1))
+
     def test_a_folder_tree(self):
         out, status = self.recipe("convert-tree.bat", '"%s"'
                                   % self.in_windows(""))

@@ -16,9 +16,8 @@ for %%f in (*.S44) do (
     echo skipped: %%f
   ) else (
     "%rpkt%" "%%f" > "%log%"
-    if errorlevel 1 (
-      set failed=1
-      call :message
+    call :result
+    if defined rpkt_failed (
       for /f "tokens=1* delims==" %%a in ('set rpkt_message') do echo %%f: %%b
     )
   )
@@ -28,14 +27,22 @@ del "%log%" 2>nul
 exit /b %failed%
 
 :no_folder
-for %%d in ("%folder%") do echo no such folder: %%~d
+echo no such folder: "%folder%"
 exit /b 1
 
-:message
-rem The log's last line, rpkt.exe's message without its progress marks, in
-rem rpkt_message. Names are only ever in for variables (%%f), which cmd
-rem expands after it has parsed the line, so that no per cent sign,
-rem exclamation mark, caret or ampersand in a name is taken for its own.
+:result
+rem After a run of rpkt.exe: rpkt_failed and failed set when it ended with
+rem any status but 0 (Ctrl-C's is below 0), and rpkt_message the log's
+rem last line, the message without its progress marks. Names are only
+rem ever in for variables (%%f), which cmd expands after it has parsed the
+rem line, so that no per cent sign, exclamation mark, caret or ampersand
+rem in a name is taken for its own.
+if %errorlevel% equ 0 (
+  set "rpkt_failed="
+  exit /b 0
+)
+set rpkt_failed=1
+set failed=1
 set "rpkt_message="
 for /f "usebackq tokens=* delims=*" %%m in ("%log%") do set "rpkt_message=%%m"
 exit /b 0
