@@ -903,7 +903,7 @@ class Recipes(Folders):
                 self.write(os.path.join(out_name, self.DONE[:-4] + ".WAV"),
                            b"kept")
                 out, status = self.recipe("convert-to-folder.bat",
-                                          '"%s\\"' % self.in_windows(""),
+                                          '"%s"' % self.in_windows(""),
                                           typed)
                 self.assert_lines(out, status, self.BAD, self.DONE)
                 self.assert_outputs(out_name, self.TOP)
