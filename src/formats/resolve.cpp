@@ -105,6 +105,13 @@ FormatCode name_output(std::string& output_name, FormatCode input_code,
 void resolve_output_side(ConvSettings& settings, FormatCode output_code,
                          File& output, FlacSides& flac, const Tags& tags,
                          const OutputStart& start) {
+  // sox tells a pipe's format from its first read and fails when that
+  // finds fewer than 256 bytes, as it does where a header went out alone
+  // and the samples came after the read.
+  const bool has_header = output_code == kFormatWAV ||
+                          output_code == kFormatFLAC ||
+                          output_code == kFormatAIFF;
+  if (has_header) file_hold_start(output);
   if (is_fixed_family(output_code)) {
     set_side_from_table(settings, kOutputSide, *find_format(output_code));
   } else if (is_open_format(output_code)) {

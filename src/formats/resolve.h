@@ -49,6 +49,9 @@ FormatCode name_output(std::string& output_name, FormatCode input_code,
 // The output file must be open: a WAV or AIFF output's first header or a
 // FLAC output's stream header is written to it, as `start` says, and a FLAC
 // output's encoder is kept in `flac`. A WAV or FLAC output carries `tags`.
+// On a pipe the header is held back (file_hold_start) and goes out in one
+// write with the first samples, or with the whole output when that is
+// shorter than kFileHeldBytes.
 void resolve_output_side(ConvSettings& settings, FormatCode output_code,
                          File& output, FlacSides& flac, const Tags& tags,
                          const OutputStart& start = OutputStart());

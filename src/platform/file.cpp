@@ -10,6 +10,7 @@
 // Inputs past 2 GiB on 32-bit hosts need 64-bit file offsets.
 static_assert(sizeof(off_t) == 8, "build with _FILE_OFFSET_BITS=64");
 
+#include "platform/file_hold.h"
 #include "platform/memory.h"
 #include "platform/process.h"
 #include "platform/system_error.h"
@@ -67,6 +68,12 @@ bool file_is_stream(const File& file) {
   return S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISSOCK(st.st_mode);
 }
 
+bool file_is_pipe(const File& file) {
+  struct stat st;
+  if (::fstat(file.fd, &st) != 0) return false;
+  return S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
+}
+
 namespace {
 
 // The most a pipe may be made to hold without privilege, or 0 where the
@@ -117,6 +124,7 @@ Transfer file_read_into(File& file, void* buffer, size_t count) {
 }
 
 Transfer file_write_from(File& file, const void* buffer, size_t count) {
+  if (file.hold.on) return file_write_held(file, buffer, count);
   const char* at = static_cast<const char*>(buffer);
   size_t done = 0;
   while (done < count) {
@@ -205,6 +213,7 @@ Transfer copy_through_pipe(File& from, File& to, size_t count) {
 }  // namespace
 
 Transfer file_copy(File& from, File& to, size_t count) {
+  if (!file_release_hold(to)) return {0, true};
   const off_t at_from = ::lseek(from.fd, 0, SEEK_CUR);
   const off_t at_to = ::lseek(to.fd, 0, SEEK_CUR);
   if (at_from < 0 || at_to < 0) return {0, true};
@@ -260,11 +269,12 @@ bool file_write_at(File& file, const void* buffer, size_t count,
 
 bool file_close(File& file) {
   if (file.fd < 0) return true;
+  const bool sent = file_release_hold(file);
   // The descriptor is gone after close whatever it returns, even on EINTR.
   int rc = ::close(file.fd);
   file.fd = -1;
   if (rc != 0) system_error_keep();
-  return rc == 0;
+  return sent && rc == 0;
 }
 
 bool file_same_as(const File& open_file, const char* name) {

@@ -17,8 +17,19 @@
 
 namespace rpkt {
 
+// The most bytes file_hold_start holds back.
+constexpr size_t kFileHeldBytes = 256;
+
+// The first bytes written to a file while they are held back.
+struct FileHold {
+  bool on = false;
+  size_t size = 0;
+  uint8_t bytes[kFileHeldBytes];
+};
+
 struct File {
   int fd = -1;
+  FileHold hold;
 };
 
 enum class OpenMode {
@@ -51,6 +62,15 @@ bool file_is_stream(const File& file);
 // hold, so that one read or write of a block moves the whole block. A host
 // that refuses, or has no such setting, leaves the pipe as it was.
 void file_fit_pipe(File& file, size_t bytes);
+// On a pipe, a FIFO or a socket, holds back the next kFileHeldBytes bytes
+// written to the file until all of them are ready, then sends them in one
+// write ahead of the rest: a reader whose first read takes what is there
+// then finds that many, or every byte when the file is closed with fewer.
+// The bytes do not change. Any other file (a device too) is left as it is.
+// A write counts the bytes it leaves held as done; should they fail to go
+// out later, the write or close that sends them fails. file_close and
+// file_copy send what is held first.
+void file_hold_start(File& file);
 int64_t file_read(File& file, void* buffer, size_t count);
 bool file_write_all(File& file, const void* buffer, size_t count);
 // Reads until `count` bytes, the end of the file or an error.
@@ -72,7 +92,8 @@ bool file_truncate(File& file, uint64_t size);
 // Writes every byte at `offset` without moving the file's position.
 bool file_write_at(File& file, const void* buffer, size_t count,
                    uint64_t offset);
-// Closes the file if it is open; false when the close reported an error.
+// Closes the file if it is open, after sending what file_hold_start holds;
+// false when that write or the close reported an error.
 bool file_close(File& file);
 // True when `name` already exists and is the very file `open_file` is
 // (same device and inode), however it is spelled or linked.

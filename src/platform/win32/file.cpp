@@ -18,6 +18,7 @@
 
 #include <climits>
 
+#include "platform/file_hold.h"
 #include "platform/process.h"
 #include "platform/system_error.h"
 #include "platform/win32/wide_names.h"
@@ -134,6 +135,10 @@ bool file_is_stream(const File& file) {
   return type == FILE_TYPE_PIPE || type == FILE_TYPE_CHAR;
 }
 
+bool file_is_pipe(const File& file) {
+  return ::GetFileType(handle_of(file)) == FILE_TYPE_PIPE;
+}
+
 // A pipe's buffer is fixed by the program that made it.
 void file_fit_pipe(File&, size_t) {}
 
@@ -161,6 +166,7 @@ Transfer file_read_into(File& file, void* buffer, size_t count) {
 }
 
 Transfer file_write_from(File& file, const void* buffer, size_t count) {
+  if (file.hold.on) return file_write_held(file, buffer, count);
   const HANDLE handle = handle_of(file);
   const char* at = static_cast<const char*>(buffer);
   size_t done = 0;
@@ -242,10 +248,11 @@ bool file_write_at(File& file, const void* buffer, size_t count,
 
 bool file_close(File& file) {
   if (file.fd < 0) return true;
+  const bool sent = file_release_hold(file);
   // _close closes the handle too; the descriptor is gone either way.
   const int rc = ::_close(file.fd);
   file.fd = -1;
-  return rc == 0;
+  return sent && rc == 0;
 }
 
 bool file_same_as(const File& open_file, const char* name) {
