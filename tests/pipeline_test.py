@@ -222,6 +222,27 @@ class Edges(Scratch):
         self.assertEqual(len(out) % 4, 0)
         self.assertEqual(got, want[:len(got)])
 
+    def test_stopped_stream_sends_the_header_it_held(self):
+        # Too little came for the header to go out before the stop.
+        fed = pattern(100)
+        _, want = self.reference(fed, ("FILE.S44", "REF.WAV"))
+        os.mkfifo(self.path("IN.S44"))
+        proc = subprocess.Popen([RPKT, "IN.S44", "-"], cwd=self.cwd,
+                                stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        feed = os.open(self.path("IN.S44"), os.O_WRONLY)
+        os.write(feed, fed)
+        wait_until_blocked(proc, feed)
+        proc.send_signal(signal.SIGINT)
+        out, err = proc.communicate(timeout=20)
+        os.close(feed)
+        self.assertEqual(proc.returncode, -signal.SIGINT)
+        self.assertTrue(err.endswith(INTERRUPTED), err[-80:])
+        # A FIFO's length is not known: the header has the streaming sizes.
+        unknown = b"\xff\xff\xff\xff"
+        self.assertEqual(out, want[:4] + unknown + want[8:40] + unknown +
+                         want[44:])
+
     def test_pipes_are_raised_to_four_blocks(self):
         # Both pipes are looked at once samples flow, which is after the
         # run sized them; the header alone may come before.

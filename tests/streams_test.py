@@ -21,8 +21,10 @@ import shutil
 import struct
 import subprocess
 import sys
+import time
 import unittest
 import wave
+from concurrent.futures import ThreadPoolExecutor
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
@@ -228,6 +230,112 @@ class StreamsOut(Work):
     def test_flac_reads_it(self):
         self.read_back(decode_flac)
 
+
+
+def busy(count):
+    """`count` processes that keep processors busy until they are killed."""
+    return [subprocess.Popen([sys.executable, "-c", "while True: pass"])
+            for _ in range(count)]
+
+
+# Readers that tell a pipe's format from their first read of it, each
+# giving the samples as big-endian 16-bit ones.
+READERS = {
+    "sox": "sox -V1 - -t raw -B -",
+    "ffmpeg": " ".join(ffmpeg("-i", "-", "-f", "s16be", "-")),
+}
+
+
+class HeaderWithSamples(Work):
+    """A header on a pipe goes out with the first samples, so that sox and
+    ffmpeg, reading the format from their first read, find it whole:
+    under load, from a tiny input and from one that trickles in."""
+
+    RUNS = 50
+    OUTPUTS = ("-", "-.AIFF", "-.flac")
+
+    def pipelines(self, reader):
+        """(label, rpkt's arguments, its input when it comes on a pipe,
+        the samples the reader must give)."""
+        samples = take(3 * 16384 + 8)
+        self.write("IN.S44", samples)
+        self.write("TINY.S44", samples[:400])
+        self.write("FRAME.S44", samples[:4])
+        inputs = [("a file", "IN.S44", None, samples),
+                  ("a tiny file", "TINY.S44", None, samples[:400]),
+                  ("a trickle", "-.S44", samples[:5000], samples[:5000])]
+        # sox reads no stream shorter than 256 bytes, though cat sends it.
+        if reader != "sox":
+            inputs.append(("one frame", "FRAME.S44", None, samples[:4]))
+        return [("%s to %s" % (label, output), [name, output], fed, want)
+                for output in self.OUTPUTS
+                for label, name, fed, want in inputs]
+
+    def one_run(self, reader, args, fed):
+        command = "rpkt %s | %s" % (" ".join(args), READERS[reader])
+        run = subprocess.Popen(["sh", "-c", command], cwd=self.cwd,
+                               stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE)
+        if fed is not None:
+            # In pieces, the first long before the samples can go out.
+            for at in range(0, len(fed), 1000):
+                run.stdin.write(fed[at:at + 1000])
+                run.stdin.flush()
+                time.sleep(0.02)
+        out, err = run.communicate()
+        return run.returncode, out, err
+
+    def read_under_load(self, reader):
+        cases = self.pipelines(reader)
+        load = busy(os.cpu_count() or 4)
+        try:
+            with ThreadPoolExecutor(4) as pool:
+                results = list(pool.map(
+                    lambda k: self.one_run(reader, *cases[k % len(cases)][1:3]),
+                    range(self.RUNS)))
+        finally:
+            for process in load:
+                process.kill()
+                process.wait()
+        failed = [(cases[k % len(cases)][0], status, err[-200:])
+                  for k, (status, out, err) in enumerate(results)
+                  if status != 0 or out != cases[k % len(cases)][3]]
+        self.assertEqual(failed, [], "%d of %d runs" % (len(failed),
+                                                        self.RUNS))
+
+    @needs("sox")
+    def test_sox_reads_the_pipe(self):
+        self.read_under_load("sox")
+
+    @needs("ffmpeg")
+    def test_ffmpeg_reads_the_pipe(self):
+        self.read_under_load("ffmpeg")
+
+    def test_output_shorter_than_the_hold_goes_out_at_the_end(self):
+        self.write("EMPTY.S44", b"")
+        self.write("IN.S44", take(3 * 16384 + 8))
+        self.rpkt("IN.S44", "IN.flac")
+        good = self.read("IN.flac")
+        frame = good.index(b"\xff\xf8", 42)
+        self.write("BAD.flac", good[:frame + 6] + bytes(
+            b ^ 0x5A for b in good[frame + 6:frame + 60]) + good[frame + 60:])
+        self.rpkt("EMPTY.S44", "EMPTY.WAV")
+        self.rpkt("EMPTY.S44", "EMPTY.AIFF")
+        self.rpkt("IN.flac", "IN.WAV")
+        for label, args, status, want in (
+                ("no samples, WAV", ["EMPTY.S44", "-.WAV"], 0,
+                 self.read("EMPTY.WAV")),
+                ("no samples, AIFF", ["EMPTY.S44", "-.AIFF"], 0,
+                 self.read("EMPTY.AIFF")),
+                # Its header announced every sample; the run ends at fatal.
+                ("an input that fails at its first frame",
+                 ["BAD.flac", "-.WAV"], 1, self.read("IN.WAV")[:44])):
+            with self.subTest(label):
+                run = subprocess.run(["rpkt", *args], cwd=self.cwd,
+                                     stdin=subprocess.DEVNULL,
+                                     capture_output=True)
+                self.assertEqual(run.returncode, status, run.stderr[-80:])
+                self.assertEqual(run.stdout, want)
 
 
 # Every headerless extension, with the options that read it.
