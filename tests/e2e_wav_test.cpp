@@ -329,6 +329,48 @@ std::string double_bytes(const std::vector<uint64_t>& bits) {
   return bytes;
 }
 
+// The output's width follows the input's container as well as its valid
+// bits: 8 valid bits in a 16- or 32-bit container give a 16-bit output that
+// keeps the container's top 16 bits; only an 8-bit container gives 8-bit
+// samples.
+TEST(E2eWav, OnlyAnEightBitContainerGivesAnEightBitOutput) {
+  const Side m44_8{8, false, 44100, false};
+  const Side m44_16{16, false, 44100, false};
+  struct Width {
+    const char* label;
+    int container;
+    std::string data;
+    Side in;
+    Side out;
+    std::string output;
+  };
+  const std::vector<Width> cases = {
+      {"16-bit container", 16, hex("34 12 CD AB"), m44_8, m44_16,
+       wav_header(1, 44100, 16, 4) + hex("34 12 CD AB")},
+      {"32-bit container", 32, hex("00 00 34 12 00 00 CD AB"), m44_8, m44_16,
+       wav_header(1, 44100, 16, 4) + hex("34 12 CD AB")},
+      {"8-bit container",
+       8,
+       hex("80 FF"),
+       {8, false, 44100, true},
+       {8, false, 44100, true},
+       wav_header(1, 44100, 8, 2) + hex("80 FF")},
+  };
+  for (const Width& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    write_file(
+        dir.file("IN.WAV"),
+        riff(chunk("fmt ", with_field(extensible_body(1, 1, 44100, c.container),
+                                      18, 8, 2)) +
+             chunk("data", c.data)));
+    const RunResult r = run_rpkt({"IN.WAV", "OUT.WAV"}, dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, run_output("IN.WAV", c.in, "OUT.WAV", c.out, 4));
+    EXPECT_TRUE(same_bytes(read_file(dir.file("OUT.WAV")), c.output));
+  }
+}
+
 // Samples become 16-bit values: integers keep the top 16 bits of their
 // container, whatever their valid bits; a float or a double is scaled by
 // 32768, rounded to the nearest integer, ties to even, and clipped, and NaN

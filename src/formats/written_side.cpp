@@ -21,7 +21,10 @@ SampleCoding written_coding(const ConvSettings& settings, bool holds_floats) {
   if (in == kCodingFloat32 || in == kCodingFloat32High) return kCodingFloat32;
   if (in == kCodingFloat64 || in == kCodingFloat64High) return kCodingFloat64;
   const int valid = settings.valid_bits[kInputSide];
-  return integer_coding(valid > 0 ? valid : 8 * sample_bytes(in));
+  const SampleCoding kept =
+      integer_coding(valid > 0 ? valid : 8 * sample_bytes(in));
+  // Only an 8-bit container gives 8-bit samples.
+  return kept == kCoding8Bit && in != kCoding8Bit ? kCoding16Low : kept;
 }
 
 void set_written_side(ConvSettings& settings, SignMode eight_bit_sign,

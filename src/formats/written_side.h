@@ -1,9 +1,10 @@
 // The side an output takes when its file describes it (WAV, FLAC, and any
 // container like them), and how such an output takes its header.
 //
-// The width is the input's when the output can hold it: an 8-bit input
-// gives 8-bit samples; an integer input of up to 16 valid bits, and
-// G.711, 16-bit ones; 17 to 24 valid bits 24-bit ones and 25 to 32 bits
+// The width is the input's when the output can hold it: an input in 8-bit
+// containers gives 8-bit samples; any other integer input of up to 16
+// valid bits (8 valid bits in a 16- or 32-bit container too), and G.711,
+// 16-bit ones; 17 to 24 valid bits 24-bit ones and 25 to 32 bits
 // 32-bit ones; a float or double input the same float type where the
 // container holds floats, else 24-bit integers. A width option ('b')
 // names the integer width instead, whatever the input. Integer samples
