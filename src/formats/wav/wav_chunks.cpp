@@ -3,26 +3,6 @@
 namespace rpkt {
 namespace {
 
-bool is_chunk_id(const uint8_t* at) {
-  for (int i = 0; i < 4; ++i)
-    if (at[i] < 0x20 || at[i] > 0x7E) return false;
-  return true;
-}
-
-// The next chunk's 8-byte header. After a body of odd size the five bytes
-// that follow it are read first: they hold the id at the padded position
-// (from the second byte) and at the unpadded one (from the first).
-Got read_header(const WavSource& source, bool after_odd, uint8_t* head) {
-  if (!after_odd) return read_exact(source, head, 8);
-  uint8_t ahead[5];
-  const Got got = read_exact(source, ahead, sizeof ahead);
-  if (got != Got::kAll) return got;
-  const size_t from = !is_chunk_id(ahead + 1) && is_chunk_id(ahead) ? 0 : 1;
-  const size_t have = sizeof ahead - from;
-  for (size_t i = 0; i < have; ++i) head[i] = ahead[from + i];
-  return read_exact(source, head + have, 8 - have);
-}
-
 // The walk ends without data: on a read error, or at the end of the file,
 // which leaves the layout bad.
 WavChunks ended(Got got) {
@@ -58,7 +38,7 @@ bool walk_wav_trailer(const WavSource& source, ByteOrder order, bool after_odd,
                       std::vector<std::string>& lists) {
   uint8_t head[8] = {};
   for (;;) {
-    Got got = read_header(source, after_odd, head);
+    Got got = read_chunk_header(source, after_odd, head);
     const uint32_t size = get_u32(head + 4, order);
     uint64_t rest = size;
     if (got == Got::kAll && is_tag(head, "LIST"))
@@ -85,7 +65,7 @@ WavChunks walk_wav_chunks(const WavSource& source) {
   uint64_t ds64_length = 0;
   bool after_odd = false;
   for (;;) {
-    got = read_header(source, after_odd, head);
+    got = read_chunk_header(source, after_odd, head);
     if (got != Got::kAll) return ended(got);
     const uint32_t size = get_u32(head + 4, chunks.order);
     if (is_tag(head, "data")) {
