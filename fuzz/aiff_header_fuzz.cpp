@@ -63,9 +63,11 @@ void trailer_any(const uint8_t* data, size_t size) {
   MemoryFile reading{data, size};
   std::vector<rpkt::AiffText> a;
   std::vector<rpkt::AiffText> b;
-  FUZZ_CHECK(
-      rpkt::walk_aiff_trailer({&read_memory, &seeking, &seek_memory}, a));
-  FUZZ_CHECK(rpkt::walk_aiff_trailer({&read_memory, &reading}, b));
+  // Right after the samples of an odd SSND size, or of an even one.
+  const bool after_odd = size > 0 && (data[0] & 1);
+  FUZZ_CHECK(rpkt::walk_aiff_trailer({&read_memory, &seeking, &seek_memory},
+                                     after_odd, a));
+  FUZZ_CHECK(rpkt::walk_aiff_trailer({&read_memory, &reading}, after_odd, b));
   FUZZ_CHECK(same_texts(a, b));
   for (const rpkt::AiffText& text : a) {
     FUZZ_CHECK(text.bytes.size() <= rpkt::kAiffTextKept);

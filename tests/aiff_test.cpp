@@ -127,11 +127,38 @@ TEST(Aiff, ChunksAreWalkedToTheFirstSampleByte) {
   EXPECT_EQ(stream.coding, rpkt::kCoding16Low);
   EXPECT_EQ(stream.rate_hz, 48000u);
 
-  m.at += 8 + 1;  // the samples and the pad byte of an odd SSND
+  m.at += 8;  // the samples; the pad byte of an odd SSND follows
   std::vector<rpkt::AiffText> later;
-  EXPECT_TRUE(rpkt::walk_aiff_trailer({&read_memory, &m}, later));
+  EXPECT_TRUE(rpkt::walk_aiff_trailer({&read_memory, &m}, true, later));
   ASSERT_EQ(later.size(), 1u);
   EXPECT_EQ(later[0].bytes, "later");
+}
+
+// Some writers leave out the pad byte after an odd body: the next chunk is
+// found where it starts, before COMM, after the samples and between the
+// chunks after them, and a pad byte that is there is still stepped over.
+TEST(Aiff, MissingPadBytesAreSteppedOver) {
+  for (const bool pad : {true, false}) {
+    SCOPED_TRACE(pad ? "pad bytes present" : "pad bytes left out");
+    const std::string after_odd = pad ? std::string(1, '\0') : "";
+    Memory m;
+    m.bytes = form(false, "NAME" + be32(3) + "Odd" + after_odd +
+                              comm(1, 3, 8, 22050) + "SSND" + be32(11) +
+                              be32(0) + be32(0) + "abc" + after_odd + "AUTH" +
+                              be32(1) + "A" + after_odd + chunk("ANNO", "z"));
+    const rpkt::AiffChunks chunks = rpkt::walk_aiff_chunks({&read_memory, &m});
+    ASSERT_EQ(chunks.result, rpkt::AiffWalk::kFound);
+    EXPECT_EQ(chunks.data_length, 3u);
+    ASSERT_EQ(chunks.texts.size(), 1u);
+    EXPECT_EQ(chunks.texts[0].bytes, "Odd");
+    EXPECT_EQ(m.bytes.substr(m.at, 3), "abc");
+    m.at += 3;
+    std::vector<rpkt::AiffText> later;
+    EXPECT_TRUE(rpkt::walk_aiff_trailer({&read_memory, &m}, true, later));
+    ASSERT_EQ(later.size(), 2u);
+    EXPECT_EQ(later[0].bytes, "A");
+    EXPECT_EQ(later[1].bytes, "z");
+  }
 }
 
 TEST(Aiff, BadLayoutsAreFound) {
@@ -215,6 +242,18 @@ TEST(E2eAiff, TextChunksOnBothSidesOfTheSamplesBecomeTags) {
   stdio.input = file;
   ASSERT_EQ(run_rpkt_stdio({"-", "PIPED.WAV"}, dir.path(), stdio).status, 0);
   EXPECT_EQ(info(read_file(dir.file("PIPED.WAV"))), before);
+}
+
+// A NAME of 3 bytes whose pad byte was left out, right before COMM: the
+// file converts as the one with its pad byte does.
+TEST(E2eAiff, MissingPadByteBeforeCommConverts) {
+  TempDir dir;
+  write_file(dir.file("in.aiff"),
+             form(false, "NAME" + be32(3) + "Odd" + comm(1, 2, 16, 44100) +
+                             ssnd("\x12\x34\xab\xcd")));
+  const RunResult r = run_rpkt({"in.aiff", "OUT.P16"}, dir.path());
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(read_file(dir.file("OUT.P16")), "\x34\x12\xcd\xab");
 }
 
 // An old Macintosh rate is rounded to the nearest hertz, and kept.

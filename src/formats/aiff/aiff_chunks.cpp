@@ -21,23 +21,20 @@ AiffChunks ended(Got got) {
 
 AiffChunks bad_layout() { return ended(Got::kShort); }
 
-// A chunk's body and its pad byte: a text chunk kept, any other skipped.
+// A chunk's body: a text chunk kept, any other skipped. Its pad byte is
+// left to the next header's read, which finds it missing where it is.
 Got take_body(const ByteSource& source, const uint8_t* head, uint64_t size,
               std::vector<AiffText>& texts) {
-  const uint64_t padded = size + (size & 1);
   if (!is_text_id(head) || size > kAiffTextKept)
-    return skip_bytes(source, padded);
+    return skip_bytes(source, size);
   AiffText text;
   for (int i = 0; i < 4; ++i) text.id[i] = static_cast<char>(head[i]);
   text.id[4] = '\0';
   text.bytes.resize(static_cast<size_t>(size));
   const Got got = read_exact(source, reinterpret_cast<uint8_t*>(&text.bytes[0]),
                              text.bytes.size());
-  if (got != Got::kAll) return got;
-  // A text whole but for the pad byte after it, at the end of a file, is
-  // kept alike whether the pad byte is skipped or read.
-  texts.push_back(std::move(text));
-  return skip_bytes(source, padded - size);
+  if (got == Got::kAll) texts.push_back(std::move(text));
+  return got;
 }
 
 uint64_t data_length(uint32_t size, uint32_t offset) {
@@ -59,8 +56,9 @@ AiffChunks walk_aiff_chunks(const ByteSource& source) {
   chunks.compressed = compressed;
   const size_t comm_needed = compressed ? 22 : 18;
   bool have_comm = false;
+  bool after_odd = false;
   for (;;) {
-    got = read_exact(source, head, 8);
+    got = read_chunk_header(source, after_odd, head);
     if (got != Got::kAll) return ended(got);
     const uint32_t size = get_u32(head + 4, kBig);
     if (is_tag(head, "SSND")) {
@@ -78,7 +76,6 @@ AiffChunks walk_aiff_chunks(const ByteSource& source) {
       chunks.result = AiffWalk::kFound;
       return chunks;
     }
-    uint64_t rest = static_cast<uint64_t>(size) + (size & 1u);
     if (is_tag(head, "COMM")) {
       if (size < comm_needed) return bad_layout();
       const size_t kept = size < kAiffCommKept ? size : kAiffCommKept;
@@ -86,22 +83,24 @@ AiffChunks walk_aiff_chunks(const ByteSource& source) {
       got = read_exact(source, chunks.comm, kept);
       if (got != Got::kAll) return ended(got);
       have_comm = true;
-      rest -= kept;
-      got = skip_bytes(source, rest);
+      got = skip_bytes(source, size - kept);
     } else {
       got = take_body(source, head, size, chunks.texts);
     }
     if (got != Got::kAll) return ended(got);
+    after_odd = (size & 1) != 0;
   }
 }
 
-bool walk_aiff_trailer(const ByteSource& source, std::vector<AiffText>& texts) {
+bool walk_aiff_trailer(const ByteSource& source, bool after_odd,
+                       std::vector<AiffText>& texts) {
   uint8_t head[8];
   for (;;) {
-    Got got = read_exact(source, head, 8);
-    if (got == Got::kAll)
-      got = take_body(source, head, get_u32(head + 4, kBig), texts);
+    Got got = read_chunk_header(source, after_odd, head);
+    const uint32_t size = get_u32(head + 4, kBig);
+    if (got == Got::kAll) got = take_body(source, head, size, texts);
     if (got != Got::kAll) return got != Got::kError;
+    after_odd = (size & 1) != 0;
   }
 }
 

@@ -3,12 +3,14 @@
 // The file opens with "FORM", a 32-bit size and "AIFF" or "AIFC". Chunks
 // follow from byte 12, each a four-byte id, a 32-bit body size and the
 // body, with a pad byte after a body of odd size; every field is
-// big-endian. The walk keeps the first bytes of "COMM", keeps the text
-// chunks "NAME", "AUTH", "(c) " and "ANNO" (each up to kAiffTextKept
-// bytes; a longer one is skipped), skips every other chunk, and stops
-// inside "SSND" after its offset and block size and the offset's bytes
-// (read, never skipped, so that the samples start within the file), so
-// that the source is left at the first sample byte.
+// big-endian. A pad byte left out is found as in a WAV file
+// (read_chunk_header, formats/byte_source.h): the next header is read
+// from where the pad byte would be when its id is there and not after it. The
+// walk keeps the first bytes of "COMM", keeps the text chunks "NAME", "AUTH",
+// "(c) " and "ANNO" (each up to kAiffTextKept bytes; a longer one is skipped),
+// skips every other chunk, and stops inside "SSND" after its offset and block
+// size and the offset's bytes (read, never skipped, so that the samples start
+// within the file), so that the source is left at the first sample byte.
 //
 // The layout is bad, and nothing is found, when the file is shorter than 12
 // bytes or does not open as above, when it ends before "SSND" or inside a
@@ -61,10 +63,13 @@ struct AiffChunks {
 
 AiffChunks walk_aiff_chunks(const ByteSource& source);
 
-// Reads the text chunks from `source`, which is past the sample data, to
-// the end of the file or the first chunk that does not fit; appends them to
-// `texts`. Returns false on a read error.
-bool walk_aiff_trailer(const ByteSource& source, std::vector<AiffText>& texts);
+// Reads the text chunks from `source`, which is right after the sample
+// data, to the end of the file or the first chunk that does not fit, and
+// appends them to `texts`; `after_odd` when the SSND size is odd, so that
+// its pad byte is taken or found missing as the walk does. Returns false
+// on a read error.
+bool walk_aiff_trailer(const ByteSource& source, bool after_odd,
+                       std::vector<AiffText>& texts);
 
 }  // namespace rpkt
 

@@ -28,12 +28,11 @@ void read_trailing_texts(File& input, const AiffChunks& chunks,
   if (chunks.data_length == kToEndOfFile || at < 0 ||
       file_regular_size(input) < 0)
     return;
-  const uint64_t after =
-      static_cast<uint64_t>(at) + chunks.data_length + chunks.padded;
+  const uint64_t after = static_cast<uint64_t>(at) + chunks.data_length;
   if (after < static_cast<uint64_t>(at) || !file_seek(input, after)) return;
   InputBytes bytes{&input, nullptr, 0};
-  const bool read =
-      walk_aiff_trailer({&read_input_bytes, &bytes, &skip_input_bytes}, texts);
+  const bool read = walk_aiff_trailer(
+      {&read_input_bytes, &bytes, &skip_input_bytes}, chunks.padded, texts);
   if (!read || !file_seek(input, static_cast<uint64_t>(at)))
     fatal(Text::kInputRead);
 }
