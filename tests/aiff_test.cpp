@@ -161,6 +161,44 @@ TEST(Aiff, MissingPadBytesAreSteppedOver) {
   }
 }
 
+// Each AIFF-C type as its writers spell it, and the widths it holds.
+TEST(Aiff, CompressionTypesGiveTheirCodings) {
+  const struct {
+    const char* type;
+    int bits;
+    rpkt::SampleCoding coding;
+    rpkt::SignMode sign;
+  } cases[] = {
+      {"NONE", 12, rpkt::kCoding16High, rpkt::kSigned},
+      {"twos", 8, rpkt::kCoding8Bit, rpkt::kSigned},
+      {"twos", 24, rpkt::kCoding24High, rpkt::kSigned},
+      {"sowt", 32, rpkt::kCoding32Low, rpkt::kSigned},
+      {"raw ", 8, rpkt::kCoding8Bit, rpkt::kUnsigned},
+      {"raw ", 16, rpkt::kCodingUnset, rpkt::kUnsigned},
+      {"in24", 24, rpkt::kCoding24High, rpkt::kSigned},
+      {"in24", 20, rpkt::kCoding24High, rpkt::kSigned},
+      {"in24", 32, rpkt::kCodingUnset, rpkt::kSigned},
+      {"in32", 32, rpkt::kCoding32High, rpkt::kSigned},
+      {"FL32", 32, rpkt::kCodingFloat32High, rpkt::kSigned},
+      {"FL32", 64, rpkt::kCodingUnset, rpkt::kSigned},
+      {"FL64", 64, rpkt::kCodingFloat64High, rpkt::kSigned},
+      {"ULAW", 16, rpkt::kCodingMuLaw, rpkt::kSigned},
+      {"ALAW", 8, rpkt::kCodingALaw, rpkt::kSigned},
+      {"Fl32", 32, rpkt::kCodingUnset, rpkt::kSigned},
+      {"ima4", 16, rpkt::kCodingUnset, rpkt::kSigned},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.bits));
+    const std::string body = comm(2, 1, c.bits, 44100, c.type).substr(8);
+    const rpkt::AiffStream stream = rpkt::read_aiff_format(
+        reinterpret_cast<const uint8_t*>(body.data()), true);
+    EXPECT_EQ(stream.coding, c.coding);
+    if (c.coding != rpkt::kCodingUnset) {
+      EXPECT_EQ(stream.sign, c.sign);
+    }
+  }
+}
+
 TEST(Aiff, BadLayoutsAreFound) {
   const std::string good_comm = comm(1, 1, 16, 44100);
   const std::string layouts[] = {

@@ -2,22 +2,23 @@
 """AIFF and AIFF-C files from other programs read by rpkt, and rpkt's AIFF
 files read by other programs.
 
-Readers: files written by sox and ffmpeg in every encoding rpkt reads
-(big-endian PCM of 8, 16, 24 and 32 bits, "sowt", "fl32", "fl64", and from
-ffmpeg "ulaw" and "alaw", which sox neither writes nor reads), mono and
-stereo, are converted by rpkt to ".P16" (one from
-standard input) and must equal what the other program decodes at full
-precision, brought to 16 bits as a WAV input's samples are: the top 16 bits
-of an integer, a float scaled by 32768, rounded to even and clipped, G.711
-as decoded.
+Readers: files written by sox, ffmpeg and sndfile-convert (libsndfile) in
+every encoding rpkt reads (big-endian PCM of 8, 16, 24 and 32 bits,
+"sowt", "fl32", "fl64"; from ffmpeg "ulaw" and "alaw", and, tagged so,
+"twos", "in24", "in32", "ULAW" and "ALAW"; from libsndfile "FL32", "FL64"
+and unsigned 8-bit "raw "), mono and stereo, are converted by rpkt to
+".P16" (one from standard input) and must equal what another program than
+the writer decodes at full precision, brought to 16 bits as a WAV input's
+samples are: the top 16 bits of an integer, a float scaled by 32768,
+rounded to even and clipped, G.711 as decoded.
 
 Writers: rpkt's AIFF outputs (float, 24-bit and, by 'b', 32-bit and
 16-bit; 8-bit mono of an odd length; to a FIFO with the length known, and
 with it unknown from a pipe) must decode with sox and with ffmpeg, at full
 precision, to exactly the samples of the WAV that the same run writes.
 
-Exits 0 when all is right, 1 on any mismatch, and 77 (skipped) when sox or
-ffmpeg is missing.
+Exits 0 when all is right, 1 on any mismatch, and 77 (skipped) when sox,
+ffmpeg or sndfile-convert is missing.
 """
 
 import math
@@ -70,30 +71,48 @@ WRITERS = [
     ("ffmpeg fl64", "ffmpeg", ["pcm_f64be"], "fl64", 64),
     ("ffmpeg ulaw", "ffmpeg", ["pcm_mulaw"], "ulaw", 8),
     ("ffmpeg alaw", "ffmpeg", ["pcm_alaw"], "alaw", 8),
+    ("ffmpeg twos", "ffmpeg", ["pcm_s16be", "-tag:a", "twos"], "twos", 16),
+    ("ffmpeg in24", "ffmpeg", ["pcm_s24be", "-tag:a", "in24"], "in24", 24),
+    ("ffmpeg in32 mono", "ffmpeg", ["pcm_s32be", "-tag:a", "in32", "-ac",
+                                    "1"], "in32", 32),
+    ("ffmpeg ULAW", "ffmpeg", ["pcm_mulaw", "-tag:a", "ULAW"], "ULAW", 8),
+    ("ffmpeg ALAW", "ffmpeg", ["pcm_alaw", "-tag:a", "ALAW"], "ALAW", 8),
+    ("libsndfile raw, unsigned 8-bit", "sndfile-convert", ["-pcmu8"], "raw ",
+     8),
+    ("libsndfile FL32", "sndfile-convert", ["-float32"], "FL32", 32),
+    ("libsndfile FL64", "sndfile-convert", ["-float64"], "FL64", 64),
 ]
+
+FLOATS = ("fl32", "fl64", "FL32", "FL64")
+LAWS = {"ulaw": b"u-law", "ULAW": b"u-law", "alaw": b"A-law",
+        "ALAW": b"A-law"}
 
 
 def write(tool, args, work):
     if tool == "sox":
         name = "in.aifc" if "-e" in args else "in.aiff"
         run(["sox", "-D", "src.wav"] + args + [name], work)
+    elif tool == "sndfile-convert":
+        name = "in.aif"
+        run(["sndfile-convert"] + args + ["src.wav", name], work)
     else:
         name = "in.aiff"
         run(ffmpeg("-i", "src.wav", "-c:a", *args, name), work)
     return name
 
 
-def compression(path):
-    """The AIFF-C compression type, or None for a plain AIFF file."""
+def comm_of(path):
+    """The AIFF-C compression type (None for a plain AIFF file) and the
+    channels, as COMM gives them."""
     with open(path, "rb") as f:
         head = f.read(4096)
-    if head[8:12] != b"AIFC":
-        return None
     at = 12
     while at + 8 <= len(head):
         size = struct.unpack_from(">I", head, at + 4)[0]
         if head[at:at + 4] == b"COMM":
-            return head[at + 26:at + 30].decode("latin-1")
+            kind = (head[at + 26:at + 30].decode("latin-1")
+                    if head[8:12] == b"AIFC" else None)
+            return kind, struct.unpack_from(">H", head, at + 8)[0]
         at += 8 + size + (size & 1)
     raise RuntimeError("no COMM chunk in the first 4 KiB")
 
@@ -106,17 +125,28 @@ def narrow(value, is_float):
     return max(-32768, min(32767, round(value * 32768.0)))
 
 
+def reader_of(tool, kind):
+    """A reader of the file other than its writer: sox reads no G.711,
+    "raw ", "in24" or "in32" AIFF-C, libsndfile reads them all."""
+    if tool != "ffmpeg":
+        return "ffmpeg"
+    if kind in (None, "sowt", "twos", "fl32", "fl64"):
+        return "sox"
+    return "sndfile-convert"
+
+
 def check_reader(binary, tool, args, kind, bits, work, from_stdin):
     name = write(tool, args, work)
     path = os.path.join(work, name)
-    found = compression(path)
+    found, comm_channels = comm_of(path)
     expected_kind = kind if kind != "sowt" or found else None
     if found not in (expected_kind, "NONE" if kind is None else kind):
         return "the writer chose compression %r" % found
-    # sox writes no G.711 AIFF-C, nor reads it.
-    reader = "ffmpeg" if tool == "sox" or kind in ("ulaw", "alaw") else "sox"
-    is_float = kind in ("fl32", "fl64")
+    reader = reader_of(tool, kind)
+    is_float = kind in FLOATS
     channels, decoded = decode(reader, path, is_float, bits)
+    if channels is None:  # libsndfile's command does not say
+        channels = comm_channels
     expected = b"".join(struct.pack("<h", narrow(v, is_float))
                         for v in decoded)
     if from_stdin:
@@ -130,7 +160,7 @@ def check_reader(binary, tool, args, kind, bits, work, from_stdin):
         return "rpkt exited with %d: %r" % (result.returncode,
                                              result.stdout[-80:])
     report = result.stdout.split(b"\n")
-    word = {"ulaw": b"u-law", "alaw": b"A-law"}.get(kind, b"%dBit" % bits)
+    word = LAWS.get(kind, b"%dBit" % bits)
     if report[1].strip() != word:
         return "input report says %r" % report[1]
     if report[2].strip() != (b"monaural" if channels == 1 else b"stereo"):
@@ -237,7 +267,8 @@ def main(argv):
     if len(argv) != 2:
         print("usage: aiff_tools_test.py RPKT_BINARY")
         return 2
-    missing = [t for t in ("sox", "ffmpeg") if shutil.which(t) is None]
+    missing = [t for t in ("sox", "ffmpeg", "sndfile-convert")
+               if shutil.which(t) is None]
     if missing:
         print("SKIP: %s not available" % " and ".join(missing))
         return SKIP

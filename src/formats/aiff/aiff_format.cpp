@@ -18,19 +18,49 @@ SampleCoding pcm_coding(uint32_t bytes, bool little) {
   }
 }
 
-SampleCoding coding_for(const uint8_t* type, uint32_t bits) {
-  const bool little = is_tag(type, "sowt");
-  if (is_tag(type, "NONE") || little) {
-    if (bits < 1 || bits > 32) return kCodingUnset;
-    return pcm_coding((bits + 7) / 8, little);
-  }
-  if (is_tag(type, "fl32"))
-    return bits == 32 ? kCodingFloat32High : kCodingUnset;
-  if (is_tag(type, "fl64"))
-    return bits == 64 ? kCodingFloat64High : kCodingUnset;
-  if (is_tag(type, "ulaw")) return kCodingMuLaw;
-  if (is_tag(type, "alaw")) return kCodingALaw;
-  return kCodingUnset;
+// The compression types read, as each writer spells them: integers of
+// their own width ('in24', 'in32') or of the bits' whole bytes (the rest).
+struct Compression {
+  const char* type;
+  SampleCoding coding;  // kCodingUnset: PCM in the whole bytes of the bits
+  bool little;          // PCM low byte first
+  SignMode sign;
+};
+
+constexpr Compression kCompressions[] = {
+    {"NONE", kCodingUnset, false, kSigned},
+    {"twos", kCodingUnset, false, kSigned},
+    {"sowt", kCodingUnset, true, kSigned},
+    {"raw ", kCoding8Bit, false, kUnsigned},
+    {"in24", kCoding24High, false, kSigned},
+    {"in32", kCoding32High, false, kSigned},
+    {"fl32", kCodingFloat32High, false, kSigned},
+    {"FL32", kCodingFloat32High, false, kSigned},
+    {"fl64", kCodingFloat64High, false, kSigned},
+    {"FL64", kCodingFloat64High, false, kSigned},
+    {"ulaw", kCodingMuLaw, false, kSigned},
+    {"ULAW", kCodingMuLaw, false, kSigned},
+    {"alaw", kCodingALaw, false, kSigned},
+    {"ALAW", kCodingALaw, false, kSigned},
+};
+
+// The coding of `type` for samples of `bits`; kCodingUnset where they do
+// not fit it.
+SampleCoding coding_for(const Compression& type, uint32_t bits) {
+  const SampleCoding coding = type.coding;
+  if (coding == kCodingUnset)
+    return bits >= 1 && bits <= 32 ? pcm_coding((bits + 7) / 8, type.little)
+                                   : kCodingUnset;
+  if (coding == kCodingMuLaw || coding == kCodingALaw) return coding;
+  const uint32_t width = 8 * static_cast<uint32_t>(sample_bytes(coding));
+  if (is_float(coding)) return bits == width ? coding : kCodingUnset;
+  return bits >= 1 && bits <= width ? coding : kCodingUnset;
+}
+
+const Compression* find_compression(const uint8_t* type) {
+  for (const Compression& c : kCompressions)
+    if (is_tag(type, c.type)) return &c;
+  return nullptr;
 }
 
 }  // namespace
@@ -65,9 +95,11 @@ void hz_to_extended(uint32_t hz, uint8_t* at) {
 AiffStream read_aiff_format(const uint8_t* comm, bool compressed) {
   const uint32_t channels = get_u16(comm, kBig);
   const uint32_t bits = get_u16(comm + 6, kBig);
-  static const uint8_t kNone[4] = {'N', 'O', 'N', 'E'};
+  const Compression* type =
+      compressed ? find_compression(comm + 18) : &kCompressions[0];
   AiffStream stream;
-  stream.coding = coding_for(compressed ? comm + 18 : kNone, bits);
+  stream.coding = type != nullptr ? coding_for(*type, bits) : kCodingUnset;
+  stream.sign = type != nullptr ? type->sign : kSigned;
   if (channels != 1 && channels != 2) stream.coding = kCodingUnset;
   stream.channels = channels == 1 ? 1 : 2;
   stream.rate_hz = extended_to_hz(comm + 8);

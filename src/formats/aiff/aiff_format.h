@@ -2,15 +2,19 @@
 // reads it, and the 80-bit extended float that holds its rate.
 //
 // Read, in one or two channels:
-// - AIFF, and AIFF-C of compression type "NONE": big-endian PCM of 1 to 32
-//   bits, each sample in the fewest whole bytes that hold it, filling their
-//   top bits; "sowt" is the same with the low byte first. All are signed,
-//   8-bit samples too.
-// - AIFF-C "fl32" and "fl64": IEEE floats of 32 and 64 bits, big-endian.
-// - AIFF-C "ulaw" and "alaw": G.711, one byte a sample, whatever size the
-//   COMM body gives.
-// Anything else is not supported: other compression types, float of other
-// sizes, no channels or more than two.
+// - AIFF, and AIFF-C of compression type "NONE" or "twos": big-endian PCM
+//   of 1 to 32 bits, each sample in the fewest whole bytes that hold it,
+//   filling their top bits; "sowt" is the same with the low byte first.
+//   All are signed, 8-bit samples too.
+// - AIFF-C "in24" and "in32": big-endian PCM in 3 and 4 bytes, of up to
+//   24 and 32 bits; "raw ": unsigned PCM of up to 8 bits in one byte.
+// - AIFF-C "fl32" and "fl64" (or "FL32" and "FL64"): IEEE floats of 32
+//   and 64 bits, big-endian.
+// - AIFF-C "ulaw" and "alaw" (or "ULAW" and "ALAW"): G.711, one byte a
+//   sample, whatever size the COMM body gives.
+// Anything else is not supported: other compression types, more bits than
+// a type's samples hold, float of other sizes, no channels or more than
+// two.
 //
 // The rate is rounded to the nearest hertz: an old 22,254.545 Hz file reads
 // as 22,255 Hz.
@@ -28,6 +32,7 @@ struct AiffStream {
   SampleCoding coding;  // kCodingUnset when the encoding is not supported
   int channels;         // 1 or 2
   uint32_t rate_hz;     // 0 for a rate below 0.5 Hz, negative, or not finite
+  SignMode sign;        // unsigned for "raw ", all else signed
   int valid_bits;       // the bits that hold the sample; 8 for G.711
 };
 

@@ -55,7 +55,7 @@ uint64_t resolve_aiff_input(ConvSettings& settings, File& input,
   settings.coding[kInputSide] = stream.coding;
   settings.channels[kInputSide] = stream.channels;
   settings.rate[kInputSide] = rate;
-  settings.sign[kInputSide] = kSigned;
+  settings.sign[kInputSide] = stream.sign;
   settings.valid_bits[kInputSide] = stream.valid_bits;
   for (AiffText& text : chunks.texts) texts.push_back(std::move(text));
   read_trailing_texts(input, chunks, texts);
