@@ -19,6 +19,7 @@ import locale
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -73,6 +74,10 @@ MESSAGES = {
                   "the input and the output are the same file"),
     "wav_header": ("WAVふぁいるのヘッダー読み込み失敗",
                    "reading the WAV file header failed"),
+    "aiff_header": ("AIFFファイルのヘッダー読み込み失敗",
+                    "reading the AIFF file header failed"),
+    "aiff_format": ("AIFFのデータ形式が対応外です",
+                    "the AIFF data format is not supported"),
     "unknown_option": ("不明なオプションです", "unknown option"),
     "output_exists": ("出力ファイルが既に存在します",
                       "the output file already exists"),
@@ -164,6 +169,12 @@ class Terminal(unittest.TestCase):
     def test_failures_name_what_failed_and_why(self):
         self.write("A.PHL", 4)
         self.write("H.WAV", 20)
+        self.write("H.aif", 20)
+        with open(os.path.join(self.cwd, "F.aif"), "wb") as f:
+            comm = struct.pack(">4sIHIH10s4s", b"COMM", 22, 2, 0, 16,
+                               b"\x40\x0e\xac\x44" + bytes(6), b"ima4")
+            f.write(b"FORM" + struct.pack(">I", 4 + len(comm) + 16) + b"AIFC"
+                    + comm + b"SSND" + struct.pack(">III", 8, 0, 0))
         os.mkdir(os.path.join(self.cwd, "D.PHL"))
         self.write("A.S44", 4)
         # (arguments, text, name, the system's reason)
@@ -176,6 +187,8 @@ class Terminal(unittest.TestCase):
             (["A.PHL"], "output_exists", "A.S44", None),
             (["A.PHL", "./A.PHL"], "same_file", "./A.PHL", None),
             (["H.WAV"], "wav_header", "H.WAV", None),
+            (["H.aif"], "aiff_header", "H.aif", None),
+            (["F.aif", "X.P16"], "aiff_format", "F.aif", None),
         )
         for env, form, _ in (JAPANESE, ENGLISH):
             for args, text, name, code in cases:

@@ -1,6 +1,7 @@
 // Every Japanese text, decoded from its Shift-JIS bytes with the host's
 // converter and compared with the text as it should read, which is also
-// its UTF-8 entry; and every text's English entry.
+// its UTF-8 entry; every text's English entry; and every text's subject,
+// the name its failure gives.
 #include "common/texts.h"
 
 #include <gtest/gtest.h>
@@ -16,42 +17,56 @@ namespace {
 
 struct Expected {
   Text id;
+  // What the failure names: every text has one, or names nothing
+  // knowingly (no memory, a build without a part, the report's words).
+  TextSubject subject;
   const char* utf8;
 };
 
+using S = TextSubject;
+
 const Expected kExpected[] = {
-    {Text::kNoMemory, "メモリが取れませんでした\n"},
-    {Text::kTooManyNames, "ファイル名が多すぎます\n"},
-    {Text::kInputOpen, "入力ファイルを開けません\n"},
-    {Text::kOutputOpen, "出力ファイルを開けません\n"},
-    {Text::kOutputExtension, "出力ファイルの拡張子判別でエラーです\n"},
-    {Text::kInputExtension, "入力ファイルの拡張子がないか、対応してません\n"},
-    {Text::kWavHeader, "WAVふぁいるのヘッダー読み込み失敗\n"},
-    {Text::kWavRate, "WAVのサンプリングレートが対応外です\n"},
-    {Text::kWavFormat, "WAVのデータ形式が対応外です\n"},
-    {Text::kOutputWrite, "出力ファイルに書き込めません\n"},
-    {Text::kInputRead, "入力ファイルを読み込めません\n"},
-    {Text::kSameFile, "入力と出力が同じファイルです\n"},
-    {Text::kInterrupted, "変換を中断しました\n"},
-    {Text::kInputReportTitle, "入力ＰＣＭ"},
-    {Text::kOutputReportTitle, "出力ＰＣＭ"},
-    {Text::kSignUnsigned, "符号無し"},
-    {Text::kSignSigned, "符号付き"},
-    {Text::kNoBandLimited, "高品質変換はこのビルドにありません\n"},
-    {Text::kFlacHeader, "FLACファイルのヘッダー読み込み失敗\n"},
-    {Text::kFlacFormat, "FLACのデータ形式が対応外です\n"},
-    {Text::kFlacRate, "FLACのサンプリングレートが対応外です\n"},
-    {Text::kFlacNotBuilt, "このビルドはFLACに対応していません\n"},
-    {Text::kUnknownOption, "不明なオプションです\n"},
-    {Text::kOutputExists, "出力ファイルが既に存在します\n"},
-    {Text::kRateRange, "サンプリングレートが対応外です\n"},
-    {Text::kAiffHeader, "AIFFファイルのヘッダー読み込み失敗\n"},
-    {Text::kAiffFormat, "AIFFのデータ形式が対応外です\n"},
-    {Text::kAiffRate, "AIFFのサンプリングレートが対応外です\n"},
+    {Text::kNoMemory, S::kNone, "メモリが取れませんでした\n"},
+    {Text::kTooManyNames, S::kArgument, "ファイル名が多すぎます\n"},
+    {Text::kInputOpen, S::kInputReason, "入力ファイルを開けません\n"},
+    {Text::kOutputOpen, S::kOutputReason, "出力ファイルを開けません\n"},
+    {Text::kOutputExtension, S::kOutput,
+     "出力ファイルの拡張子判別でエラーです\n"},
+    {Text::kInputExtension, S::kInput,
+     "入力ファイルの拡張子がないか、対応してません\n"},
+    {Text::kWavHeader, S::kInput, "WAVふぁいるのヘッダー読み込み失敗\n"},
+    {Text::kWavRate, S::kInput, "WAVのサンプリングレートが対応外です\n"},
+    {Text::kWavFormat, S::kInput, "WAVのデータ形式が対応外です\n"},
+    {Text::kOutputWrite, S::kOutputReason, "出力ファイルに書き込めません\n"},
+    {Text::kInputRead, S::kInputReason, "入力ファイルを読み込めません\n"},
+    {Text::kSameFile, S::kOutput, "入力と出力が同じファイルです\n"},
+    {Text::kInterrupted, S::kNone, "変換を中断しました\n"},
+    {Text::kInputReportTitle, S::kNone, "入力ＰＣＭ"},
+    {Text::kOutputReportTitle, S::kNone, "出力ＰＣＭ"},
+    {Text::kSignUnsigned, S::kNone, "符号無し"},
+    {Text::kSignSigned, S::kNone, "符号付き"},
+    {Text::kNoBandLimited, S::kNone, "高品質変換はこのビルドにありません\n"},
+    {Text::kFlacHeader, S::kInput, "FLACファイルのヘッダー読み込み失敗\n"},
+    {Text::kFlacFormat, S::kInput, "FLACのデータ形式が対応外です\n"},
+    {Text::kFlacRate, S::kInput, "FLACのサンプリングレートが対応外です\n"},
+    {Text::kFlacNotBuilt, S::kNone, "このビルドはFLACに対応していません\n"},
+    {Text::kUnknownOption, S::kArgument, "不明なオプションです\n"},
+    {Text::kOutputExists, S::kOutput, "出力ファイルが既に存在します\n"},
+    {Text::kRateRange, S::kArgument, "サンプリングレートが対応外です\n"},
+    {Text::kAiffHeader, S::kInput, "AIFFファイルのヘッダー読み込み失敗\n"},
+    {Text::kAiffFormat, S::kInput, "AIFFのデータ形式が対応外です\n"},
+    {Text::kAiffRate, S::kInput, "AIFFのサンプリングレートが対応外です\n"},
     // Too long to write twice: its Shift-JIS bytes must read as its UTF-8.
-    {Text::kHelp, nullptr},
-    {Text::kWavDataShort, "WAVファイルのデータが途中で終わっています\n"},
+    {Text::kHelp, S::kNone, nullptr},
+    {Text::kWavDataShort, S::kInput,
+     "WAVファイルのデータが途中で終わっています\n"},
 };
+
+const Expected* expected_for(Text id) {
+  for (const Expected& e : kExpected)
+    if (e.id == id) return &e;
+  return nullptr;
+}
 
 // Decodes Shift-JIS bytes to UTF-8; a byte sequence the converter rejects
 // comes back as a note that says so.
@@ -67,9 +82,7 @@ TEST(Texts, EveryEntryDecodesToItsText) {
   for (int i = 0; i < static_cast<int>(Text::kCount); ++i) {
     const Text id = static_cast<Text>(i);
     SCOPED_TRACE(i);
-    const Expected* want = nullptr;
-    for (const Expected& e : kExpected)
-      if (e.id == id) want = &e;
+    const Expected* want = expected_for(id);
     ASSERT_NE(want, nullptr) << "no expected text for this id";
     const std::string utf8 = text_bytes(id, TextForm::kUtf8);
     // A missing or misplaced entry decodes to some other text.
@@ -94,6 +107,18 @@ TEST(Texts, EveryEntryHasItsEnglishText) {
     EXPECT_EQ(english.back() == '\n', japanese.back() == '\n');
     for (const char c : english)
       EXPECT_TRUE((c >= ' ' && c <= '~') || c == '\n') << english;
+  }
+}
+
+// A failure's text names its subject where failures are told in detail:
+// a text added without a subject, or with another, fails here.
+TEST(Texts, EveryEntryHasItsSubject) {
+  for (int i = 0; i < static_cast<int>(Text::kCount); ++i) {
+    const Text id = static_cast<Text>(i);
+    SCOPED_TRACE(i);
+    const Expected* want = expected_for(id);
+    ASSERT_NE(want, nullptr) << "no expected subject for this id";
+    EXPECT_EQ(text_subject(id), want->subject);
   }
 }
 

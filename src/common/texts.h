@@ -1,9 +1,9 @@
 // Names for every text the tool prints on its console.
 //
-// Each text is kept in one table in the driver (driver/texts.cpp) as
-// Shift-JIS bytes, as UTF-8 text and in English. text_bytes returns the
-// NUL-terminated bytes for an id in the run's form: the Shift-JIS bytes
-// unless the run chose another form (for a terminal, by its language and
+// Each text is kept in one table in the driver (driver/texts.cpp) with
+// its subject, as Shift-JIS bytes, as UTF-8 text and in English. text_bytes
+// returns the NUL-terminated bytes for an id in the run's form: the Shift-JIS
+// bytes unless the run chose another form (for a terminal, by its language and
 // character set) before printing anything. A text missing from a column
 // comes back empty.
 #ifndef RPKT_COMMON_TEXTS_H_
@@ -44,6 +44,22 @@ enum class Text {
   kWavDataShort,
   kCount
 };
+
+// What a text concerns as a failure: the name that follows it where
+// failures are told in detail (the input's, the output's, or the argument
+// refused), and whether the reason the system gave for a failed open,
+// read or write follows that. kNone for the texts that are no failure of
+// a name (no memory, a build without a part, the report's words).
+enum class TextSubject {
+  kNone,
+  kInput,
+  kInputReason,
+  kOutput,
+  kOutputReason,
+  kArgument,
+};
+
+TextSubject text_subject(Text id);
 
 // The Japanese texts as Shift-JIS bytes or as UTF-8, or the English ones.
 enum class TextForm { kShiftJis, kUtf8, kEnglish };

@@ -6,11 +6,12 @@
 // The driver notes each name as soon as it is known (the input's, the
 // output's, an argument refused on its own); the platform keeps the
 // reason of the last system call that failed (platform/system_error.h).
-// Which name a text concerns is a table here: the input's texts name the
-// input, the output's texts and the same-file text the output, "too many
-// names", "unknown option" and a rate option's range the argument. Only
-// the texts of a failed open, read or write take the reason. Anywhere else
-// the line is the text alone, byte for byte.
+// Which name a text concerns is its subject in the text table
+// (common/texts.h): the input's texts name the input, the output's texts
+// and the same-file text the output, "too many names", "unknown option"
+// and a rate option's range the argument. Only the texts of a failed
+// open, read or write take the reason. Anywhere else the line is the text
+// alone, byte for byte.
 #ifndef RPKT_DRIVER_FAILURE_TEXT_H_
 #define RPKT_DRIVER_FAILURE_TEXT_H_
 

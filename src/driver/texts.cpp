@@ -1,7 +1,8 @@
-// Every console text in one table: its Shift-JIS bytes, its UTF-8 text and
-// its English text side by side. A test decodes every Shift-JIS entry with
-// the host's converter and compares it with the UTF-8 one, so a wrong byte
-// cannot hide here, and fails on an entry without its English text.
+// Every console text in one table: what it concerns as a failure, its
+// Shift-JIS bytes, its UTF-8 text and its English text side by side. A test
+// decodes every Shift-JIS entry with the host's converter and compares it with
+// the UTF-8 one, so a wrong byte cannot hide here, and fails on an entry
+// without its English text.
 #include "common/texts.h"
 
 #include <cstddef>
@@ -11,6 +12,8 @@ namespace {
 
 struct TextEntry {
   Text id;
+  // Given before the texts, so that no entry can leave it out.
+  TextSubject subject;
   const char* sjis;
   const char* utf8;
   const char* english;
@@ -20,119 +23,119 @@ TextForm g_form = TextForm::kShiftJis;
 
 // clang-format off
 constexpr TextEntry kTexts[] = {
-    {Text::kNoMemory,
+    {Text::kNoMemory, TextSubject::kNone,
      "\x83\x81\x83\x82\x83\x8a\x82\xaa\x8e\xe6\x82\xea\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\n",
      "メモリが取れませんでした\n",
      "no memory obtained\n"},
-    {Text::kTooManyNames,
+    {Text::kTooManyNames, TextSubject::kArgument,
      "\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc\x82\xaa\x91\xbd\x82\xb7\x82\xac\x82\xdc\x82\xb7\n",
      "ファイル名が多すぎます\n",
      "too many file names\n"},
-    {Text::kInputOpen,
+    {Text::kInputOpen, TextSubject::kInputReason,
      "\x93\xfc\x97\xcd\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1\n",
      "入力ファイルを開けません\n",
      "cannot open the input file\n"},
-    {Text::kOutputOpen,
+    {Text::kOutputOpen, TextSubject::kOutputReason,
      "\x8f\x6f\x97\xcd\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1\n",
      "出力ファイルを開けません\n",
      "cannot open the output file\n"},
-    {Text::kOutputExtension,
+    {Text::kOutputExtension, TextSubject::kOutput,
      "\x8f\x6f\x97\xcd\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x8a\x67\x92\xa3\x8e\x71\x94\xbb\x95\xca\x82\xc5\x83\x47\x83\x89\x81\x5b\x82\xc5\x82\xb7\n",
      "出力ファイルの拡張子判別でエラーです\n",
      "error determining the output extension\n"},
-    {Text::kInputExtension,
+    {Text::kInputExtension, TextSubject::kInput,
      "\x93\xfc\x97\xcd\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x8a\x67\x92\xa3\x8e\x71\x82\xaa\x82\xc8\x82\xa2\x82\xa9\x81\x41\x91\xce\x89\x9e\x82\xb5\x82\xc4\x82\xdc\x82\xb9\x82\xf1\n",
      "入力ファイルの拡張子がないか、対応してません\n",
      "the input file has no extension, or an unsupported one\n"},
-    {Text::kWavHeader,
+    {Text::kWavHeader, TextSubject::kInput,
      "WAV\x82\xd3\x82\x9f\x82\xa2\x82\xe9\x82\xcc\x83\x77\x83\x62\x83\x5f\x81\x5b\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x8e\xb8\x94\x73\n",
      "WAVふぁいるのヘッダー読み込み失敗\n",
      "reading the WAV file header failed\n"},
-    {Text::kWavRate,
+    {Text::kWavRate, TextSubject::kInput,
      "WAV\x82\xcc\x83\x54\x83\x93\x83\x76\x83\x8a\x83\x93\x83\x4f\x83\x8c\x81\x5b\x83\x67\x82\xaa\x91\xce\x89\x9e\x8a\x4f\x82\xc5\x82\xb7\n",
      "WAVのサンプリングレートが対応外です\n",
      "the WAV sampling rate is not supported\n"},
-    {Text::kWavFormat,
+    {Text::kWavFormat, TextSubject::kInput,
      "WAV\x82\xcc\x83\x66\x81\x5b\x83\x5e\x8c\x60\x8e\xae\x82\xaa\x91\xce\x89\x9e\x8a\x4f\x82\xc5\x82\xb7\n",
      "WAVのデータ形式が対応外です\n",
      "the WAV data format is not supported\n"},
-    {Text::kOutputWrite,
+    {Text::kOutputWrite, TextSubject::kOutputReason,
      "\x8f\x6f\x97\xcd\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xdc\x82\xb9\x82\xf1\n",
      "出力ファイルに書き込めません\n",
      "cannot write the output file\n"},
-    {Text::kInputRead,
+    {Text::kInputRead, TextSubject::kInputReason,
      "\x93\xfc\x97\xcd\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x93\xc7\x82\xdd\x8d\x9e\x82\xdf\x82\xdc\x82\xb9\x82\xf1\n",
      "入力ファイルを読み込めません\n",
      "cannot read the input file\n"},
-    {Text::kSameFile,
+    {Text::kSameFile, TextSubject::kOutput,
      "\x93\xfc\x97\xcd\x82\xc6\x8f\x6f\x97\xcd\x82\xaa\x93\xaf\x82\xb6\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc5\x82\xb7\n",
      "入力と出力が同じファイルです\n",
      "the input and the output are the same file\n"},
-    {Text::kInterrupted,
+    {Text::kInterrupted, TextSubject::kNone,
      "\x95\xcf\x8a\xb7\x82\xf0\x92\x86\x92\x66\x82\xb5\x82\xdc\x82\xb5\x82\xbd\n",
      "変換を中断しました\n",
      "the conversion was interrupted\n"},
-    {Text::kInputReportTitle,
+    {Text::kInputReportTitle, TextSubject::kNone,
      "\x93\xfc\x97\xcd\x82\x6f\x82\x62\x82\x6c",
      "入力ＰＣＭ",
      "input PCM"},
-    {Text::kOutputReportTitle,
+    {Text::kOutputReportTitle, TextSubject::kNone,
      "\x8f\x6f\x97\xcd\x82\x6f\x82\x62\x82\x6c",
      "出力ＰＣＭ",
      "output PCM"},
-    {Text::kSignUnsigned,
+    {Text::kSignUnsigned, TextSubject::kNone,
      "\x95\x84\x8d\x86\x96\xb3\x82\xb5",
      "符号無し",
      "unsigned"},
-    {Text::kSignSigned,
+    {Text::kSignSigned, TextSubject::kNone,
      "\x95\x84\x8d\x86\x95\x74\x82\xab",
      "符号付き",
      "signed"},
-    {Text::kNoBandLimited,
+    {Text::kNoBandLimited, TextSubject::kNone,
      "\x8d\x82\x95\x69\x8e\xbf\x95\xcf\x8a\xb7\x82\xcd\x82\xb1\x82\xcc\x83\x72\x83\x8b\x83\x68\x82\xc9\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\n",
      "高品質変換はこのビルドにありません\n",
      "high-quality conversion is not in this build\n"},
-    {Text::kFlacHeader,
+    {Text::kFlacHeader, TextSubject::kInput,
      "FLAC\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x83\x77\x83\x62\x83\x5f\x81\x5b\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x8e\xb8\x94\x73\n",
      "FLACファイルのヘッダー読み込み失敗\n",
      "reading the FLAC file header failed\n"},
-    {Text::kFlacFormat,
+    {Text::kFlacFormat, TextSubject::kInput,
      "FLAC\x82\xcc\x83\x66\x81\x5b\x83\x5e\x8c\x60\x8e\xae\x82\xaa\x91\xce\x89\x9e\x8a\x4f\x82\xc5\x82\xb7\n",
      "FLACのデータ形式が対応外です\n",
      "the FLAC data format is not supported\n"},
-    {Text::kFlacRate,
+    {Text::kFlacRate, TextSubject::kInput,
      "FLAC\x82\xcc\x83\x54\x83\x93\x83\x76\x83\x8a\x83\x93\x83\x4f\x83\x8c\x81\x5b\x83\x67\x82\xaa\x91\xce\x89\x9e\x8a\x4f\x82\xc5\x82\xb7\n",
      "FLACのサンプリングレートが対応外です\n",
      "the FLAC sampling rate is not supported\n"},
-    {Text::kFlacNotBuilt,
+    {Text::kFlacNotBuilt, TextSubject::kNone,
      "\x82\xb1\x82\xcc\x83\x72\x83\x8b\x83\x68\x82\xcd" "FLAC" "\x82\xc9\x91\xce\x89\x9e\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1\n",
      "このビルドはFLACに対応していません\n",
      "this build does not support FLAC\n"},
-    {Text::kUnknownOption,
+    {Text::kUnknownOption, TextSubject::kArgument,
      "\x95\x73\x96\xbe\x82\xc8\x83\x49\x83\x76\x83\x56\x83\x87\x83\x93\x82\xc5\x82\xb7\n",
      "不明なオプションです\n",
      "unknown option\n"},
-    {Text::kOutputExists,
+    {Text::kOutputExists, TextSubject::kOutput,
      "\x8f\x6f\x97\xcd\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8a\xf9\x82\xc9\x91\xb6\x8d\xdd\x82\xb5\x82\xdc\x82\xb7\n",
      "出力ファイルが既に存在します\n",
      "the output file already exists\n"},
-    {Text::kRateRange,
+    {Text::kRateRange, TextSubject::kArgument,
      "\x83\x54\x83\x93\x83\x76\x83\x8a\x83\x93\x83\x4f\x83\x8c\x81\x5b\x83\x67\x82\xaa\x91\xce\x89\x9e\x8a\x4f\x82\xc5\x82\xb7\n",
      "サンプリングレートが対応外です\n",
      "the sampling rate is not supported\n"},
-    {Text::kAiffHeader,
+    {Text::kAiffHeader, TextSubject::kInput,
      "AIFF\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x83\x77\x83\x62\x83\x5f\x81\x5b\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x8e\xb8\x94\x73\n",
      "AIFFファイルのヘッダー読み込み失敗\n",
      "reading the AIFF file header failed\n"},
-    {Text::kAiffFormat,
+    {Text::kAiffFormat, TextSubject::kInput,
      "AIFF\x82\xcc\x83\x66\x81\x5b\x83\x5e\x8c\x60\x8e\xae\x82\xaa\x91\xce\x89\x9e\x8a\x4f\x82\xc5\x82\xb7\n",
      "AIFFのデータ形式が対応外です\n",
      "the AIFF data format is not supported\n"},
-    {Text::kAiffRate,
+    {Text::kAiffRate, TextSubject::kInput,
      "AIFF\x82\xcc\x83\x54\x83\x93\x83\x76\x83\x8a\x83\x93\x83\x4f\x83\x8c\x81\x5b\x83\x67\x82\xaa\x91\xce\x89\x9e\x8a\x4f\x82\xc5\x82\xb7\n",
      "AIFFのサンプリングレートが対応外です\n",
      "the AIFF sampling rate is not supported\n"},
-    {Text::kHelp,
+    {Text::kHelp, TextSubject::kNone,
      "rpkt: \x8a\x67\x92\xa3\x8e\x71\x82\xc5\x8c\x60\x8e\xae\x82\xf0\x8c\x88\x82\xdf\x82\xe9PCM\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x95\xcf\x8a\xb7\n"
      "\x8e\x67\x82\xa2\x95\xfb: rpkt [\x93\xfc\x97\xcd\x83\x49\x83\x76\x83\x56\x83\x87\x83\x93] \x93\xfc\x97\xcd\x96\xbc [\x8f\x6f\x97\xcd\x83\x49\x83\x76\x83\x56\x83\x87\x83\x93] \x8f\x6f\x97\xcd\x96\xbc\n"
      "        rpkt [\x93\xfc\x97\xcd\x83\x49\x83\x76\x83\x56\x83\x87\x83\x93] \x93\xfc\x97\xcd\x96\xbc    (\x8f\x6f\x97\xcd\x96\xbc\x82\xcd\x93\xfc\x97\xcd\x96\xbc\x82\xa9\x82\xe7\x8d\xec\x82\xe8\x82\xdc\x82\xb7)\n"
@@ -317,7 +320,7 @@ constexpr TextEntry kTexts[] = {
      "exit status\n"
      "  0  converted, or the usage text or this help shown\n"
      "  1  a failure: the message says what failed\n"},
-    {Text::kWavDataShort,
+    {Text::kWavDataShort, TextSubject::kInput,
      "WAV\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x83\x66\x81\x5b\x83\x5e\x82\xaa\x93\x72\x92\x86\x82\xc5\x8f\x49\x82\xed\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7\n",
      "WAVファイルのデータが途中で終わっています\n",
      "the WAV file's data ends part way\n"},
@@ -346,5 +349,11 @@ const char* text_bytes(Text id, TextForm form) {
 }
 
 const char* text_bytes(Text id) { return text_bytes(id, g_form); }
+
+TextSubject text_subject(Text id) {
+  for (const TextEntry& entry : kTexts)
+    if (entry.id == id) return entry.subject;
+  return TextSubject::kNone;
+}
 
 }  // namespace rpkt
