@@ -44,6 +44,9 @@ void walk_any(const uint8_t* data, size_t size) {
   FUZZ_CHECK(std::memcmp(a.comm, b.comm, sizeof a.comm) == 0);
   FUZZ_CHECK(a.compressed == b.compressed);
   FUZZ_CHECK(a.data_length == b.data_length);
+  FUZZ_CHECK(a.real_length == b.real_length);
+  // A real size promises what its SSND holds after the offset.
+  if (a.real_length) FUZZ_CHECK(a.data_length < 0x7F000000u);
   FUZZ_CHECK(a.padded == b.padded);
   FUZZ_CHECK(same_texts(a.texts, b.texts));
   FUZZ_CHECK(reading.at <= size);

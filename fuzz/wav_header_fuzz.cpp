@@ -3,10 +3,11 @@
 //
 // Walking: the bytes are the file, read once through a source that seeks
 // over chunks and once through one that cannot. Both walks must come to the
-// verdict, the "fmt " bytes, the byte order, the data length and the
-// position that a plain model of the layout gives, which looks at the whole
-// file at once (chunk sizes up to 2^32-1 included, RIFX sizes high byte
-// first, the pad byte after an odd size taken or found missing); what the
+// verdict, the "fmt " bytes, the byte order, the data length (and whether
+// it is real) and the position that a plain model of the layout gives,
+// which looks at the whole file at once (chunk sizes up to 2^32-1
+// included, RIFX sizes high byte first, the pad byte after an odd size
+// taken or found missing); what the
 // "fmt " body is read as must agree with its fields. Building: a few of the
 // bytes choose an output side, a layout and a data length; every field of
 // the built header is checked, and walking it back must give the side and
@@ -65,6 +66,9 @@ struct Model {
   size_t data_at = 0;
   uint8_t format[rpkt::kWavFormatKept] = {};
   uint64_t length = rpkt::kToEndOfFile;
+  // A size that promises the samples: 1 to below sox's streaming size, or
+  // a ds64 value but 0 and all ones.
+  bool real = false;
 };
 
 Model model_walk(const uint8_t* d, size_t n) {
@@ -86,6 +90,8 @@ Model model_walk(const uint8_t* d, size_t n) {
       uint64_t length = size;
       if (size == 0xFFFFFFFFu) length = wide && have_ds64 ? ds64 : 0;
       m.length = length == 0 ? rpkt::kToEndOfFile : length;
+      m.real = size == 0xFFFFFFFFu ? length != 0 && length != ~uint64_t{0}
+                                   : size != 0 && size < 0x7FFFF000u;
       m.found = true;
       m.data_at = static_cast<size_t>(at);
       return m;
@@ -161,6 +167,7 @@ void check_walk(const uint8_t* data, size_t size) {
     if (!want.found) continue;
     FUZZ_CHECK(memory.at == want.data_at);
     FUZZ_CHECK(got.data_length == want.length);
+    FUZZ_CHECK(got.real_length == want.real);
     FUZZ_CHECK((got.order == rpkt::ByteOrder::kBig) == want.big);
     FUZZ_CHECK(std::memcmp(got.format, want.format, sizeof want.format) == 0);
   }

@@ -75,6 +75,7 @@ constexpr rpkt::Text kFailures[] = {
     rpkt::Text::kOutputExists,    rpkt::Text::kRateRange,
     rpkt::Text::kAiffHeader,      rpkt::Text::kAiffFormat,
     rpkt::Text::kAiffRate,        rpkt::Text::kWavDataShort,
+    rpkt::Text::kAiffDataShort,
 };
 
 std::string g_base;           // parent folder of every run's folder

@@ -294,6 +294,51 @@ TEST(E2eAiff, MissingPadByteBeforeCommConverts) {
   EXPECT_EQ(read_file(dir.file("OUT.P16")), "\x34\x12\xcd\xab");
 }
 
+// An SSND size from 1 to below 0x7F000000 is real: where the file or the
+// stream ends before it, the whole frames present are converted into a
+// valid output, and the run fails right after the last mark. The sizes
+// that writers to a pipe leave read to the end without a word: sox's
+// 0x7F000008, rpkt's 0x7FFFFFD0, ffmpeg's 0, and 0xFFFFFFFF.
+TEST(E2eAiff, DataCutShortIsConvertedThenFails) {
+  const std::string present("\x03\xe8\xf8\x30\x0b\xb8\xf0\x60\x05", 9);
+  const std::string converted("\xe8\x03\x30\xf8\xb8\x0b\x60\xf0", 8);
+  const struct {
+    uint32_t size;
+    bool cut;
+  } cases[] = {
+      {8 + 1000, true},    {0x7EFFFFFF, true}, {0x7F000008, false},
+      {0x7FFFFFD0, false}, {0, false},         {0xFFFFFFFF, false},
+  };
+  const std::string cut_text =
+      "*" + sjis("AIFFファイルのデータが途中で終わっています\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    const std::string file =
+        form(false, comm(1, 500, 16, 44100) + "SSND" + be32(c.size) + be32(0) +
+                        be32(0) + present);
+    TempDir dir;
+    write_file(dir.file("in.aiff"), file);
+    Stdio redirected;
+    redirected.input_file = dir.file("in.aiff");
+    Stdio piped;
+    piped.input_pipe = true;
+    piped.input = file;
+    for (const auto& [name, stdio] :
+         {std::pair(std::string("in.aiff"), redirected),
+          std::pair(std::string("-"), redirected),
+          std::pair(std::string("-"), piped)}) {
+      SCOPED_TRACE(name + (stdio.input_pipe ? " through a pipe" : ""));
+      const StdioResult r =
+          run_rpkt_stdio({name, "OUT.P16"}, dir.path(), stdio);
+      EXPECT_EQ(r.status, c.cut ? 1 : 0);
+      const std::string end = c.cut ? cut_text : "*\n";
+      EXPECT_EQ(r.out.substr(r.out.size() - std::min(r.out.size(), end.size())),
+                end);
+      EXPECT_EQ(read_file(dir.file("OUT.P16")), converted);
+    }
+  }
+}
+
 // An old Macintosh rate is rounded to the nearest hertz, and kept.
 TEST(E2eAiff, OldRateIsRoundedAndKept) {
   TempDir dir;

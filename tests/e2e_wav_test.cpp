@@ -264,53 +264,74 @@ TEST(E2eWav, ChunkLayouts) {
   for (const Layout& c : cases) check_layout(c);
 }
 
-// A data size below what streaming writers leave that runs past the end
-// of the file: the whole frames present are converted into a valid output,
-// and the run fails right after the last mark. A pipe's end cannot be told
-// from a whole stream's: the same frames convert with status 0.
+// A real data size (from 1 to below what streaming writers leave, or any
+// ds64 value but 0 and all ones) that runs past the end of the file or of
+// the stream: the whole frames present are converted into a valid output,
+// and the run fails right after the last mark. The sizes streaming writers
+// leave read to the end without a word, from a file as from a pipe.
 TEST(E2eWav, DataCutShortIsConvertedThenFails) {
   const std::string present = le16({1000, -2000, 3000, -4000}) + "\x05";
   const std::string fmt = chunk("fmt ", fmt_body(1, 1, 44100, 16));
-  const std::string ds64_of_1000 =
-      chunk("ds64", std::string(8, '\0') + hex("e8 03 00 00 00 00 00 00") +
-                        std::string(12, '\0'));
+  auto ds64_of = [](uint64_t length) {
+    std::string body(8, '\0');
+    put_le(body, static_cast<uint32_t>(length), 4);
+    put_le(body, static_cast<uint32_t>(length >> 32), 4);
+    return chunk("ds64", body + std::string(12, '\0'));
+  };
   const std::string streamed = "data" + size_field(0xFFFFFFFF) + present;
+  const std::string sized = "data" + size_field(0x7FFFF000) + present;
   // clang-format off
-  const std::vector<std::pair<const char*, std::string>> cases = {
-      {"a size of 1000", riff(fmt + "data" + size_field(1000) + present)},
-      {"the largest exact size", riff(fmt + "data" + size_field(0x7FFFEFFF) + present)},
-      {"RF64 with 1000 in ds64", riff(ds64_of_1000 + fmt + streamed, "RF64")},
-      {"BW64 with 1000 in ds64", riff(ds64_of_1000 + fmt + streamed, "BW64")},
+  const struct {
+    const char* label;
+    std::string file;
+    bool cut;
+  } cases[] = {
+      {"a size of 1000", riff(fmt + "data" + size_field(1000) + present), true},
+      {"the largest real size", riff(fmt + "data" + size_field(0x7FFFEFFF) + present), true},
+      {"RF64 with 1000 in ds64", riff(ds64_of(1000) + fmt + streamed, "RF64"), true},
+      {"BW64 with 1000 in ds64", riff(ds64_of(1000) + fmt + streamed, "BW64"), true},
+      {"RF64 with 4 GiB in ds64", riff(ds64_of(uint64_t{1} << 32) + fmt + streamed, "RF64"), true},
+      {"sox's size on a pipe", riff(fmt + sized), false},
+      {"a size of 0xFFFFFFFE", riff(fmt + "data" + size_field(0xFFFFFFFE) + present), false},
+      {"a size of 0", riff(fmt + "data" + size_field(0) + present), false},
+      {"a size of 0xFFFFFFFF", riff(fmt + streamed), false},
+      {"RF64 with 0 in ds64", riff(ds64_of(0) + fmt + streamed, "RF64"), false},
+      {"RF64 with all ones in ds64", riff(ds64_of(~uint64_t{0}) + fmt + streamed, "RF64"), false},
   };
   // clang-format on
   const Side m44{16, false, 44100, false};
-  for (const auto& [label, file] : cases) {
-    SCOPED_TRACE(label);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
     TempDir dir;
-    write_file(dir.file("IN.WAV"), file);
-    // Standard input redirected from the file knows its end as well.
+    write_file(dir.file("IN.WAV"), c.file);
+    // Standard input redirected from the file knows its end as well, and
+    // a pipe's end is the stream's.
     Stdio redirected;
     redirected.input_file = dir.file("IN.WAV");
-    for (const char* name : {"IN.WAV", "-"}) {
+    Stdio piped;
+    piped.input_pipe = true;
+    piped.input = c.file;
+    for (const auto& [name, stdio] :
+         {std::pair(std::string("IN.WAV"), redirected),
+          std::pair(std::string("-"), redirected),
+          std::pair(std::string("-"), piped)}) {
       const StdioResult r =
-          run_rpkt_stdio({name, "OUT.WAV"}, dir.path(), redirected);
-      EXPECT_EQ(r.status, 1);
-      EXPECT_EQ(r.out, report(true, name, m44) + report(false, "OUT.WAV", m44) +
-                           "*" +
-                           sjis("WAVファイルのデータが途中で終わっています\n"));
+          run_rpkt_stdio({name, "OUT.WAV"}, dir.path(), stdio);
+      const std::string reports =
+          report(true, name, m44) + report(false, "OUT.WAV", m44);
+      if (c.cut) {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out,
+                  reports + "*" +
+                      sjis("WAVファイルのデータが途中で終わっています\n"));
+      } else {
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, reports + "*\n");
+      }
       EXPECT_TRUE(
           same_bytes(read_file(dir.file("OUT.WAV")),
                      wav_header(1, 44100, 16, 8) + present.substr(0, 8)));
     }
-    Stdio piped;
-    piped.input_pipe = true;
-    piped.input = file;
-    const StdioResult r = run_rpkt_stdio({"-", "OUT.WAV"}, dir.path(), piped);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out,
-              report(true, "-", m44) + report(false, "OUT.WAV", m44) + "*\n");
-    EXPECT_TRUE(same_bytes(read_file(dir.file("OUT.WAV")),
-                           wav_header(1, 44100, 16, 8) + present.substr(0, 8)));
   }
 }
 

@@ -4,18 +4,19 @@
 Each failure is met on real files: a FLAC input written by the flac tool
 and cut inside a frame, a full disk (a small tmpfs, mounted in a mount
 namespace of this test's own) under a WAV (16- and 24-bit), an RF64, an
-AIFF and a FLAC output, and a WAV input whose data chunk runs past the
-end of the file. Each run must end with its message and status 1, and
-sox must read from the output exactly the samples of the same conversion
-up to the failure: a prefix, in whole frames, of the output of the whole
-input, in a WAV or AIFF file whose header gives the length of the file
-(an AIFF's after the pad byte of an odd count), or in a FLAC file that
-`flac -t` finds whole.
+AIFF and a FLAC output, and WAV and AIFF inputs whose real data size runs
+past the end of the file or of a pipe. Each run must end with its message
+and status 1, and sox must read from the output exactly the samples of the
+same conversion up to the failure: a prefix, in whole frames, of the
+output of the whole input, in a WAV or AIFF file whose header gives the
+length of the file (an AIFF's after the pad byte of an odd count), or in
+a FLAC file that `flac -t` finds whole. The sizes that writers to a pipe leave (sox's,
+ffmpeg's, rpkt's own AIFF stream's) must read to the end with status 0.
 
 Exits 0 when all is right, 1 on any mismatch, and 77 (skipped) when sox is
 missing or a case could not run: its own tool is missing (flac, or FLAC in
-the build; unshare, or a kernel that lets no mount namespace be made), and
-it says so.
+the build; unshare, or a kernel that lets no mount namespace be made;
+ffmpeg for its streams), and it says so.
 """
 
 import os
@@ -34,6 +35,8 @@ FLAC_BUILT = True
 READ_FAILED = "入力ファイルを読み込めません\n".encode("shift_jis")
 WRITE_FAILED = "出力ファイルに書き込めません\n".encode("shift_jis")
 CUT_SHORT = "WAVファイルのデータが途中で終わっています\n".encode("shift_jis")
+AIFF_CUT_SHORT = ("AIFFファイルのデータが途中で終わっています\n"
+                  .encode("shift_jis"))
 
 
 def pattern(frames, channels):
@@ -166,6 +169,83 @@ class FailedRuns(Scratch):
         self.assertTrue(out.endswith(b"*" + CUT_SHORT), out)
         # 15,000 mono frames at 22,050 Hz become 29,999 stereo ones.
         self.assertEqual(self.assert_valid_prefix("OUT.WAV", whole, 4), 29999)
+
+    def test_aiff_input_cut_short(self):
+        # sox's AIFF of 40,000 mono frames, cut as `head -c` cuts it.
+        self.write("src.WAV", wav_file(1, 22050, pattern(40000, 1)))
+        subprocess.run(["sox", "-D", "src.WAV", "IN.aif"], cwd=self.cwd,
+                       check=True)
+        aiff = self.read("IN.aif")
+        whole = self.whole_run(["IN.aif", "-s", "-f1", "OUT.WAV"], "OUT.WAV")
+        self.write("IN.aif", aiff[:len(aiff) - 50001])
+        out = self.failing_run(["IN.aif", "-s", "-f1", "OUT.WAV"], "OUT.WAV")
+        self.assertTrue(out.endswith(b"*" + AIFF_CUT_SHORT), out)
+        self.assert_valid_prefix("OUT.WAV", whole, 4)
+
+    def piped_run(self, feed, args):
+        """Runs rpkt on standard input fed by the shell command `feed`;
+        returns its status and what it printed."""
+        run = subprocess.run(["sh", "-c", feed + ' | "$0" "$@"', RPKT] + args,
+                             cwd=self.cwd, capture_output=True)
+        return run.returncode, run.stdout
+
+    def test_inputs_cut_short_on_a_pipe(self):
+        # A 24-bit take and an AIFF, each cut as `head -c` cuts a stream:
+        # their real sizes run past the end of the pipe.
+        self.write("take24.wav", wav_file(2, 48000, pattern_24(60000, 2), 24))
+        subprocess.run(["sox", "-D", "take24.wav", "-b", "16", "take.aif"],
+                       cwd=self.cwd, check=True)
+        for source, cut, text, frame in (
+                ("take24.wav", 300000, CUT_SHORT, 6),
+                ("take.aif", 150001, AIFF_CUT_SHORT, 4)):
+            with self.subTest(source=source):
+                whole = self.whole_run([source, "out.wav"], "out.wav")
+                status, out = self.piped_run("head -c %d %s" % (cut, source),
+                                             ["-", "out.wav"])
+                self.assertEqual(status, 1, out)
+                self.assertTrue(out.endswith(b"*" + text), out)
+                frames = self.assert_valid_prefix("out.wav", whole, 4)
+                # Every whole frame that the pipe held behind the header.
+                self.assertGreaterEqual(frames, (cut - 200) // frame)
+                os.remove(self.path("out.wav"))
+
+    def test_streaming_writers_sizes_read_to_the_end(self):
+        # What writers to a pipe leave (sox's 0x7FFFF000 and 0x7F000008,
+        # ffmpeg's 0xFFFFFFFF and 0, rpkt's own AIFF stream of unknown
+        # length) reads to the end of the stream and of a file that keeps
+        # it, without a word.
+        self.write("src.wav", wav_file(2, 44100, pattern(30000, 2)))
+        samples = pattern(30000, 2)
+        self.write("src.S44", struct.pack(">%dh" % 60000,
+                                          *struct.unpack("<%dh" % 60000,
+                                                         samples)))
+        feeds = [("sox WAV", "sox -V1 src.wav -t wav -", "sox"),
+                 ("sox AIFF", "sox -V1 src.wav -t aiff -", "sox"),
+                 ("ffmpeg WAV", "ffmpeg -v error -i src.wav -f wav -",
+                  "ffmpeg"),
+                 ("ffmpeg AIFF", "ffmpeg -v error -i src.wav -f aiff -",
+                  "ffmpeg"),
+                 ("rpkt AIFF", 'cat src.S44 | "$0" -.S44 -.AIF 2>/dev/null',
+                  None)]
+        ran = 0
+        for label, feed, tool in feeds:
+            if tool is not None and shutil.which(tool) is None:
+                continue
+            ran += 1
+            with self.subTest(writer=label):
+                status, out = self.piped_run(feed, ["-", "out.wav"])
+                self.assertEqual(status, 0, out)
+                self.assertEqual(sox_samples(self.path("out.wav")), samples)
+                subprocess.run(["sh", "-c", feed + " > kept", RPKT],
+                               cwd=self.cwd, check=True)
+                run = subprocess.run([RPKT, "kept", "kept.wav"], cwd=self.cwd,
+                                     capture_output=True)
+                self.assertEqual(run.returncode, 0, run.stdout)
+                self.assertEqual(sox_samples(self.path("kept.wav")), samples)
+                for name in ("out.wav", "kept", "kept.wav"):
+                    os.remove(self.path(name))
+        if ran < len(feeds):
+            self.skipTest("ffmpeg is missing for some writers")
 
     def on_small_disk(self, args, output, size):
         """Runs rpkt with `output` on a tmpfs of `size` in a mount

@@ -60,6 +60,8 @@ const Expected kExpected[] = {
     {Text::kHelp, S::kNone, nullptr},
     {Text::kWavDataShort, S::kInput,
      "WAVファイルのデータが途中で終わっています\n"},
+    {Text::kAiffDataShort, S::kInput,
+     "AIFFファイルのデータが途中で終わっています\n"},
 };
 
 const Expected* expected_for(Text id) {

@@ -112,6 +112,15 @@ constexpr uint64_t kToEndOfFile = UINT64_MAX;
 // A size that is not known before the end: the input is not a regular file.
 constexpr uint64_t kSizeUnknown = UINT64_MAX;
 
+// The sample bytes a container input's header gives: `bytes`, or
+// kToEndOfFile where it leaves them open, and whether they are a real size,
+// a promise that the input holds that many, rather than one of the sizes
+// that writers to a stream leave, which only bound the reads.
+struct DataLength {
+  uint64_t bytes = kToEndOfFile;
+  bool real = false;
+};
+
 // The header a WAV output is given (formats/wav/wav_header.h): RIFF's, or
 // RF64's when the output's length, known before converting, is past what
 // RIFF's 32-bit sizes hold.

@@ -42,6 +42,7 @@ enum class Text {
   kAiffRate,
   kHelp,  // the full help of "--help"
   kWavDataShort,
+  kAiffDataShort,
   kCount
 };
 

@@ -142,7 +142,10 @@ uint64_t convert_files(const ConvSettings& settings, RunResources& resources,
     fail(Text::kInputRead);
   // After a stop the input is meant to end short.
   const bool stopped = process_stop_requested();
-  if (plan.input.cut_short && !stopped) fail(Text::kWavDataShort);
+  const InputExtent& input = plan.input;
+  if (input.promised != kSizeUnknown && result.input_done < input.promised &&
+      !stopped)
+    fail(input.cut_short_text);
   // An input shorter than its size said.
   if (plan.announced && !stopped && result.total < plan.announced_total)
     fail(Text::kInputRead);

@@ -40,9 +40,9 @@ constexpr const char* kStandardName = "-";
 constexpr size_t kPipeBlocks = 4;
 
 struct OpenedInput {
-  FormatCode code;       // as the first bytes or else the name tell
-  uint64_t data_length;  // as resolution returned it
-  InputHead head;        // a headerless stream's first samples, read ahead
+  FormatCode code;         // as the first bytes or else the name tell
+  DataLength data_length;  // as resolution returned it
+  InputHead head;          // a headerless stream's first samples, read ahead
 };
 
 OpenedInput open_and_resolve_input(ConvSettings& settings,
@@ -65,7 +65,7 @@ OpenedInput open_and_resolve_input(ConvSettings& settings,
               InputHead()};
     }
   }
-  OpenedInput opened{kNoFormat, kToEndOfFile, InputHead()};
+  OpenedInput opened{kNoFormat, DataLength(), InputHead()};
   opened.code = tell_input_format(input, name, opened.head);
   opened.data_length = resolve_input_side(settings, opened.code, input,
                                           resources.flac, g_tags, &opened.head);
@@ -75,10 +75,9 @@ OpenedInput open_and_resolve_input(ConvSettings& settings,
 // A FLAC input's extent is that of its decoded samples.
 InputExtent extent_of(const OpenedInput& input, const File& file) {
   if (input.code == kFormatFLAC)
-    return decoded_input(input.data_length, file_regular_size(file) >= 0);
+    return decoded_input(input.data_length.bytes, file_regular_size(file) >= 0);
   InputExtent extent = measure_input(file, input.data_length);
-  // Only a WAV's data length says that its file was cut short.
-  if (input.code != kFormatWAV) extent.cut_short = false;
+  if (input.code == kFormatAIFF) extent.cut_short_text = Text::kAiffDataShort;
   extent.ahead = input.head.bytes;
   extent.ahead_size = input.head.size;
   return extent;

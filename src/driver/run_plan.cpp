@@ -9,7 +9,6 @@
 #include "engine/select_converter.h"
 #include "formats/aiff/aiff_header.h"
 #include "formats/aiff/aiff_side.h"
-#include "formats/wav/wav_chunks.h"
 #include "formats/wav/wav_header.h"
 #include "platform/memory.h"
 
@@ -36,18 +35,18 @@ uint64_t kernel_copy_chunks(const ConvSettings& settings, const RunPlan& plan,
 
 }  // namespace
 
-InputExtent measure_input(const File& input, uint64_t data_length) {
+InputExtent measure_input(const File& input, DataLength length) {
   InputExtent extent;
   extent.start = file_position(input);
   const int64_t size = file_regular_size(input);
   extent.regular = size >= 0;
   // A length to the end of the file is, on a stream, a size not known.
-  extent.bytes = data_length == kToEndOfFile ? kSizeUnknown : data_length;
+  extent.bytes = length.bytes == kToEndOfFile ? kSizeUnknown : length.bytes;
   if (extent.regular && extent.start >= 0 && extent.start <= size) {
     const uint64_t rest = static_cast<uint64_t>(size - extent.start);
-    extent.bytes = std::min(data_length, rest);
-    extent.cut_short = data_length < kWavStreamingSizes && data_length > rest;
+    extent.bytes = std::min(length.bytes, rest);
   }
+  if (length.real) extent.promised = length.bytes;
   return extent;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "common/settings.h"
+#include "common/texts.h"
 #include "driver/run_resources.h"
 #include "formats/written_side.h"
 #include "platform/file.h"
@@ -25,24 +26,25 @@ struct InputExtent {
   // Sample bytes to come: the rest of a regular file, or its data length
   // when that ends first; the data length, or kSizeUnknown, for a stream.
   // Only a regular file's count is known before the end: a stream's data
-  // length is no promise (sox writes 0x7ffff000 there on a pipe), so it
-  // bounds the reads but is never announced.
+  // length bounds the reads but is never announced.
   uint64_t bytes = kSizeUnknown;
   bool regular = false;
-  // The data length runs past the end of the regular file: the samples
-  // present are converted, and then the run fails.
-  bool cut_short = false;
+  // A real size's sample bytes, which the input must hold: where the file
+  // or the stream ends before them, the samples present are converted, and
+  // then the run fails with `cut_short_text`. kSizeUnknown for no promise.
+  uint64_t promised = kSizeUnknown;
+  Text cut_short_text = Text::kWavDataShort;
   // Sample bytes read before the input's position (a stream's first
   // bytes, read to tell its format), to be taken before the file's.
   const uint8_t* ahead = nullptr;
   size_t ahead_size = 0;
 };
 
-// `data_length` is what resolution returned: a WAV's, or kToEndOfFile. A
-// WAV's length is exact below kWavStreamingSizes (wav_chunks.h); the sizes
-// above are what streaming writers leave, and read to the end of the file
-// without a word when it is shorter.
-InputExtent measure_input(const File& input, uint64_t data_length);
+// `length` is what resolution returned: a WAV's or an AIFF's, or
+// kToEndOfFile. A real size is promised; the others are what streaming
+// writers leave, and read to the end of the file or stream without a word
+// when it is shorter.
+InputExtent measure_input(const File& input, DataLength length);
 
 // An input decoded on the way (FLAC): `sample_bytes` to come, or
 // kSizeUnknown, known before the end when it is read from a `regular` file;

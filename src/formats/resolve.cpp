@@ -31,16 +31,18 @@ void set_open_side(ConvSettings& settings, StreamSide side,
 }
 
 // A WAV, FLAC or AIFF input, read after the bytes of `head`.
-uint64_t resolve_container(ConvSettings& settings, FormatCode input_code,
-                           File& input, FlacSides& flac, Tags& tags,
-                           const InputHead& head) {
+DataLength resolve_container(ConvSettings& settings, FormatCode input_code,
+                             File& input, FlacSides& flac, Tags& tags,
+                             const InputHead& head) {
   if (input_code == kFormatWAV)
     return resolve_wav_input(settings, input, head.bytes, head.size, tags);
+  // A FLAC input's total is checked by its decoding.
   if (input_code == kFormatFLAC)
-    return resolve_flac_input(settings, input, flac, head.bytes, head.size,
-                              tags);
+    return {
+        resolve_flac_input(settings, input, flac, head.bytes, head.size, tags),
+        false};
   std::vector<AiffText> texts;
-  const uint64_t length =
+  const DataLength length =
       resolve_aiff_input(settings, input, head.bytes, head.size, texts);
   read_aiff_texts(texts, tags);
   return length;
@@ -48,15 +50,15 @@ uint64_t resolve_container(ConvSettings& settings, FormatCode input_code,
 
 }  // namespace
 
-uint64_t resolve_input_side(ConvSettings& settings, FormatCode input_code,
-                            File& input, FlacSides& flac, Tags& tags,
-                            InputHead* head) {
+DataLength resolve_input_side(ConvSettings& settings, FormatCode input_code,
+                              File& input, FlacSides& flac, Tags& tags,
+                              InputHead* head) {
   InputHead none;
   InputHead& ahead = head != nullptr ? *head : none;
   if (input_code == kFormatWAV || input_code == kFormatFLAC ||
       input_code == kFormatAIFF) {
     // The readers take the head before the file's bytes.
-    const uint64_t length =
+    const DataLength length =
         resolve_container(settings, input_code, input, flac, tags, ahead);
     ahead.size = 0;
     return length;
@@ -68,7 +70,7 @@ uint64_t resolve_input_side(ConvSettings& settings, FormatCode input_code,
   else
     fatal(Text::kInputExtension);
   if (!give_back_head(input, ahead)) fatal(Text::kInputRead);
-  return kToEndOfFile;
+  return DataLength();
 }
 
 FormatCode name_output(std::string& output_name, FormatCode input_code,

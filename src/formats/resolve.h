@@ -26,11 +26,11 @@ namespace rpkt {
 // where they were read from it already (input_head.h), and a FLAC input's
 // decoder is kept in `flac`. The input's tags are added to `tags`. A
 // headerless input is given its head back (give_back_head). Returns the
-// input's data length: a WAV's or an AIFF's, the decoded sample bytes a
-// FLAC's total gives (or kSizeUnknown), or kToEndOfFile.
-uint64_t resolve_input_side(ConvSettings& settings, FormatCode input_code,
-                            File& input, FlacSides& flac, Tags& tags,
-                            InputHead* head = nullptr);
+// input's data length: a WAV's or an AIFF's, real or not, the decoded
+// sample bytes a FLAC's total gives (or kSizeUnknown), or kToEndOfFile.
+DataLength resolve_input_side(ConvSettings& settings, FormatCode input_code,
+                              File& input, FlacSides& flac, Tags& tags,
+                              InputHead* head = nullptr);
 
 // Returns the output code. When the output name classifies as no format, its
 // extension is rewritten from the input (of code `input_code`, as its name

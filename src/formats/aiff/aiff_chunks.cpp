@@ -72,6 +72,7 @@ AiffChunks walk_aiff_chunks(const ByteSource& source) {
       got = skip_bytes({source.read, source.context}, offset);
       if (got != Got::kAll) return ended(got);
       chunks.data_length = data_length(size, offset);
+      chunks.real_length = !open && size < kAiffStreamingSizes;
       chunks.padded = (size & 1) != 0;
       chunks.result = AiffWalk::kFound;
       return chunks;

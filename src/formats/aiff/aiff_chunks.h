@@ -57,9 +57,19 @@ struct AiffChunks {
   // size fields and the offset's bytes. kToEndOfFile when the size is 0 or
   // 0xFFFFFFFF, as writers that cannot seek leave it.
   uint64_t data_length = kToEndOfFile;
+  // The length is a real size (DataLength): an SSND size from 1 to below
+  // kAiffStreamingSizes.
+  bool real_length = false;
   bool padded = false;  // a pad byte follows the samples: SSND's size is odd
   std::vector<AiffText> texts;  // in the order of the file
 };
+
+// SSND sizes from here up, like 0 and 0xFFFFFFFF, are what writers to a
+// stream leave (sox writes 0x7F000008 on a pipe, rpkt 0x7FFFFFD0 for the
+// most whole frames): no promise of the input's length, though they bound
+// the reads. Below it a length that runs past the end of the file or the
+// stream says that it was cut short.
+constexpr uint32_t kAiffStreamingSizes = 0x7F000000;
 
 AiffChunks walk_aiff_chunks(const ByteSource& source);
 

@@ -39,9 +39,9 @@ void read_trailing_texts(File& input, const AiffChunks& chunks,
 
 }  // namespace
 
-uint64_t resolve_aiff_input(ConvSettings& settings, File& input,
-                            const uint8_t* read_ahead, size_t read_ahead_size,
-                            std::vector<AiffText>& texts) {
+DataLength resolve_aiff_input(ConvSettings& settings, File& input,
+                              const uint8_t* read_ahead, size_t read_ahead_size,
+                              std::vector<AiffText>& texts) {
   InputBytes bytes{&input, read_ahead, read_ahead_size};
   AiffChunks chunks =
       walk_aiff_chunks({&read_input_bytes, &bytes, &skip_input_bytes});
@@ -59,7 +59,7 @@ uint64_t resolve_aiff_input(ConvSettings& settings, File& input,
   settings.valid_bits[kInputSide] = stream.valid_bits;
   for (AiffText& text : chunks.texts) texts.push_back(std::move(text));
   read_trailing_texts(input, chunks, texts);
-  return chunks.data_length;
+  return {chunks.data_length, chunks.real_length};
 }
 
 void resolve_aiff_output(ConvSettings& settings, File& output,

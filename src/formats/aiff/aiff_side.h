@@ -18,17 +18,16 @@ namespace rpkt {
 
 // Walks the chunks of the freshly opened input up to its sample data, which
 // it is left at, fills the input side and returns the data length
-// (kToEndOfFile when the header leaves it open); options given for the
-// input are overwritten. The bytes at `read_ahead` are taken before the
-// file's own. The text chunks are added to `texts`: those before the
-// samples, and where the input is a regular file of a known data length,
-// those after them too. A
-// bad layout (kAiffHeader), an encoding that is not read (kAiffFormat) and
-// a rate that is none of the six (kAiffRate) end the run, in that order of
-// checking.
-uint64_t resolve_aiff_input(ConvSettings& settings, File& input,
-                            const uint8_t* read_ahead, size_t read_ahead_size,
-                            std::vector<AiffText>& texts);
+// (kToEndOfFile when the header leaves it open) and whether it is a real
+// size (aiff_chunks.h); options given for the input are overwritten. The bytes
+// at `read_ahead` are taken before the file's own. The text chunks are added to
+// `texts`: those before the samples, and where the input is a regular file of a
+// known data length, those after them too. A bad layout (kAiffHeader), an
+// encoding that is not read (kAiffFormat) and a rate that is none of the six
+// (kAiffRate) end the run, in that order of checking.
+DataLength resolve_aiff_input(ConvSettings& settings, File& input,
+                              const uint8_t* read_ahead, size_t read_ahead_size,
+                              std::vector<AiffText>& texts);
 
 // Fills the output side as a WAV output's, but big-endian and with signed
 // 8-bit samples, and writes the header to the freshly created output: with

@@ -19,6 +19,14 @@ uint64_t data_length(uint32_t size, bool have_ds64, uint64_t ds64_length) {
   return length == 0 ? kToEndOfFile : length;
 }
 
+// A ds64 value is real but for 0 and all ones, a 32-bit size from 1 up to
+// the sizes streaming writers leave.
+bool real_length(uint32_t size, bool have_ds64, uint64_t ds64_length) {
+  if (size == 0xFFFFFFFFu)
+    return have_ds64 && ds64_length != 0 && ds64_length != ~uint64_t{0};
+  return size != 0 && size < kWavStreamingSizes;
+}
+
 // A LIST body of at most kWavListKept bytes, kept; `rest` is left at what
 // is still to skip.
 Got keep_list(const WavSource& source, uint32_t size, uint64_t& rest,
@@ -71,6 +79,7 @@ WavChunks walk_wav_chunks(const WavSource& source) {
     if (is_tag(head, "data")) {
       if (!have_format) return bad_layout();
       chunks.data_length = data_length(size, have_ds64, ds64_length);
+      chunks.real_length = real_length(size, have_ds64, ds64_length);
       chunks.result = WavWalk::kFound;
       return chunks;
     }

@@ -60,18 +60,20 @@ struct WavChunks {
   // Sample bytes after the "data" header: its size, or the ds64 value when
   // the size is 0xFFFFFFFF in an RF64 or BW64 file. kToEndOfFile when that
   // is 0 or the size is 0xFFFFFFFF without a ds64 value: streaming writers
-  // leave these, as does an interrupted run's provisional header. A length
-  // past the end of the file is read to the end (see kWavStreamingSizes).
+  // leave these, as does an interrupted run's provisional header.
   uint64_t data_length = kToEndOfFile;
+  // The length is a real size (DataLength): a 32-bit size from 1 to below
+  // kWavStreamingSizes, or a ds64 value other than 0 and all ones.
+  bool real_length = false;
   // The bodies of the LIST chunks before "data", each of at most
   // kWavListKept bytes (a longer one is skipped), in the order of the file.
   std::vector<std::string> lists;
 };
 
-// Data lengths from here up, like 0 and 0xFFFFFFFF, are what writers to a
-// stream leave (sox writes 0x7FFFF000 on a pipe): no promise of the file's
-// length. Below it a length that runs past the end of the file says that
-// the file was cut short.
+// 32-bit data sizes from here up, like 0 and 0xFFFFFFFF, are what writers
+// to a stream leave (sox writes 0x7FFFF000 on a pipe): no promise of the
+// input's length, though they bound the reads. Below it a length that runs
+// past the end of the file or the stream says that it was cut short.
 constexpr uint64_t kWavStreamingSizes = 0x7FFFF000;
 
 WavChunks walk_wav_chunks(const WavSource& source);

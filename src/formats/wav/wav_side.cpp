@@ -79,9 +79,9 @@ WavHeader streaming_header(const ConvSettings& settings) {
 
 }  // namespace
 
-uint64_t resolve_wav_input(ConvSettings& settings, File& input,
-                           const uint8_t* read_ahead, size_t read_ahead_size,
-                           Tags& tags) {
+DataLength resolve_wav_input(ConvSettings& settings, File& input,
+                             const uint8_t* read_ahead, size_t read_ahead_size,
+                             Tags& tags) {
   InputBytes bytes{&input, read_ahead, read_ahead_size};
   WavChunks chunks =
       walk_wav_chunks({&read_input_bytes, &bytes, &skip_input_bytes});
@@ -101,7 +101,7 @@ uint64_t resolve_wav_input(ConvSettings& settings, File& input,
   for (const std::string& list : chunks.lists)
     read_info_list(reinterpret_cast<const uint8_t*>(list.data()), list.size(),
                    tags);
-  return chunks.data_length;
+  return {chunks.data_length, chunks.real_length};
 }
 
 void resolve_wav_output(ConvSettings& settings, File& output,

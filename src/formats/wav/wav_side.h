@@ -16,17 +16,17 @@ namespace rpkt {
 
 // Walks the chunks of the freshly opened input up to its sample data, which
 // it is left at, fills the input side and returns the data length
-// (kToEndOfFile when the header leaves it open); options given for the
-// input are overwritten. `read_ahead` holds the
-// `read_ahead_size` bytes of the file already read (standard input is told
-// apart by its first bytes), which the walk takes before the file's own. A
-// bad layout, an encoding that is not read and a rate that is none of the
-// six end the run, in that order of checking. The LIST/INFO tags are added
-// to `tags`: those before the samples, and where the input is a regular
-// file of a known data length, those after them too.
-uint64_t resolve_wav_input(ConvSettings& settings, File& input,
-                           const uint8_t* read_ahead, size_t read_ahead_size,
-                           Tags& tags);
+// (kToEndOfFile when the header leaves it open) and whether it is a real
+// size (wav_chunks.h); options given for the input are overwritten.
+// `read_ahead` holds the `read_ahead_size` bytes of the file already read
+// (standard input is told apart by its first bytes), which the walk takes
+// before the file's own. A bad layout, an encoding that is not read and a rate
+// that is none of the six end the run, in that order of checking. The LIST/INFO
+// tags are added to `tags`: those before the samples, and where the input is a
+// regular file of a known data length, those after them too.
+DataLength resolve_wav_input(ConvSettings& settings, File& input,
+                             const uint8_t* read_ahead, size_t read_ahead_size,
+                             Tags& tags);
 
 // Fills the output side (width and sign from the input, channels and rate
 // from the output options or else the input) and writes the first header
