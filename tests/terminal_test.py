@@ -78,6 +78,10 @@ MESSAGES = {
                     "reading the AIFF file header failed"),
     "aiff_format": ("AIFFのデータ形式が対応外です",
                     "the AIFF data format is not supported"),
+    "wav_short": ("WAVファイルのデータが途中で終わっています",
+                  "the WAV file's data ends part way"),
+    "aiff_short": ("AIFFファイルのデータが途中で終わっています",
+                   "the AIFF file's data ends part way"),
     "unknown_option": ("不明なオプションです", "unknown option"),
     "output_exists": ("出力ファイルが既に存在します",
                       "the output file already exists"),
@@ -175,6 +179,17 @@ class Terminal(unittest.TestCase):
                                b"\x40\x0e\xac\x44" + bytes(6), b"ima4")
             f.write(b"FORM" + struct.pack(">I", 4 + len(comm) + 16) + b"AIFC"
                     + comm + b"SSND" + struct.pack(">III", 8, 0, 0))
+        # Real sizes of 1,000 sample bytes, of which 4 are there.
+        with open(os.path.join(self.cwd, "C.WAV"), "wb") as f:
+            f.write(b"RIFF" + struct.pack("<I", 1036) + b"WAVEfmt "
+                    + struct.pack("<IHHIIHH", 16, 1, 2, 44100, 176400, 4, 16)
+                    + b"data" + struct.pack("<I", 1000) + bytes(4))
+        with open(os.path.join(self.cwd, "C.aif"), "wb") as f:
+            comm = struct.pack(">4sIHIH10s", b"COMM", 18, 2, 250, 16,
+                               b"\x40\x0e\xac\x44" + bytes(6))
+            f.write(b"FORM" + struct.pack(">I", 4 + len(comm) + 1016) + b"AIFF"
+                    + comm + b"SSND" + struct.pack(">III", 1008, 0, 0)
+                    + bytes(4))
         os.mkdir(os.path.join(self.cwd, "D.PHL"))
         self.write("A.S44", 4)
         # (arguments, text, name, the system's reason)
@@ -189,6 +204,8 @@ class Terminal(unittest.TestCase):
             (["H.WAV"], "wav_header", "H.WAV", None),
             (["H.aif"], "aiff_header", "H.aif", None),
             (["F.aif", "X.P16"], "aiff_format", "F.aif", None),
+            (["C.WAV", "X.P16"], "wav_short", "C.WAV", None),
+            (["C.aif", "X.P16"], "aiff_short", "C.aif", None),
         )
         for env, form, _ in (JAPANESE, ENGLISH):
             for args, text, name, code in cases:
