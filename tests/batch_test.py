@@ -66,8 +66,13 @@ class Recipes(unittest.TestCase):
         bin_dir = os.path.join(self.tmp.name, "bin")
         os.makedirs(bin_dir)
         os.symlink(RPKT, os.path.join(bin_dir, "rpkt"))
-        self.env = dict(os.environ, PATH=bin_dir + os.pathsep
-                        + os.environ.get("PATH", ""), HOME=self.tmp.name)
+        # The recipes run in a UTF-8 locale, whose texts are English: they
+        # choose the texts they read themselves.
+        self.env = {k: v for k, v in os.environ.items()
+                    if k not in ("LANG", "LANGUAGE")
+                    and not k.startswith("LC_")}
+        self.env.update(PATH=bin_dir + os.pathsep + os.environ.get("PATH", ""),
+                        HOME=self.tmp.name, LANG="C.UTF-8")
         blocks = code_blocks(README, "Converting a whole folder tree")
         self.assertEqual(len(blocks), 4, blocks)
         self.script, parallel, ssh, self.separate = blocks

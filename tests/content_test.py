@@ -124,6 +124,8 @@ def main():
         sys.exit("usage: content_test.py RPKT FLAC_BUILT(0|1)")
     RPKT = os.path.abspath(sys.argv[1])
     FLAC_BUILT = sys.argv[2] == "1"
+    # The texts compared are the Shift-JIS bytes of the C locale.
+    os.environ["LC_ALL"] = "C"
     sys.exit(run_cases())
 
 

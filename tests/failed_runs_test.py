@@ -332,6 +332,8 @@ def main():
         sys.exit("usage: failed_runs_test.py RPKT FLAC_BUILT(0|1)")
     RPKT = os.path.abspath(sys.argv[1])
     FLAC_BUILT = sys.argv[2] == "1"
+    # The texts compared are the Shift-JIS bytes of the C locale.
+    os.environ["LC_ALL"] = "C"
     if shutil.which("sox") is None:
         print("skipped: sox is missing")
         sys.exit(SKIP)

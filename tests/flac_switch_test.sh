@@ -7,6 +7,8 @@
 #
 # usage: flac_switch_test.sh CMAKE SOURCE_DIR RPKT
 set -eu
+# The texts compared are the Shift-JIS bytes of the C locale.
+export LC_ALL=C
 cmake=$1
 source=$2
 rpkt=$3

@@ -398,6 +398,8 @@ def main(argv):
         print("usage: flac_tools_test.py RPKT_BINARY")
         return 2
     binary = os.path.abspath(argv[1])
+    # The texts compared are the Shift-JIS bytes of the C locale.
+    os.environ["LC_ALL"] = "C"
     if not have("flac") or not have("ffmpeg"):
         print("SKIP: the flac tool and ffmpeg are both needed")
         return SKIP

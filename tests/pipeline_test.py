@@ -306,6 +306,8 @@ class Edges(Scratch):
 def main():
     global RPKT
     RPKT = os.path.abspath(sys.argv[1])
+    # The texts compared are the Shift-JIS bytes of the C locale.
+    os.environ["LC_ALL"] = "C"
     if not os.path.isdir("/proc/self"):
         print("pipeline_test: no /proc to watch a run wait; skipped")
         return SKIP

@@ -10,6 +10,8 @@
 #
 # usage: plain_build_test.sh CMAKE SOURCE_DIR RPKT
 set -eu
+# The texts compared are the Shift-JIS bytes of the C locale.
+export LC_ALL=C
 cmake=$1
 source=$2
 rpkt=$3

@@ -543,6 +543,8 @@ def main():
         return 2
     RPKT = os.path.abspath(sys.argv[1])
     README = sys.argv[2]
+    # The texts compared are the Shift-JIS bytes of the C locale.
+    os.environ["LC_ALL"] = "C"
     tools = [t for t in ("ffmpeg", "sox", "flac") if have(t)]
     for tool in ("ffmpeg", "sox", "flac"):
         if tool not in tools:

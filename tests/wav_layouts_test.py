@@ -176,6 +176,8 @@ def main(argv):
         print("usage: wav_layouts_test.py RPKT_BINARY")
         return 2
     binary = os.path.abspath(argv[1])
+    # The texts compared are the Shift-JIS bytes of the C locale.
+    os.environ["LC_ALL"] = "C"
     failures = checked = 0
     for label, data, reader, width, how in cases():
         if reader is not None and shutil.which(reader) is None:

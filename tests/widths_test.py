@@ -297,6 +297,8 @@ def check_width_option(binary, work):
 
 def main(argv):
     binary = os.path.abspath(argv[1])
+    # The texts compared are the Shift-JIS bytes of the C locale.
+    os.environ["LC_ALL"] = "C"
     missing = [t for t in ("sox", "ffmpeg", "ffprobe", "flac")
                if shutil.which(t) is None]
     if missing:

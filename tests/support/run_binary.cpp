@@ -77,6 +77,21 @@ void exchange(int in_fd, const std::string& input, int out_fd, size_t out_limit,
   signal(SIGPIPE, saved_handler);
 }
 
+// The caller's environment without its locale, in the C locale: rpkt's
+// texts are then the Shift-JIS bytes whatever the caller's locale is.
+std::vector<std::string> c_locale_environment() {
+  std::vector<std::string> env;
+  for (char** at = environ; *at != nullptr; ++at) {
+    const std::string entry = *at;
+    if (entry.rfind("LC_", 0) == 0 || entry.rfind("LANG=", 0) == 0 ||
+        entry.rfind("LANGUAGE=", 0) == 0)
+      continue;
+    env.push_back(entry);
+  }
+  env.push_back("LC_ALL=C");
+  return env;
+}
+
 }  // namespace
 
 StdioResult run_rpkt_stdio(const std::vector<std::string>& args,
@@ -131,9 +146,14 @@ StdioResult run_rpkt_stdio(const std::vector<std::string>& args,
   posix_spawnattr_setflags(&attributes,
                            POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
+  std::vector<std::string> env_strings = c_locale_environment();
+  std::vector<char*> env;
+  for (std::string& s : env_strings) env.push_back(s.data());
+  env.push_back(nullptr);
+
   pid_t pid;
   const int rc = (drop ? posix_spawnp : posix_spawn)(
-      &pid, argv[0], &actions, &attributes, argv.data(), environ);
+      &pid, argv[0], &actions, &attributes, argv.data(), env.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   for (auto& end : ends)

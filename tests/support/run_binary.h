@@ -15,6 +15,10 @@ struct RunResult {
   int status = -1;  // exit status, or -1 when the process did not exit
 };
 
+// Every run is made in the C locale (LC_ALL=C, the caller's other locale
+// variables removed), so that its texts are the Shift-JIS bytes whatever
+// locale the tests run in.
+//
 // Runs the rpkt binary in `cwd` with `args` (argv[0] is supplied), standard
 // input on /dev/null and standard error discarded.
 RunResult run_rpkt(const std::vector<std::string>& args,
