@@ -262,6 +262,9 @@ def main(argv):
     if len(argv) != 2:
         print("usage: tags_tools_test.py RPKT_BINARY")
         return 2
+    # The readers print the tags in the locale's character set, which must
+    # hold them, whatever the caller's locale.
+    os.environ["LC_ALL"] = "C.UTF-8"
     missing = [t for t in ("ffmpeg", "ffprobe", "flac", "metaflac", "sox")
                if shutil.which(t) is None]
     if missing:
