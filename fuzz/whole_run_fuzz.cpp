@@ -464,6 +464,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   *argc += 1;
   *argv = args.data();
 
+  // The texts checked are the Shift-JIS bytes of the C locale, whatever
+  // the locale the fuzzer was started in.
+  ::setenv("LC_ALL", "C", 1);
+
   const char* tmp = std::getenv("TMPDIR");
   std::string base = tmp ? tmp : fs::exists("/dev/shm") ? "/dev/shm" : "/tmp";
   base += "/rpkt-run-fuzz-XXXXXX";
