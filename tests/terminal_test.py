@@ -4,10 +4,12 @@
 Runs the rpkt binary named on the command line with its standard output on
 a pseudo-terminal (in raw mode, so the bytes arrive as written) under
 several locales: the locale's language chooses Japanese or English texts,
-a Japanese one in UTF-8 on a UTF-8 terminal and in Shift-JIS on any other,
-and failures then name what failed and why; the C locale, or none, gives
-the Shift-JIS or UTF-8 texts alone; the progress line is redrawn in
-place; a pipe gets exactly the Shift-JIS bytes and one '*' per chunk.
+a Japanese one in the locale's character set (UTF-8, EUC-JP, else
+Shift-JIS), and failures then name what failed and why; the C locale, or
+none, gives the Japanese texts alone, in the terminal's character set; the
+progress line is redrawn in place. A pipe or a file gets the same texts
+where the locale chose a language, else exactly the Shift-JIS bytes, and
+one '*' per chunk in every language.
 When the samples go to standard output, a terminal on standard error gets
 the texts by the same rules, and a terminal on the samples' side is
 refused; an interrupt ends the progress line where it stood.
@@ -54,6 +56,10 @@ LANGUAGES = (
     ({"LC_ALL": "", "LANG": "en_US.UTF-8"}, "english", True),
     ({"LC_MESSAGES": "ja_JP.UTF-8", "LANG": "en_US.UTF-8"}, "utf-8", True),
     ({"LANG": "ja_JP.SJIS"}, "shift_jis", True),
+    ({"LANG": "ja_JP"}, "shift_jis", True),
+    ({"LANG": "ja_JP.eucJP"}, "euc_jp", True),
+    ({"LC_ALL": "ja_JP.EUC-JP@x"}, "euc_jp", True),
+    ({"LANG": "C", "LC_CTYPE": "ja_JP.eucJP"}, "euc_jp", False),
     (UTF8_ENV, "utf-8", False),
     ({"LC_ALL": "C"}, "shift_jis", False),
     ({"LANG": "C.UTF-8", "LC_ALL": "POSIX"}, "shift_jis", False),
@@ -62,6 +68,7 @@ LANGUAGES = (
 )
 JAPANESE = LANGUAGES[0]
 ENGLISH = LANGUAGES[2]
+EUC_JP = next(l for l in LANGUAGES if l[1] == "euc_jp")
 
 MESSAGES = {
     "input_open": ("入力ファイルを開けません", "cannot open the input file"),
@@ -117,6 +124,21 @@ def through_pipe(args, cwd, env):
     return proc.stdout, proc.returncode
 
 
+def into_file(args, cwd, env):
+    with tempfile.TemporaryFile() as texts:
+        status = subprocess.run([RPKT] + args, cwd=cwd, env=environment(env),
+                                stdin=subprocess.DEVNULL, stdout=texts,
+                                stderr=subprocess.DEVNULL).returncode
+        texts.seek(0)
+        return texts.read(), status
+
+
+def off_terminal(form, named):
+    """The form of the texts in a pipe or a file: the terminal's where the
+    locale chose a language, else the Shift-JIS bytes."""
+    return form if named else "shift_jis"
+
+
 def report(form, name, side, stereo=True):
     english = form == "english"
     title = ("%s PCM" % side if english
@@ -158,17 +180,33 @@ class Terminal(unittest.TestCase):
                 self.assertEqual((out, status),
                                  (message(form, "input_open", tail), 1))
 
-    def test_pipe_gets_todays_bytes_in_every_language(self):
+    def test_pipe_and_file_get_the_locale_s_texts_and_the_marks(self):
         self.write("A.PHL", 2 * CHUNK + 4)
-        for env, _, _ in LANGUAGES:
-            with self.subTest(env=env):
-                out, status = through_pipe(["A.PHL", "B.P16"], self.cwd, env)
-                self.assertEqual(status, 0)
-                self.assertEqual(out, reports("shift_jis", "A.PHL", "B.P16")
-                                 + b"***\n")
-                out, status = through_pipe(["none.PHL"], self.cwd, env)
-                self.assertEqual((out, status),
-                                 (message("shift_jis", "input_open"), 1))
+        missing = os.strerror(errno.ENOENT)
+        for env, form, named in LANGUAGES:
+            form = off_terminal(form, named)
+            for runner in (through_pipe, into_file):
+                with self.subTest(env=env, runner=runner.__name__):
+                    out, status = runner(["A.PHL", "B.P16"], self.cwd, env)
+                    self.assertEqual(status, 0)
+                    self.assertEqual(out, reports(form, "A.PHL", "B.P16")
+                                     + b"***\n")
+                    out, status = runner(["none.PHL"], self.cwd, env)
+                    tail = ": none.PHL (%s)" % missing if named else ""
+                    self.assertEqual((out, status),
+                                     (message(form, "input_open", tail), 1))
+        # The texts on standard error, when the samples go to standard
+        # output, follow the same rule.
+        for env, form, named in (JAPANESE, ENGLISH, EUC_JP, LANGUAGES[-1]):
+            with self.subTest(env=env, side="standard error"):
+                proc = subprocess.run(
+                    [RPKT, "A.PHL", "-"], cwd=self.cwd, env=environment(env),
+                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                    stderr=subprocess.PIPE)
+                self.assertEqual(proc.returncode, 0)
+                self.assertEqual(proc.stderr,
+                                 reports(off_terminal(form, named), "A.PHL",
+                                         "-") + b"***\n")
 
     def test_failures_name_what_failed_and_why(self):
         self.write("A.PHL", 4)
@@ -207,10 +245,13 @@ class Terminal(unittest.TestCase):
             (["C.WAV", "X.P16"], "wav_short", "C.WAV", None),
             (["C.aif", "X.P16"], "aiff_short", "C.aif", None),
         )
-        for env, form, _ in (JAPANESE, ENGLISH):
+        for (env, form, _), runner in (
+                (JAPANESE, on_terminal), (ENGLISH, on_terminal),
+                (JAPANESE, through_pipe), (ENGLISH, into_file),
+                (EUC_JP, through_pipe)):
             for args, text, name, code in cases:
-                with self.subTest(env=env, args=args):
-                    out, status = on_terminal(args, self.cwd, env)
+                with self.subTest(env=env, runner=runner.__name__, args=args):
+                    out, status = runner(args, self.cwd, env)
                     tail = ": " + name
                     if code is not None:
                         tail += " (%s)" % os.strerror(code)
@@ -387,8 +428,8 @@ class StandardStreams(unittest.TestCase):
 
 
 class Help(unittest.TestCase):
-    """"--help" in the terminal's language, the Japanese Shift-JIS bytes
-    through a pipe; the help letters keep the usage text everywhere."""
+    """"--help" in the locale's language, on a terminal or through a pipe;
+    the help letters keep the usage text everywhere."""
 
     # Every option, every extension and both stream names.
     MENTIONED = ("-s", "-m", "-f0", "-f5", "-rN", "-bN", "-vN", "-q",
@@ -404,22 +445,24 @@ class Help(unittest.TestCase):
     def tearDown(self):
         self.dir.cleanup()
 
-    def test_help_in_the_terminal_language_and_shift_jis_elsewhere(self):
-        piped, status = through_pipe(["--help"], self.cwd, ENGLISH[0])
+    def test_help_in_the_locale_s_language_everywhere(self):
+        piped, status = through_pipe(["--help"], self.cwd, {"LC_ALL": "C"})
         self.assertEqual(status, 0)
         japanese = piped.decode("shift_jis")
-        for env, form, _ in LANGUAGES:
-            with self.subTest(env=env):
-                out, status = on_terminal(["--help"], self.cwd, env)
-                self.assertEqual(status, 0)
-                if form == "english":
+        for env, form, named in LANGUAGES:
+            for runner, form in ((on_terminal, form),
+                                 (through_pipe, off_terminal(form, named))):
+                with self.subTest(env=env, runner=runner.__name__):
+                    out, status = runner(["--help"], self.cwd, env)
+                    self.assertEqual(status, 0)
+                    if form != "english":
+                        self.assertEqual(out, japanese.encode(form))
+                        continue
                     english = out.decode("ascii")
                     self.assertTrue(english.startswith("rpkt: "), english)
                     self.assertNotEqual(english, japanese)
                     for word in self.MENTIONED:
                         self.assertIn(word, english)
-                else:
-                    self.assertEqual(out, japanese.encode(form))
         for word in self.MENTIONED:
             self.assertIn(word, japanese)
         self.assertIn("-.拡張子", japanese)

@@ -63,9 +63,13 @@ import pseudo_terminal  # noqa: E402
 SKIP = 77
 RPKT = RPKT_EXE = HELPERS = None
 CHUNK = 16384
-# Wine reads the command line and file names in the locale's character set;
-# WINEPREFIX is set to the test's own prefix in main.
-WINE_ENV = dict(os.environ, WINEDEBUG="-all", LC_ALL="C.UTF-8")
+# Wine reads the command line and file names in the locale's character set,
+# LC_CTYPE's; LC_MESSAGES=C keeps rpkt's texts the Shift-JIS bytes on both
+# builds, whatever the caller's locale. WINEPREFIX is set to the test's own
+# prefix in main.
+WINE_ENV = dict({k: v for k, v in os.environ.items()
+                 if k not in ("LANG", "LANGUAGE") and not k.startswith("LC_")},
+                WINEDEBUG="-all", LC_CTYPE="C.UTF-8", LC_MESSAGES="C")
 # Every Wine process starts through this. Root writes to read-only files,
 # as Windows lets no one: run as root, Wine loses that power, so that its
 # files behave as a user's do.
@@ -981,7 +985,9 @@ class Console(Folders):
         # Wine takes its own character set from LC_ALL or LC_CTYPE, and
         # hands every variable on to rpkt.exe.
         cases = (
-            ({}, english, "cannot open the input file: none.S44 ("),
+            # No locale variable: the UI language, English.
+            ({"LC_MESSAGES": ""}, english,
+             "cannot open the input file: none.S44 ("),
             ({"LC_ALL": "", "LC_CTYPE": "C.UTF-8",
               "LC_MESSAGES": "ja_JP.UTF-8"}, utf8,
              "入力ファイルを開けません: none.S44 ("),
@@ -1010,6 +1016,46 @@ class Console(Folders):
                 self.assertTrue(out.startswith(utf8(failure)), out)
                 self.assertTrue(out.endswith(b")\n"), out)
                 self.assertEqual(out.count(b"\n"), 1, out)
+
+    def test_pipe_gets_the_locale_s_texts(self):
+        """Into a pipe as on Linux, and English that the UI language chose
+        (no locale variable is set) in UTF-8 with CR LF line ends; a name
+        in the texts' character set. (Wine reads the command line as
+        LC_CTYPE says, so the EUC-JP case takes an ASCII name.)"""
+        os.makedirs(self.wine_dir)
+        for name in ("録音.S44", "take.S44"):
+            with open(os.path.join(self.wine_dir, name), "wb") as f:
+                f.write(bytes(4))
+        utf8 = lambda text: text.encode()
+        euc_jp = lambda text: text.encode("euc_jp")
+        english = (b"input PCM[%s]\r\n    16Bit\r\n    stereo\r\n"
+                   b"    44100 Hz\r\n    signed\r\n" % "録音.S44".encode())
+        cases = (
+            ({"LC_MESSAGES": ""}, "録音.S44", english,
+             b"cannot open the input file: none.S44 ("),
+            ({"LC_MESSAGES": "ja_JP.UTF-8"}, "録音.S44",
+             report(utf8, "入力ＰＣＭ", "録音.S44"),
+             utf8("入力ファイルを開けません: none.S44 (")),
+            ({"LANG": "ja_JP.eucJP", "LC_MESSAGES": "", "LC_CTYPE": ""},
+             "take.S44", report(euc_jp, "入力ＰＣＭ", "take.S44"),
+             euc_jp("入力ファイルを開けません: none.S44 (")),
+        )
+        for env, name, head, failure in cases:
+            with self.subTest(env=env):
+                env = {k: v for k, v in dict(WINE_ENV, **env).items() if v}
+                out = []
+                for args in ([name, "o.P16"], ["none.S44"]):
+                    proc = subprocess.run(
+                        WINE + [RPKT_EXE] + args, cwd=self.wine_dir, env=env,
+                        stdin=subprocess.DEVNULL, capture_output=True,
+                        timeout=120)
+                    out.append((proc.returncode, proc.stdout))
+                self.assertEqual(out[0][0], 0)
+                self.assertTrue(out[0][1].startswith(head), out[0])
+                self.assertEqual(out[1][0], 1)
+                self.assertTrue(out[1][1].startswith(failure), out[1])
+                end = b")\r\n" if head is english else b")\n"
+                self.assertTrue(out[1][1].endswith(end), out[1])
 
 
 def wine_runs():

@@ -1,11 +1,12 @@
 // Names for every text the tool prints on its console.
 //
 // Each text is kept in one table in the driver (driver/texts.cpp) with
-// its subject, as Shift-JIS bytes, as UTF-8 text and in English. text_bytes
-// returns the NUL-terminated bytes for an id in the run's form: the Shift-JIS
-// bytes unless the run chose another form (for a terminal, by its language and
-// character set) before printing anything. A text missing from a column
-// comes back empty.
+// its subject, as Shift-JIS bytes, as UTF-8 text and in English; its EUC-JP
+// bytes are made from the Shift-JIS ones. text_bytes returns the
+// NUL-terminated bytes for an id in the run's form: the Shift-JIS bytes
+// unless the run chose another form (by the locale's language and character
+// set) before printing anything. A text missing from a column comes back
+// empty.
 #ifndef RPKT_COMMON_TEXTS_H_
 #define RPKT_COMMON_TEXTS_H_
 
@@ -62,8 +63,9 @@ enum class TextSubject {
 
 TextSubject text_subject(Text id);
 
-// The Japanese texts as Shift-JIS bytes or as UTF-8, or the English ones.
-enum class TextForm { kShiftJis, kUtf8, kEnglish };
+// The Japanese texts as Shift-JIS bytes, as UTF-8 or as EUC-JP bytes, or
+// the English ones.
+enum class TextForm { kShiftJis, kUtf8, kEnglish, kEucJp };
 
 void set_text_form(TextForm form);
 TextForm text_form();

@@ -1,6 +1,6 @@
 #include "driver/failure_text.h"
 
-#include "platform/console.h"
+#include "driver/terminal_texts.h"
 #include "platform/system_error.h"
 
 namespace rpkt {
@@ -12,6 +12,18 @@ struct Details {
 };
 
 Details g_details;
+
+// The character set a translated reason must be in to join the texts; the
+// English texts take plain ASCII alone.
+const char* reason_codeset() {
+  switch (text_form()) {
+    case TextForm::kShiftJis: return "SHIFT_JIS";
+    case TextForm::kUtf8: return "UTF-8";
+    case TextForm::kEucJp: return "EUC-JP";
+    case TextForm::kEnglish: break;
+  }
+  return nullptr;
+}
 
 // What a text's subject in the text table (common/texts.h) names.
 struct Subject {
@@ -49,15 +61,11 @@ std::string failure_text(Text message) {
   const bool ended = !line.empty() && line.back() == '\n';
   if (ended) line.pop_back();
   const std::string& name = g_details.names[static_cast<int>(subject.of)];
-  // Among Shift-JIS texts a name is printed as the report prints it.
-  if (!name.empty())
-    line += ": " + (text_form() == TextForm::kShiftJis
-                        ? console_shift_jis_name(name)
-                        : name);
+  // A name is printed as the report prints it, and so is the reason.
+  if (!name.empty()) line += ": " + printed_name(name);
   const std::string reason =
-      subject.system ? system_error_reason(text_form() == TextForm::kUtf8)
-                     : std::string();
-  if (!reason.empty()) line += " (" + reason + ")";
+      subject.system ? system_error_reason(reason_codeset()) : std::string();
+  if (!reason.empty()) line += " (" + printed_name(reason) + ")";
   if (ended) line += '\n';
   return line;
 }

@@ -1,6 +1,6 @@
-// The line a failure prints: its text, and on a terminal whose language
-// came from the locale, the name the failure concerns and the reason the
-// system gave, as in
+// The line a failure prints: its text, and where a language was chosen
+// (driver/terminal_texts.h), the name the failure concerns and the reason
+// the system gave, as in
 //   cannot open the input file: take.S44 (No such file or directory)
 //
 // The driver notes each name as soon as it is known (the input's, the

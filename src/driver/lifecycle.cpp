@@ -38,9 +38,8 @@ void print_version() {
 }
 
 void print_help() {
-  const TextForm form =
-      console_usage_is_terminal() ? terminal_text_form() : TextForm::kShiftJis;
-  console_write_usage(text_bytes(Text::kHelp, form));
+  console_write_usage(
+      text_bytes(Text::kHelp, console_text_form(console_usage_is_terminal())));
   shutdown(0);
 }
 

@@ -22,8 +22,8 @@ const char* version_line();
 
 [[noreturn]] void print_usage();
 [[noreturn]] void print_version();
-// The full help: in the terminal's language when standard output is a
-// terminal, else the Japanese Shift-JIS bytes.
+// The full help, in the form the locale gives standard output, a terminal
+// or not (driver/terminal_texts.h).
 [[noreturn]] void print_help();
 [[noreturn]] void shutdown(int status);
 // Releases as shutdown does, then ends the process by the signal that asked

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/texts.h"
+#include "driver/terminal_texts.h"
 #include "platform/console.h"
 
 namespace rpkt {
@@ -26,8 +27,7 @@ void print_report(const ConvSettings& settings, StreamSide side,
   block += text_bytes(side == kInputSide ? Text::kInputReportTitle
                                          : Text::kOutputReportTitle);
   block += '[';
-  block += text_form() == TextForm::kShiftJis ? console_shift_jis_name(name)
-                                              : std::string(name);
+  block += printed_name(name);
   block += "]\n    ";
   block += width_line(settings, side);
   block += "\n    ";

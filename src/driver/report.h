@@ -1,5 +1,5 @@
 // The five-line report block printed for each side of a run: its name (as
-// console_shift_jis_name gives it among Shift-JIS texts), the sample
+// printed_name gives it among the run's texts), the sample
 // width, the channels, the rate and the sign.
 #ifndef RPKT_DRIVER_REPORT_H_
 #define RPKT_DRIVER_REPORT_H_

@@ -110,7 +110,7 @@ void run(int argc, char** argv) {
   RunResources& resources = g_resources;
   attach_run(&resources);
   if (output_is_standard(argc, argv)) console_use_standard_error();
-  if (console_is_terminal()) choose_terminal_texts();
+  choose_console_texts();
   if (argc <= 1) print_usage();
 
   read_command_line(argc, argv, settings, g_line);

@@ -6,6 +6,9 @@
 #include "common/texts.h"
 
 #include <cstddef>
+#include <string>
+
+#include "platform/code_page.h"
 
 namespace rpkt {
 namespace {
@@ -335,6 +338,18 @@ static_assert(sizeof(kTexts) / sizeof(kTexts[0]) ==
                   static_cast<size_t>(Text::kCount),
               "every text has one entry");
 
+// The EUC-JP bytes of an entry, made once, when first asked for.
+const char* euc_jp_bytes(const TextEntry& entry) {
+  static std::string made[static_cast<size_t>(Text::kCount)];
+  static bool done[static_cast<size_t>(Text::kCount)] = {};
+  const size_t at = static_cast<size_t>(entry.id);
+  if (!done[at]) {
+    made[at] = euc_jp_from_shift_jis(entry.sjis != nullptr ? entry.sjis : "");
+    done[at] = true;
+  }
+  return made[at].c_str();
+}
+
 }  // namespace
 
 void set_text_form(TextForm form) { g_form = form; }
@@ -344,6 +359,7 @@ TextForm text_form() { return g_form; }
 const char* text_bytes(Text id, TextForm form) {
   for (const TextEntry& entry : kTexts) {
     if (entry.id != id) continue;
+    if (form == TextForm::kEucJp) return euc_jp_bytes(entry);
     const char* bytes = form == TextForm::kUtf8      ? entry.utf8
                         : form == TextForm::kEnglish ? entry.english
                                                      : entry.sjis;

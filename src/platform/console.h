@@ -30,19 +30,30 @@ bool console_is_terminal();
 // True when standard output, where the usage text goes, is a terminal.
 bool console_usage_is_terminal();
 
-// True when the locale the environment names is a UTF-8 one: the first
-// non-empty one of LC_ALL, LC_CTYPE and LANG has the codeset "UTF-8" or
-// "utf8", in any case. Whether that locale is installed does not matter.
-bool console_charset_is_utf8();
+// The character set that texts are written in.
+enum class ConsoleCharset { kShiftJis, kUtf8, kEucJp };
 
-// The same test on the value of such a variable ("ja_JP.UTF-8", "C").
-bool locale_name_is_utf8(const char* name);
+// The first non-empty one of LC_ALL, LC_CTYPE and LANG (the locale of the
+// character set), or nullptr.
+const char* charset_locale_name();
 
-// A file name as it is printed among Shift-JIS texts. On Windows, where
-// names arrive as UTF-16, it is the name in code page 932 (Shift-JIS), each
+// The codeset of a locale name (language_territory.codeset@modifier), in
+// any case, whether that locale is installed or not: "UTF-8" or "utf8"
+// UTF-8, "eucJP" (or "EUC-JP") EUC-JP, and any other ("SJIS", none at
+// all) Shift-JIS.
+ConsoleCharset charset_of_locale_name(const char* name);
+
+// The character set of the console's texts: that of charset_locale_name,
+// Shift-JIS where none is set. A Windows console takes UTF-8 whatever the
+// locale, since it is handed the texts as UTF-16.
+ConsoleCharset console_charset(bool terminal);
+
+// A file name as it is printed among texts in `charset`. On Windows, where
+// names arrive as UTF-16 and are held as UTF-8, a Shift-JIS one is the
+// name in code page 932, and an EUC-JP one those bytes made EUC-JP, each
 // character that code page cannot hold written "?", so that a log reads
-// right in one code page. On POSIX it is the name's own bytes.
-std::string console_shift_jis_name(std::string_view name);
+// right in one character set. On POSIX it is the name's own bytes.
+std::string console_name(std::string_view name, ConsoleCharset charset);
 
 // The language the user reads. kUnset: none was chosen (the locale "C" or
 // "POSIX", or none at all), and the texts stay as they always are.
@@ -54,9 +65,13 @@ const char* messages_locale_name();
 // "ja..." is Japanese, "C" and "POSIX" are kUnset, any other name English.
 ConsoleLanguage language_of_locale_name(const char* name);
 
-// The language of messages_locale_name; where none is set, POSIX leaves it
-// unset and Windows takes the user's default UI language.
-ConsoleLanguage console_language();
+// The language of messages_locale_name, for a console that is a terminal
+// or not. Where none is set, POSIX leaves it unset; Windows takes the
+// user's default UI language, English for any but Japanese, and a Japanese
+// one is unset off a console, so that files and pipes keep their bytes.
+// Where English was so chosen, Windows ends each line written into a file
+// or a pipe with CR LF.
+ConsoleLanguage console_language(bool terminal);
 
 }  // namespace rpkt
 

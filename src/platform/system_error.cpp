@@ -29,7 +29,7 @@ std::string reason_in(locale_t locale) {
 
 void system_error_keep() { g_error = errno; }
 
-std::string system_error_reason(bool utf8) {
+std::string system_error_reason(const char* codeset) {
   if (g_error == 0) return std::string();
   // The process itself stays in the C locale; only this text is worded in
   // the user's.
@@ -39,7 +39,8 @@ std::string system_error_reason(bool utf8) {
     text = reason_in(user);
     const bool fits =
         is_ascii(text) ||
-        (utf8 && std::strcmp(::nl_langinfo_l(CODESET, user), "UTF-8") == 0);
+        (codeset != nullptr &&
+         std::strcmp(::nl_langinfo_l(CODESET, user), codeset) == 0);
     ::freelocale(user);
     if (fits) return text;
   }

@@ -17,10 +17,13 @@ void system_error_keep();
 
 // The kept reason as the system words it, without a closing full stop, or
 // empty when no call has failed. It is in the language of the user's
-// locale where the system has that translation, else in English; a
-// translation that is no plain ASCII is used only where `utf8` says the
-// console takes UTF-8 and the locale's own character set is UTF-8.
-std::string system_error_reason(bool utf8);
+// locale where the system has that translation, else in English. On POSIX
+// a translation that is no plain ASCII is used only where the installed
+// locale's character set is `codeset` ("UTF-8", "EUC-JP", "SHIFT_JIS"; as
+// nl_langinfo names it), the one the console's texts are in; nullptr takes
+// plain ASCII alone. On Windows it is UTF-8 (console_name makes it the
+// texts' character set).
+std::string system_error_reason(const char* codeset);
 
 }  // namespace rpkt
 

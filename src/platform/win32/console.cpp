@@ -1,14 +1,16 @@
 // The console's streams on Windows. When a stream is a console, the run's
-// texts (UTF-8, since console_charset_is_utf8 says so) are turned into
-// UTF-16 and written with WriteConsoleW, so they read right under any code
-// page; each buffer the console flushes holds whole texts, hence whole
-// UTF-8 sequences. Anywhere else (a file, a pipe) the bytes are written
-// exactly as they come, as on POSIX; the names among them are code page
-// 932 already (console_shift_jis_name), as the texts are.
+// texts (UTF-8, since console_charset says so) are turned into UTF-16 and
+// written with WriteConsoleW, so they read right under any code page; each
+// buffer the console flushes holds whole texts, hence whole UTF-8
+// sequences. Anywhere else (a file, a pipe) the bytes are written exactly
+// as they come, as on POSIX, but for the line ends where the UI language
+// chose English (console_language); the names among them are in the
+// texts' character set already (console_name).
 #include "platform/console.h"
 
 #include <windows.h>
 
+#include "platform/code_page.h"
 #include "platform/console_stream.h"
 #include "platform/win32/wide_names.h"
 
@@ -35,6 +37,29 @@ bool is_console(HANDLE handle) {
     console = ::GetConsoleMode(handle, &mode) != 0;
   }
   return console;
+}
+
+// The user's default UI language is Japanese.
+bool ui_is_japanese() {
+  return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_JAPANESE;
+}
+
+// English that the UI language chose goes into files and pipes as Windows
+// text: each line ends with CR LF.
+bool lines_end_crlf() {
+  static const bool crlf =
+      messages_locale_name() == nullptr && !ui_is_japanese();
+  return crlf;
+}
+
+std::string with_crlf(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size() + bytes.size() / 16);
+  for (const char c : bytes) {
+    if (c == '\n') text += '\r';
+    text += c;
+  }
+  return text;
 }
 
 bool write_bytes(HANDLE handle, std::string_view bytes) {
@@ -69,6 +94,7 @@ bool write_text(HANDLE handle, std::wstring_view text) {
 bool console_stream_write(ConsoleStream stream, std::string_view bytes) {
   const HANDLE handle = handle_of(stream);
   if (is_console(handle)) return write_text(handle, wide_from_utf8(bytes));
+  if (lines_end_crlf()) return write_bytes(handle, with_crlf(bytes));
   return write_bytes(handle, bytes);
 }
 
@@ -77,9 +103,15 @@ bool console_stream_is_terminal(ConsoleStream stream) {
 }
 
 // A console is handed UTF-16, made from the UTF-8 texts.
-bool console_charset_is_utf8() { return true; }
+ConsoleCharset console_charset(bool terminal) {
+  if (terminal) return ConsoleCharset::kUtf8;
+  const char* name = charset_locale_name();
+  return name != nullptr ? charset_of_locale_name(name)
+                         : ConsoleCharset::kShiftJis;
+}
 
-std::string console_shift_jis_name(std::string_view name) {
+std::string console_name(std::string_view name, ConsoleCharset charset) {
+  if (charset == ConsoleCharset::kUtf8) return std::string(name);
   std::wstring wide = wide_from_utf8(name);
   // A character outside the first plane is one "?", not one for each half.
   for (size_t at = 0; at < wide.size(); ++at) {
@@ -95,15 +127,15 @@ std::string console_shift_jis_name(std::string_view name) {
       kShiftJisCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), count, bytes.data(),
       static_cast<int>(bytes.size()), "?", nullptr);
   bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  if (charset == ConsoleCharset::kEucJp) return euc_jp_from_shift_jis(bytes);
   return bytes;
 }
 
-ConsoleLanguage console_language() {
+ConsoleLanguage console_language(bool terminal) {
   const char* name = messages_locale_name();
   if (name != nullptr) return language_of_locale_name(name);
-  return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_JAPANESE
-             ? ConsoleLanguage::kJapanese
-             : ConsoleLanguage::kEnglish;
+  if (!ui_is_japanese()) return ConsoleLanguage::kEnglish;
+  return terminal ? ConsoleLanguage::kJapanese : ConsoleLanguage::kUnset;
 }
 
 }  // namespace rpkt

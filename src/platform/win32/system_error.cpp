@@ -15,7 +15,7 @@ DWORD g_error = 0;
 
 void system_error_keep() { g_error = ::GetLastError(); }
 
-std::string system_error_reason(bool) {
+std::string system_error_reason(const char*) {
   if (g_error == 0) return std::string();
   wchar_t* text = nullptr;
   const DWORD length = ::FormatMessageW(
