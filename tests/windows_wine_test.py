@@ -1020,8 +1020,10 @@ class Console(Folders):
     def test_pipe_gets_the_locale_s_texts(self):
         """Into a pipe as on Linux, and English that the UI language chose
         (no locale variable is set) in UTF-8 with CR LF line ends; a name
-        in the texts' character set. (Wine reads the command line as
-        LC_CTYPE says, so the EUC-JP case takes an ASCII name.)"""
+        in the texts' character set. The name that chose the language gives
+        the character set: Windows reads no LC_CTYPE. (Wine reads the
+        command line as LC_CTYPE says, so the EUC-JP case takes an ASCII
+        name.)"""
         os.makedirs(self.wine_dir)
         for name in ("録音.S44", "take.S44"):
             with open(os.path.join(self.wine_dir, name), "wb") as f:
@@ -1036,7 +1038,7 @@ class Console(Folders):
             ({"LC_MESSAGES": "ja_JP.UTF-8"}, "録音.S44",
              report(utf8, "入力ＰＣＭ", "録音.S44"),
              utf8("入力ファイルを開けません: none.S44 (")),
-            ({"LANG": "ja_JP.eucJP", "LC_MESSAGES": "", "LC_CTYPE": ""},
+            ({"LANG": "ja_JP.eucJP", "LC_MESSAGES": ""},
              "take.S44", report(euc_jp, "入力ＰＣＭ", "take.S44"),
              euc_jp("入力ファイルを開けません: none.S44 (")),
         )

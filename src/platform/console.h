@@ -45,7 +45,8 @@ ConsoleCharset charset_of_locale_name(const char* name);
 
 // The character set of the console's texts: that of charset_locale_name,
 // Shift-JIS where none is set. A Windows console takes UTF-8 whatever the
-// locale, since it is handed the texts as UTF-16.
+// locale, since it is handed the texts as UTF-16; elsewhere on Windows,
+// which has no LC_CTYPE of its own, messages_locale_name gives it.
 ConsoleCharset console_charset(bool terminal);
 
 // A file name as it is printed among texts in `charset`. On Windows, where

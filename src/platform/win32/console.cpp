@@ -102,10 +102,12 @@ bool console_stream_is_terminal(ConsoleStream stream) {
   return is_console(handle_of(stream));
 }
 
-// A console is handed UTF-16, made from the UTF-8 texts.
+// A console is handed UTF-16, made from the UTF-8 texts. Windows has no
+// locale of the character type: elsewhere the name that chose the language
+// gives the character set too.
 ConsoleCharset console_charset(bool terminal) {
   if (terminal) return ConsoleCharset::kUtf8;
-  const char* name = charset_locale_name();
+  const char* name = messages_locale_name();
   return name != nullptr ? charset_of_locale_name(name)
                          : ConsoleCharset::kShiftJis;
 }
