@@ -5,13 +5,14 @@ usage: manual_examples_test.py RPKT PAGE FLAC_BUILT SOXR_BUILT
 
 Renders the built manual page PAGE as plain text with groff, takes the
 command blocks of its EXAMPLES section and runs each block made of rpkt,
-mkdir and cmp commands (an rpkt line may pipe its texts to iconv) with
-bash -e -o pipefail, rpkt on the PATH, in a folder of its own that holds
-every input the examples name: SONG.S44 and LOUD.S44 (stereo 44.1 kHz),
-TAKE.WAV (24-bit stereo 96 kHz, from Python's wave module), chord.P16
-(mono 22.05 kHz) and the shipped CHORD.M22. Each block must end with
-status 0 and leave every input as it was; a block that compares files
-(the round trip) checks its own bytes with cmp.
+mkdir and cmp commands (an rpkt line may set variables and pipe its
+texts to iconv) with bash -e -o pipefail, rpkt on the PATH, in a folder
+of its own that holds every input the examples name: SONG.S44 and
+LOUD.S44 (stereo 44.1 kHz), TAKE.WAV (24-bit stereo 96 kHz, from
+Python's wave module), chord.P16 (mono 22.05 kHz) and the shipped
+CHORD.M22. Each block must end with status 0 and leave every input as it
+was; a block that compares files (the round trip) checks its own bytes
+with cmp.
 
 Exits 0 when all hold, 1 otherwise, 77 (skipped) without groff, or when a
 block needs FLAC, -q or iconv and the build or the machine lacks it.
@@ -81,10 +82,18 @@ def example_blocks():
     return blocks + ([current] if current else [])
 
 
+def command_of(stage):
+    """The command a pipeline stage runs, after its variable settings."""
+    words = stage.split()
+    while words and re.match(r"[A-Za-z_]\w*=", words[0]):
+        words.pop(0)
+    return words[0] if words else ""
+
+
 class Examples(Scratch):
     def test_every_runnable_example_works_as_written(self):
         blocks = [b for b in example_blocks()
-                  if all(stage.split()[0] in RUNNABLE
+                  if all(command_of(stage) in RUNNABLE
                          for line in b for stage in line.split("|"))]
         self.assertTrue(any("cmp" in line for b in blocks for line in b),
                         "no round trip among the examples: %s" % blocks)
