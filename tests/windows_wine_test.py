@@ -1019,11 +1019,11 @@ class Console(Folders):
 
     def test_pipe_gets_the_locale_s_texts(self):
         """Into a pipe as on Linux, and English that the UI language chose
-        (no locale variable is set) in UTF-8 with CR LF line ends; a name
-        in the texts' character set. The name that chose the language gives
-        the character set: Windows reads no LC_CTYPE. (Wine reads the
-        command line as LC_CTYPE says, so the EUC-JP case takes an ASCII
-        name.)"""
+        (no locale variable is set) in UTF-8 with CR LF line ends, the
+        usage text's lines too; a name in the texts' character set. The
+        name that chose the language gives the character set: Windows reads
+        no LC_CTYPE. (Wine reads the command line as LC_CTYPE says, so the
+        EUC-JP case takes an ASCII name.)"""
         os.makedirs(self.wine_dir)
         for name in ("録音.S44", "take.S44"):
             with open(os.path.join(self.wine_dir, name), "wb") as f:
@@ -1046,7 +1046,7 @@ class Console(Folders):
             with self.subTest(env=env):
                 env = {k: v for k, v in dict(WINE_ENV, **env).items() if v}
                 out = []
-                for args in ([name, "o.P16"], ["none.S44"]):
+                for args in ([name, "o.P16"], ["none.S44"], []):
                     proc = subprocess.run(
                         WINE + [RPKT_EXE] + args, cwd=self.wine_dir, env=env,
                         stdin=subprocess.DEVNULL, capture_output=True,
@@ -1058,6 +1058,10 @@ class Console(Folders):
                 self.assertTrue(out[1][1].startswith(failure), out[1])
                 end = b")\r\n" if head is english else b")\n"
                 self.assertTrue(out[1][1].endswith(end), out[1])
+                # The usage text, too, ends its lines so.
+                self.assertEqual(out[2][0], 0)
+                self.assertTrue(out[2][1].startswith(
+                    b" Ripplekit for Nemi" + end[1:]), out[2])
 
 
 def wine_runs():
