@@ -48,7 +48,40 @@ constexpr OutputExtensionRow kOutputExtensions[] = {
     {48000, {"M48", 4}, {"S48", 5}},
 };
 // clang-format on
-constexpr OutputExtensionRow kOtherRate = {0, {"M44", 0}, {"S44", 1}};
+
+// True when a / b is nearer 1 than c / d, all above 0 and a >= b, c >= d.
+bool nearer(uint64_t a, uint64_t b, uint64_t c, uint64_t d) {
+  return a * d < c * b;
+}
+
+// How far `row` lies from `hz`: the larger rate and the smaller.
+struct Distance {
+  uint64_t larger;
+  uint64_t smaller;
+};
+
+Distance distance(const OutputExtensionRow& row, uint64_t hz) {
+  const uint64_t rate = static_cast<uint64_t>(row.rate);
+  return rate > hz ? Distance{rate, hz} : Distance{hz, rate};
+}
+
+// The row nearest `hz` by ratio, ties to the higher rate; with
+// `exact_only`, among the rows whose rate is an integer multiple or divisor
+// of `hz` alone, and nullptr when none is. The rows rise in rate, so a
+// later row that is as near wins.
+const OutputExtensionRow* nearest_row(uint64_t hz, bool exact_only) {
+  const OutputExtensionRow* best = nullptr;
+  for (const OutputExtensionRow& row : kOutputExtensions) {
+    const Distance d = distance(row, hz);
+    if (exact_only && d.larger % d.smaller != 0) continue;
+    if (best != nullptr) {
+      const Distance b = distance(*best, hz);
+      if (nearer(b.larger, b.smaller, d.larger, d.smaller)) continue;
+    }
+    best = &row;
+  }
+  return best;
+}
 
 }  // namespace
 
@@ -76,9 +109,10 @@ RateCode rate_for_hz(uint32_t hz) {
 }
 
 OutputExtension output_extension_for(int channels, RateCode rate) {
-  const OutputExtensionRow* row = &kOtherRate;
-  for (const OutputExtensionRow& candidate : kOutputExtensions)
-    if (candidate.rate == rate) row = &candidate;
+  // An unknown rate (0) is taken as 44.1 kHz.
+  const uint64_t hz = rate > 0 ? static_cast<uint64_t>(rate) : 44100;
+  const OutputExtensionRow* row = nearest_row(hz, true);
+  if (row == nullptr) row = nearest_row(hz, false);
   return channels == 1 ? row->mono : row->stereo;
 }
 
