@@ -96,8 +96,9 @@ def convert(rpkt, folder, options, case, freq):
     if in_name.endswith(".PHL"):
         options = options + ["-mr%d" % in_rate]
     after = ["-r%d" % out_rate] if out_name.endswith(".WAV") else []
-    result = subprocess.run([rpkt] + options + [in_name] + after + [out_name],
-                            cwd=folder, capture_output=True)
+    # Forced: a case's output may replace the one before of its kind.
+    result = subprocess.run([rpkt, "--force"] + options + [in_name] + after
+                            + [out_name], cwd=folder, capture_output=True)
     if result.stdout == REFUSAL:
         print("band_limited_quality_test: this build has no 'q'; skipped")
         sys.exit(77)

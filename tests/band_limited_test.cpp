@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -210,6 +211,7 @@ TEST_F(BandLimited, FileRunMatchesTheStageFedInAnyCuts) {
     rpkt_test::write_file(dir.file(c.input), c.bytes);
     ASSERT_EQ(rpkt_test::run_rpkt(c.args, dir.path()).status, 0);
     const std::string file = rpkt_test::read_file(dir.file(c.output));
+    std::filesystem::remove(dir.file(c.output));
     ASSERT_EQ(rpkt_test::run_rpkt(c.args, dir.path()).status, 0);
     EXPECT_TRUE(rpkt_test::read_file(dir.file(c.output)) == file);
 

@@ -6,8 +6,8 @@ each converted under every headerless extension, the other container's
 extension, an unknown one and none: the output's bytes and the report
 must be those of the same file under its own extension. The format found
 is the input's in every later rule: with one name the output is named
-from it, and that name can be the input's own (it exists; with --force,
-the same-file refusal). A headerless file that starts with "RIFF" but has
+from it, and that name can be the input's own (the same-file refusal,
+with --force or without). A headerless file that starts with "RIFF" but has
 no "WAVE" at offset 8 stays headerless.
 
 Exits 0 when all is right, 1 on any mismatch, and 77 (skipped) when a case
@@ -28,7 +28,6 @@ from scratch import Scratch, run_cases  # noqa: E402
 RPKT = None
 FLAC_BUILT = True
 SAME_FILE = "入力と出力が同じファイルです\n".encode("shift_jis")
-EXISTS = "出力ファイルが既に存在します\n".encode("shift_jis")
 HEADERLESS = ["M44", "P44", "S44", "M32", "P32", "S32", "M48", "P48", "S48",
               "M22", "S22", "M16", "S16", "M24", "S24", "PC8", "PHL", "P16"]
 
@@ -68,9 +67,9 @@ class Content(Scratch):
                 left = set(os.listdir(self.cwd))
                 if ext == derived:
                     # The name made from the format found is the input's
-                    # own: it exists, and forced it is the same file.
-                    self.assertEqual((status, out[-len(EXISTS):]),
-                                     (1, EXISTS))
+                    # own: the same file, forced or not.
+                    self.assertEqual((status, out[-len(SAME_FILE):]),
+                                     (1, SAME_FILE))
                     status, out = self.rpkt("--force", name)
                     self.assertEqual((status, out[-len(SAME_FILE):]),
                                      (1, SAME_FILE))

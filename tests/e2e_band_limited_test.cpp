@@ -4,6 +4,7 @@
 // plain_build_test.sh checks that.)
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,11 @@ class E2eBandLimited : public ::testing::Test {
     write_file(dir_.file("A.M44"), be16(tones(70001)));
   }
 
+  // Each run makes `output` anew: one of the input's own kind is never
+  // replaced.
   std::string convert(const std::vector<std::string>& args,
                       const std::string& output) {
+    std::filesystem::remove(dir_.file(output));
     RunResult r = run_rpkt(args, dir_.path());
     EXPECT_EQ(r.status, 0) << args[0];
     return read_file(dir_.file(output));
@@ -92,6 +96,7 @@ TEST_F(E2eBandLimited, FailedWriteKeepsTheMessageAndAPrefix) {
   const std::string whole = convert({"-q", "A.M44", "B.S48"}, "B.S48");
   for (long limit : {0L, 20000L, 100000L}) {
     SCOPED_TRACE(limit);
+    std::filesystem::remove(dir_.file("B.S48"));
     const RunResult r =
         run_rpkt_limited({"-q", "A.M44", "B.S48"}, dir_.path(), limit);
     EXPECT_EQ(r.status, 1);

@@ -1,8 +1,8 @@
-// Output names that rpkt makes, through the built binary: a derived name,
-// a name in a folder given as the output and a typed name whose extension
-// was replaced never replace what is there, unless "--force" is given; a
-// name typed whole is replaced. Every entry of the folder is compared
-// before and after each run.
+// Output names, through the built binary: a derived name, a name in a
+// folder given as the output, a typed name whose extension was replaced
+// and a typed name of the input's own kind never replace what is there,
+// unless "--force" is given; a typed name of another kind is replaced.
+// Every entry of the folder is compared before and after each run.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -71,7 +71,8 @@ TEST(E2eNames, MadeNamesNeverReplaceWhatIsThere) {
       {"derived name, a link to nowhere", {{"A.S44", "-> gone.S44"}}, {"A.PHL"}, nullptr},
       {"replaced extension", {{"OUT.S44", "kept"}}, {"A.PHL", "OUT.raw"}, nullptr},
       {"added extension", {{"OUT.S44", "kept"}}, {"A.PHL", "OUT"}, nullptr},
-      {"typed whole", {{"OUT.S44", "kept"}}, {"A.PHL", "OUT.S44"}, "OUT.S44"},
+      {"typed whole, of the input's kind", {{"OUT.S44", "kept"}}, {"A.PHL", "OUT.S44"}, nullptr},
+      {"typed whole, forced", {{"OUT.S44", "kept"}}, {"A.PHL", "OUT.S44", "--force"}, "OUT.S44"},
       {"forced, before the names", {{"A.S44", "kept"}}, {"--force", "A.PHL"}, "A.S44"},
       {"forced, after them", {{"OUT.S44", "kept"}}, {"A.PHL", "OUT.raw", "--force"}, "OUT.S44"},
       {"forced through a link", {{"A.S44", "-> B.S44"}, {"B.S44", "kept"}}, {"A.PHL", "--force"}, "B.S44"},
@@ -92,6 +93,138 @@ TEST(E2eNames, MadeNamesNeverReplaceWhatIsThere) {
       EXPECT_EQ(r.out, exists);
     }
     EXPECT_EQ(snapshot(dir.path()), want);
+  }
+}
+
+// A name typed whole of the input's own kind, as a glob expands to
+// (`rpkt *.S44`, `rpkt *.wav`): the same container, by the input's
+// content, or headerless samples on both sides. Another kind is replaced.
+TEST(E2eNames, TypedNamesOfTheInputsKindNeverReplaceAFile) {
+  const std::string wav = wav_header(2, 44100, 16, 4) + "\2\1\4\3";
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;  // the output, B.*, is there
+    bool refused;
+  };
+  // clang-format off
+  const std::vector<Case> cases = {
+      {"two takes", {"A.S44", "B.S44"}, true},
+      {"takes of two members", {"A.M22", "B.S44"}, true},
+      {"a take and an open format", {"A.S44", "B.P16"}, true},
+      {"two WAV files", {"A.WAV", "B.wav"}, true},
+      {"two AIFF files", {"A.AIF", "B.aiff"}, true},
+      {"two FLAC files", {"A.FLA", "B.flac"}, true},
+      {"a WAV file by its content", {"R.S44", "B.WAV"}, true},
+      {"forced", {"A.S44", "B.S44", "--force"}, false},
+      {"a take to WAV", {"A.S44", "B.WAV"}, false},
+      {"a WAV file by its content to a take", {"R.S44", "B.S44"}, false},
+      {"WAV to FLAC", {"A.WAV", "B.FLA"}, false},
+      {"AIFF to WAV", {"A.AIF", "B.WAV"}, false},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    write_file(dir.file("A.S44"), kSamples);
+    write_file(dir.file("A.M22"), kSamples);
+    write_file(dir.file("A.WAV"), wav);
+    write_file(dir.file("R.S44"), wav);
+    ASSERT_EQ(run_rpkt({"A.S44", "A.AIF"}, dir.path()).status, 0);
+    if (c.args[0] == "A.FLA" &&
+        run_rpkt({"A.S44", "A.FLA"}, dir.path()).status != 0)
+      continue;  // a build without FLAC
+    write_file(dir.file(c.args[1]), "kept");
+    auto want = snapshot(dir.path());
+    const RunResult r = run_rpkt(c.args, dir.path());
+    if (c.refused) {
+      const std::string exists = sjis("出力ファイルが既に存在します\n");
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out.find(sjis("出力ＰＣＭ")), std::string::npos) << r.out;
+      EXPECT_EQ(r.out.substr(r.out.size() - exists.size()), exists) << r.out;
+    } else {
+      EXPECT_EQ(r.status, 0) << r.out;
+      want[c.args[1]] = read_file(dir.file(c.args[1]));
+      EXPECT_NE(want[c.args[1]], "kept");
+    }
+    EXPECT_EQ(snapshot(dir.path()), want);
+  }
+}
+
+// An output that names the input itself ends with the same-file text,
+// before any other: a name of the input's kind, forced or not, and a
+// derived name, which a WAV file named as a take derives from its own
+// channels and rate.
+TEST(E2eNames, TheInputItselfIsTheSameFileFirst) {
+  const Side s96{16, true, 96000, false};
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;
+    const char* input;  // as the report names it
+    Side side;
+  };
+  // clang-format off
+  const std::vector<Case> cases = {
+      {"typed", {"A.S44", "A.S44"}, "A.S44", kS44},
+      {"typed otherwise, forced", {"--force", "A.S44", "./A.S44"}, "A.S44", kS44},
+      {"derived from a WAV file", {"W.S44"}, "W.S44", kS44},
+      {"derived, forced", {"W.S44", "--force"}, "W.S44", kS44},
+      {"derived at a derived rate", {"H.S48"}, "H.S48", s96},
+      {"in a folder output", {"W.S44", "."}, "W.S44", kS44},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    write_file(dir.file("A.S44"), kSamples);
+    write_file(dir.file("W.S44"), wav_header(2, 44100, 16, 4) + kSamples);
+    write_file(dir.file("H.S48"), wav_header(2, 96000, 16, 4) + kSamples);
+    const auto want = snapshot(dir.path());
+    const RunResult r = run_rpkt(c.args, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, report(true, c.input, c.side) +
+                         sjis("入力と出力が同じファイルです\n"));
+    EXPECT_EQ(snapshot(dir.path()), want);
+  }
+}
+
+// A WAV input at a rate outside the six takes the member whose rate
+// divides it or is a multiple of it, the nearest such, and else the
+// nearest: in the one-name form, in a folder output and on standard
+// output.
+TEST(E2eNames, RatesOutsideTheSixTakeTheNearestExactMember) {
+  struct Case {
+    uint32_t rate;
+    int channels;
+    const char* extension;
+    int out_rate;
+  };
+  const std::vector<Case> cases = {
+      {96000, 2, "S48", 48000}, {192000, 1, "M48", 48000},
+      {88200, 2, "S44", 44100}, {176400, 2, "S44", 44100},
+      {11025, 1, "M22", 22050}, {8000, 2, "S16", 16000},
+      {37800, 2, "S44", 44100}, {44100, 1, "M44", 44100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("out"));
+    write_file(dir.file("T.WAV"),
+               wav_header(c.channels, c.rate, 16, 4) + kSamples);
+    const Side in{16, c.channels == 2, static_cast<int>(c.rate), false};
+    const Side out{16, c.channels == 2, c.out_rate, false};
+    const std::string made = std::string("T.") + c.extension;
+    RunResult r = run_rpkt({"T.WAV"}, dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.substr(0, r.out.find('*')),
+              report(true, "T.WAV", in) + report(false, made, out));
+    EXPECT_TRUE(file_exists(dir.file(made)));
+    r = run_rpkt({"T.WAV", "out"}, dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(file_exists(dir.file("out/" + made)));
+    const StdioResult piped = run_rpkt_stdio({"T.WAV", "-"}, dir.path(), {});
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.err.substr(0, piped.err.find('*')),
+              report(true, "T.WAV", in) + report(false, "-", out));
   }
 }
 

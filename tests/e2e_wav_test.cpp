@@ -3,6 +3,7 @@
 // the message that says why before any output exists.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -315,6 +316,7 @@ TEST(E2eWav, DataCutShortIsConvertedThenFails) {
          {std::pair(std::string("IN.WAV"), redirected),
           std::pair(std::string("-"), redirected),
           std::pair(std::string("-"), piped)}) {
+      std::filesystem::remove(dir.file("OUT.WAV"));
       const StdioResult r =
           run_rpkt_stdio({name, "OUT.WAV"}, dir.path(), stdio);
       const std::string reports =

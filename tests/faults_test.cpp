@@ -74,7 +74,7 @@ std::vector<Fault> faults() {
        "", {}, {"IN.S44", "SL.P16"}, in, "入力と出力が同じファイルです\n"},
       {"derived name links to the input", "IN.PHL", false,
        {{"IN.S44", "IN.PHL"}}, "", {}, {"IN.PHL"},
-       report(true, "IN.PHL", kS44), "出力ファイルが既に存在します\n"},
+       report(true, "IN.PHL", kS44), "入力と出力が同じファイルです\n"},
       {"forced over a link to the input", "IN.PHL", false,
        {{"IN.S44", "IN.PHL"}}, "", {}, {"IN.PHL", "--force"},
        report(true, "IN.PHL", kS44), "入力と出力が同じファイルです\n"},

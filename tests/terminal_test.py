@@ -170,7 +170,9 @@ class Terminal(unittest.TestCase):
         missing = os.strerror(errno.ENOENT)
         for env, form, named in LANGUAGES:
             with self.subTest(env=env):
-                out, status = on_terminal(["A.PHL", "B.P16"], self.cwd, env)
+                # Forced: each language's run replaces the last one's B.P16.
+                out, status = on_terminal(["--force", "A.PHL", "B.P16"],
+                                          self.cwd, env)
                 self.assertEqual(status, 0)
                 self.assertTrue(
                     out.startswith(reports(form, "A.PHL", "B.P16") + b"\r["),
@@ -187,7 +189,9 @@ class Terminal(unittest.TestCase):
             form = off_terminal(form, named)
             for runner in (through_pipe, into_file):
                 with self.subTest(env=env, runner=runner.__name__):
-                    out, status = runner(["A.PHL", "B.P16"], self.cwd, env)
+                    # Forced: each run replaces the last one's B.P16.
+                    out, status = runner(["--force", "A.PHL", "B.P16"],
+                                         self.cwd, env)
                     self.assertEqual(status, 0)
                     self.assertEqual(out, reports(form, "A.PHL", "B.P16")
                                      + b"***\n")

@@ -41,7 +41,9 @@ def run(command, work, **kwargs):
 
 
 def rpkt(binary, args, work):
-    result = subprocess.run([binary] + args, cwd=work, capture_output=True)
+    # Forced: each source's output replaces the last one's, of its kind.
+    result = subprocess.run([binary, "--force"] + args, cwd=work,
+                            capture_output=True)
     if result.returncode != 0:
         raise RuntimeError("rpkt %s: status %d, %r" % (
             " ".join(args), result.returncode, result.stdout[-80:]))

@@ -27,27 +27,46 @@ std::string derived_stem(const CommandLine& line, bool in_folder) {
   return stem;
 }
 
+bool is_headerless(FormatCode code) {
+  return is_fixed_family(code) || is_open_format(code);
+}
+
+// Two formats of one kind: the same container, or headerless both.
+bool same_kind(FormatCode input_code, FormatCode output_code) {
+  if (is_headerless(input_code)) return is_headerless(output_code);
+  return input_code == output_code;
+}
+
+// The format of a name kept as typed: its extension's, or the one a name
+// without a known extension gets.
+FormatCode format_as_typed(const std::string& name, FormatCode input_code,
+                           const ConvSettings& settings) {
+  const FormatCode named = classify_extension(name);
+  if (named != kNoFormat) return named;
+  std::string scratch = "-";
+  return name_output(scratch, input_code, settings);
+}
+
 }  // namespace
 
 OutputNaming name_the_output(CommandLine& line, FormatCode input_code,
                              const ConvSettings& settings) {
   std::string& name = line.output_name;
-  // Standard output keeps its name as typed, and takes the format of its
-  // extension, or the one a name without a known extension gets.
-  if (is_standard(name)) {
-    const FormatCode named = classify_extension(name);
-    if (named != kNoFormat) return {named, false};
-    std::string scratch = "-";
-    return {name_output(scratch, input_code, settings), false};
-  }
+  // Standard output keeps its name as typed.
+  if (is_standard(name))
+    return {format_as_typed(name, input_code, settings), false};
   const bool in_folder = line.names_seen == 2 && names_a_folder(name);
   if (in_folder && is_standard(line.input_name)) fatal(Text::kOutputOpen);
   if (line.names_seen == 1 || in_folder) {
     name = derived_stem(line, in_folder);
-    return {name_output(name, input_code, settings, true), true};
+    return {name_output(name, input_code, settings, true), !line.force};
   }
   const bool typed_whole = classify_extension(name) != kNoFormat;
-  return {name_output(name, input_code, settings), !typed_whole};
+  const FormatCode code = name_output(name, input_code, settings);
+  // A device or a FIFO holds no recording to lose.
+  const bool guarded = !typed_whole || (same_kind(input_code, code) &&
+                                        !file_name_is_device(name.c_str()));
+  return {code, guarded && !line.force};
 }
 
 }  // namespace rpkt

@@ -7,12 +7,21 @@
 // exists, it is that folder joined with the name the one-name form would
 // make from the input's own file name ("out/" and "a/take.S44" give
 // "out/take.WAV"); and when the second name's extension selects no format,
-// that extension is replaced. A made name never replaces a file unless the
-// line holds "--force": the run refuses it as it opens the output (see
-// driver/run.cpp). "-" is standard output and takes the format of a name
-// without a known extension; "-.EXT" takes the format of EXT when it is
-// known, and keeps that name. Standard input with a folder as the output
+// that extension is replaced. Standard input with a folder as the output
 // ends through fatal (Text::kOutputOpen): it has no name to put there.
+//
+// Standard output ("-", "-.EXT") keeps its name as typed: it takes the
+// format of a known extension, else the one the one-name form would
+// choose.
+//
+// A guarded name must be new: the run refuses it when anything has it (see
+// driver/run.cpp). A name rpkt made is guarded, and so is a name typed
+// whole whose format is of the input's own kind: the same container (WAV,
+// FLAC or AIFF, the input's as its first bytes tell), or headerless
+// samples on both sides. That is what a glob expands to (`rpkt *.wav`
+// gives A.wav B.wav), and the file it would replace is a recording.
+// "--force" guards nothing; standard output is never guarded, and a
+// device or a FIFO typed whole is not guarded by its kind.
 #ifndef RPKT_DRIVER_OUTPUT_NAME_H_
 #define RPKT_DRIVER_OUTPUT_NAME_H_
 
@@ -23,7 +32,7 @@ namespace rpkt {
 
 struct OutputNaming {
   FormatCode code;
-  bool made;  // rpkt made the name, or a part of it
+  bool guarded;  // nothing may have the name: the output must be new
 };
 
 // Rewrites `line.output_name` into the output's name; `input_code` is the

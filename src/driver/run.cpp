@@ -83,8 +83,10 @@ InputExtent extent_of(const OpenedInput& input, const File& file) {
   return extent;
 }
 
-// A name that rpkt made (`guarded`) never replaces what is there: it is
-// looked for first, and created only where nothing took it meanwhile.
+// A guarded name (driver/output_name.h) never replaces what is there: it
+// is looked for first, and created only where nothing took it meanwhile.
+// The output naming the input itself is refused before that, whatever
+// the name, since creating it would truncate the input.
 void open_output(const File& input, File& output, bool guarded) {
   if (is_standard(g_line.output_name)) {
     file_standard_output(output);
@@ -92,14 +94,12 @@ void open_output(const File& input, File& output, bool guarded) {
     return;
   }
   const char* name = g_line.output_name.c_str();
-  if (guarded && file_name_exists(name)) fatal(Text::kOutputExists);
-  // Creating the output truncates it: never do that to the input itself.
   if (file_same_as(input, name)) fatal(Text::kSameFile);
-  if (file_open(output, name,
-                guarded ? OpenMode::kWriteNew : OpenMode::kWriteTruncate))
-    return;
-  fatal(guarded && file_name_exists(name) ? Text::kOutputExists
-                                          : Text::kOutputOpen);
+  if (guarded && file_name_exists(name)) fatal(Text::kOutputExists);
+  if (!file_open(output, name,
+                 guarded ? OpenMode::kWriteNew : OpenMode::kWriteTruncate))
+    fatal(guarded && file_name_exists(name) ? Text::kOutputExists
+                                            : Text::kOutputOpen);
 }
 
 }  // namespace
@@ -136,7 +136,7 @@ void run(int argc, char** argv) {
   const FormatCode output_code = naming.code;
   note_failure_subject(FailureSubject::kOutput, g_line.output_name);
   if (output_code == kFormatFLAC) require_flac();
-  open_output(resources.input, resources.output, naming.made && !g_line.force);
+  open_output(resources.input, resources.output, naming.guarded);
   // Standard output is written strictly in order even when it is a regular
   // file, so that an appending or shared descriptor never sees a write at
   // offset 0.

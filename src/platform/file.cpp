@@ -304,6 +304,12 @@ bool file_name_is_folder(const char* name) {
   return ::stat(name, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool file_name_is_device(const char* name) {
+  struct stat st;
+  return ::stat(name, &st) == 0 &&
+         (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode));
+}
+
 bool file_name_ends_in_separator(std::string_view name) {
   return !name.empty() && name.back() == '/';
 }

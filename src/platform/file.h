@@ -106,6 +106,9 @@ bool file_same_file(const File& a, const File& b);
 bool file_name_exists(const char* name);
 // True when `name` is a folder, or a link to one.
 bool file_name_is_folder(const char* name);
+// True when `name` is a character device or a FIFO, or a link to one
+// (/dev/null, a named pipe; on Windows NUL, a console or a named pipe).
+bool file_name_is_device(const char* name);
 // True when `name` ends with a separator of folder names: '/', and on
 // Windows '\' too.
 bool file_name_ends_in_separator(std::string_view name);

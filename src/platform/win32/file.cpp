@@ -302,6 +302,44 @@ bool file_name_is_folder(const char* name) {
          (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+namespace {
+
+// A named pipe is told by its name alone: opening it would connect to it.
+bool names_a_pipe(std::string_view name) {
+  constexpr std::string_view kPrefix = "\\\\.\\pipe\\";
+  if (name.size() <= kPrefix.size()) return false;
+  for (size_t i = 0; i < kPrefix.size(); ++i) {
+    char c = name[i];
+    if (c == '/') c = '\\';
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kPrefix[i]) return false;
+  }
+  return true;
+}
+
+// `name` opened for its attributes, or for writing where a device opens
+// only so (a console), without creating or changing anything.
+HANDLE open_existing(const char* name) {
+  const std::wstring wide = wide_file_name(name);
+  const HANDLE handle =
+      ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) return handle;
+  return ::CreateFileW(wide.c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                       OPEN_EXISTING, 0, nullptr);
+}
+
+}  // namespace
+
+bool file_name_is_device(const char* name) {
+  if (names_a_pipe(name)) return true;
+  const HANDLE handle = open_existing(name);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const DWORD type = ::GetFileType(handle);
+  ::CloseHandle(handle);
+  return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
+}
+
 bool file_name_ends_in_separator(std::string_view name) {
   return !name.empty() && is_separator(name.back());
 }
