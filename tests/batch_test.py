@@ -10,7 +10,9 @@ exists already and one whose output cannot be created (its folder is
 read-only: the recipes run as an unprivileged user, through setpriv when
 the test runs as root). Each run must convert every other file exactly,
 leave the existing WAV file alone and name its input as skipped, name the
-bad one with its message, and end with status 1.
+bad one with its message, and end with status 1. A file that cannot be
+converted for any other reason than an existing output (a WAV file named
+as a take, whose derived name is its own) is a failure too.
 Exits 0 when all hold, 1 otherwise, 77 (skipped) as root without setpriv.
 """
 
@@ -152,6 +154,23 @@ class Recipes(unittest.TestCase):
         self.make_tree(with_bad=False)
         self.check_outputs(self.root, self.run_script(self.script, self.root),
                            with_bad=False)
+
+    def test_xargs_counts_a_file_that_names_itself(self):
+        # A 44.1 kHz stereo WAV file named as a take derives its own name:
+        # no existing output, so a failure, never a skip.
+        self.make_tree(with_bad=False)
+        own = os.path.join(self.root, "a", "six.S44")
+        with open(own, "wb") as f:
+            f.write(wav_of(samples(9)[1]))
+        outcome = self.run_script(self.script, self.root)
+        lines = sorted(outcome.stderr.decode().splitlines())
+        self.assertEqual(len(lines), 2, lines)
+        self.assertRegex(lines[0], r"^(.*/)?a/six.S44: "
+                         r"入力と出力が同じファイルです$")
+        self.assertRegex(lines[1], r"^skipped: (.*/)?%s$" % DONE)
+        self.assertEqual(outcome.returncode, 1, outcome)
+        with open(own, "rb") as f:
+            self.assertEqual(f.read(), wav_of(samples(9)[1]))
 
     def test_separate_tree(self):
         self.make_tree()
