@@ -2,12 +2,15 @@
 // folder given as the output, a typed name whose extension was replaced
 // and a typed name of the input's own kind never replace what is there,
 // unless "--force" is given; a typed name of another kind is replaced.
-// Every entry of the folder is compared before and after each run.
+// Devices and FIFOs are written by their names. Every entry of the folder
+// is compared before and after each run.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/e2e_samples.h"
@@ -226,6 +229,49 @@ TEST(E2eNames, RatesOutsideTheSixTakeTheNearestExactMember) {
     EXPECT_EQ(piped.err.substr(0, piped.err.find('*')),
               report(true, "T.WAV", in) + report(false, "-", out));
   }
+}
+
+// Devices and FIFOs are written by their names as typed, nothing added:
+// a known extension names the format, else the input's one-name choice
+// does. /dev/stdout is standard output, with the texts on standard error.
+TEST(E2eNames, DevicesAndFifosAreWrittenByTheirNames) {
+  TempDir dir;
+  write_file(dir.file("A.PHL"), kSamples);
+  write_file(dir.file("A.S44"), be16({1, 2}));
+  const Side wav_side{16, true, 44100, false};
+
+  RunResult r = run_rpkt({"A.S44", "/dev/null"}, dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, run_output("A.S44", kS44, "/dev/null", wav_side, 4));
+  EXPECT_FALSE(file_exists("/dev/null.WAV"));
+
+  struct FifoCase {
+    const char* name;
+    const char* input;
+    std::string samples;  // what the reader gets
+  };
+  const std::vector<FifoCase> fifos = {
+      {"take.P16", "A.S44", le16({1, 2})},
+      {"fifo", "A.PHL", kSamples},
+  };
+  for (const FifoCase& f : fifos) {
+    SCOPED_TRACE(f.name);
+    ASSERT_EQ(::mkfifo(dir.file(f.name).c_str(), 0600), 0);
+    std::string got;
+    std::thread reader([&] { got = read_file(dir.file(f.name)); });
+    r = run_rpkt({f.input, f.name}, dir.path());
+    reader.join();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, run_output(f.input, kS44, f.name, kS44, 4));
+    EXPECT_EQ(got, f.samples);
+  }
+
+  const StdioResult piped =
+      run_rpkt_stdio({"A.PHL", "/dev/stdout"}, dir.path(), {});
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.out, kSamples);
+  EXPECT_EQ(piped.err, run_output("A.PHL", kS44, "/dev/stdout", kS44, 4));
+  EXPECT_FALSE(file_exists(dir.file("A.S44.S44")));
 }
 
 // Converting a take and then its WAV file back, with the one-name form

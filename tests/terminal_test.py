@@ -19,6 +19,7 @@ Exits 0 when all hold, 1 otherwise, 77 (skipped) without a UTF-8 locale.
 import errno
 import locale
 import os
+import pty
 import shutil
 import signal
 import struct
@@ -389,6 +390,24 @@ class StandardStreams(unittest.TestCase):
                 self.assertEqual(texts.read(), message.encode("shift_jis"),
                                  args)
             self.assertFalse(os.path.exists(os.path.join(self.cwd, "O.S44")))
+
+    def test_terminal_named_as_the_output_is_refused(self):
+        # By its own name, not "-": a terminal is a device, and refused as
+        # the samples side all the same, before a byte reaches it.
+        master, slave = pty.openpty()
+        try:
+            name = os.ttyname(slave)
+            out, status = through_pipe(["A.PHL", name], self.cwd,
+                                       {"LC_ALL": "C"})
+            self.assertEqual((status, out),
+                             (1, report("shift_jis", "A.PHL", "input")
+                              + message("shift_jis", "output_open")))
+            os.set_blocking(master, False)
+            with self.assertRaises(BlockingIOError):
+                os.read(master, 1)
+        finally:
+            os.close(master)
+            os.close(slave)
 
     def test_interrupt_ends_the_line_where_it_stood(self):
         with open(os.path.join(self.cwd, "BIG.PHL"), "wb") as f:

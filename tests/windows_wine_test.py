@@ -637,16 +637,28 @@ class WindowsRefusals(Folders):
                          (sjis("高品質変換はこのビルドにありません\n"), 1))
         self.assertEqual(snapshot(self.wine_dir), before)
 
+    def test_null_device_takes_the_samples(self):
+        # NUL is written as it stands, as /dev/null is on Linux: no
+        # NUL.WAV is made, nothing appears, and the report names it.
+        before = snapshot(self.wine_dir)
+        for name in ("NUL", "nul"):
+            out, status = wine(["in.S44", name], self.wine_dir)
+            self.assertEqual(status, 0, out)
+            self.assertTrue(out.startswith(
+                report(sjis, "入力ＰＣＭ", "in.S44")
+                + report(sjis, "出力ＰＣＭ", name)), out)
+        self.assertEqual(snapshot(self.wine_dir), before)
+
     def test_input_name_in_other_letters(self):
         self.assert_refused(["in.S44", "IN.S44"], "入力と出力が同じファイルです\n",
                             True)
 
     def test_files_held_without_sharing(self):
         self.write("held.S44", self.samples)
-        self.write("held.P16", b"kept")
+        self.write("held.WAV", b"kept")
         cases = [(["held.S44", "o.WAV"], "held.S44", "入力ファイルを開けません\n",
                   False),
-                 (["in.S44", "held.P16"], "held.P16", "出力ファイルを開けません\n",
+                 (["in.S44", "held.WAV"], "held.WAV", "出力ファイルを開けません\n",
                   True)]
         for args, held, message, with_report in cases:
             with self.subTest(held=held):

@@ -5,6 +5,7 @@
 #include "driver/lifecycle.h"
 #include "driver/long_options.h"
 #include "driver/options.h"
+#include "platform/file.h"
 
 namespace rpkt {
 namespace {
@@ -70,6 +71,16 @@ bool is_standard(std::string_view name) {
   return name == "-" || name.substr(0, 2) == "-.";
 }
 
+bool names_standard_output(std::string_view name) {
+  return is_standard(name) ||
+         file_name_is_standard_output(std::string(name).c_str());
+}
+
+bool writes_standard_output(const CommandLine& line) {
+  if (line.names_seen == 2) return names_standard_output(line.output_name);
+  return is_standard(line.output_name);
+}
+
 bool output_is_standard(int argc, char** argv) {
   const char* names[2] = {nullptr, nullptr};
   int seen = 0;
@@ -79,7 +90,7 @@ bool output_is_standard(int argc, char** argv) {
     if (kind == ArgumentKind::kEndOfOptions) options_ended = true;
     if (kind == ArgumentKind::kName) names[seen++] = argv[i];
   }
-  if (seen == 2) return is_standard(names[1]);
+  if (seen == 2) return names_standard_output(names[1]);
   return seen == 1 && is_standard(names[0]);
 }
 

@@ -40,9 +40,19 @@ void read_command_line(int argc, char** argv, ConvSettings& settings,
 // extension, which names the stream's format ("-.S44").
 bool is_standard(std::string_view name);
 
+// True when `name`, as the second name, is standard output: is_standard,
+// or a name that is standard output's own file (/dev/stdout), which counts
+// as "-".
+bool names_standard_output(std::string_view name);
+
+// True when `line`'s output is standard output: its second name is
+// (names_standard_output), or it is "-" as the one-name form set it.
+bool writes_standard_output(const CommandLine& line);
+
 // True when the samples go to standard output: the second name is
-// standard output, or standard input is the only name. Found without reading
-// any option, so that it can be known before anything is printed.
+// standard output (names_standard_output), or standard input is the only
+// name. Found without reading any option, so that it can be known before
+// anything is printed.
 bool output_is_standard(int argc, char** argv);
 
 }  // namespace rpkt

@@ -52,8 +52,9 @@ FormatCode format_as_typed(const std::string& name, FormatCode input_code,
 OutputNaming name_the_output(CommandLine& line, FormatCode input_code,
                              const ConvSettings& settings) {
   std::string& name = line.output_name;
-  // Standard output keeps its name as typed.
-  if (is_standard(name))
+  // Standard output, a device and a FIFO keep their names as typed.
+  if (writes_standard_output(line) ||
+      (line.names_seen == 2 && file_name_is_device(name.c_str())))
     return {format_as_typed(name, input_code, settings), false};
   const bool in_folder = line.names_seen == 2 && names_a_folder(name);
   if (in_folder && is_standard(line.input_name)) fatal(Text::kOutputOpen);
@@ -63,9 +64,7 @@ OutputNaming name_the_output(CommandLine& line, FormatCode input_code,
   }
   const bool typed_whole = classify_extension(name) != kNoFormat;
   const FormatCode code = name_output(name, input_code, settings);
-  // A device or a FIFO holds no recording to lose.
-  const bool guarded = !typed_whole || (same_kind(input_code, code) &&
-                                        !file_name_is_device(name.c_str()));
+  const bool guarded = !typed_whole || same_kind(input_code, code);
   return {code, guarded && !line.force};
 }
 

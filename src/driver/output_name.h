@@ -10,9 +10,11 @@
 // that extension is replaced. Standard input with a folder as the output
 // ends through fatal (Text::kOutputOpen): it has no name to put there.
 //
-// Standard output ("-", "-.EXT") keeps its name as typed: it takes the
-// format of a known extension, else the one the one-name form would
-// choose.
+// Standard output ("-", "-.EXT", or a name that is standard output's own
+// file, such as /dev/stdout) and a second name that is an existing
+// character device or FIFO (/dev/null, a named pipe; NUL on Windows) keep
+// their names as typed: they take the format of a known extension, else
+// the one the one-name form would choose.
 //
 // A guarded name must be new: the run refuses it when anything has it (see
 // driver/run.cpp). A name rpkt made is guarded, and so is a name typed
@@ -20,8 +22,7 @@
 // FLAC or AIFF, the input's as its first bytes tell), or headerless
 // samples on both sides. That is what a glob expands to (`rpkt *.wav`
 // gives A.wav B.wav), and the file it would replace is a recording.
-// "--force" guards nothing; standard output is never guarded, and a
-// device or a FIFO typed whole is not guarded by its kind.
+// "--force" guards nothing; a device or standard output is never guarded.
 #ifndef RPKT_DRIVER_OUTPUT_NAME_H_
 #define RPKT_DRIVER_OUTPUT_NAME_H_
 

@@ -88,7 +88,7 @@ InputExtent extent_of(const OpenedInput& input, const File& file) {
 // The output naming the input itself is refused before that, whatever
 // the name, since creating it would truncate the input.
 void open_output(const File& input, File& output, bool guarded) {
-  if (is_standard(g_line.output_name)) {
+  if (writes_standard_output(g_line)) {
     file_standard_output(output);
     if (file_same_file(input, output)) fatal(Text::kSameFile);
     return;
@@ -100,6 +100,8 @@ void open_output(const File& input, File& output, bool guarded) {
                  guarded ? OpenMode::kWriteNew : OpenMode::kWriteTruncate))
     fatal(guarded && file_name_exists(name) ? Text::kOutputExists
                                             : Text::kOutputOpen);
+  // Samples are never sent to a terminal (/dev/tty, CON).
+  if (file_is_terminal(output)) fatal(Text::kOutputOpen);
 }
 
 }  // namespace
@@ -122,7 +124,7 @@ void run(int argc, char** argv) {
   note_failure_subject(FailureSubject::kInput, g_line.input_name);
   note_failure_subject(FailureSubject::kOutput, g_line.output_name);
   // Samples are never sent to a terminal, and nothing is read first.
-  if (is_standard(g_line.output_name)) {
+  if (writes_standard_output(g_line)) {
     File standard_output;
     file_standard_output(standard_output);
     if (file_is_terminal(standard_output)) fatal(Text::kOutputOpen);
@@ -142,7 +144,7 @@ void run(int argc, char** argv) {
   // offset 0.
   OutputStart start;
   start.stream =
-      is_standard(g_line.output_name) || file_is_stream(resources.output);
+      writes_standard_output(g_line) || file_is_stream(resources.output);
   if (extent.regular) start.input_bytes = extent.bytes;
   resolve_output_side(settings, output_code, resources.output, resources.flac,
                       g_tags, start);

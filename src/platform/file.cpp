@@ -310,6 +310,15 @@ bool file_name_is_device(const char* name) {
          (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode));
 }
 
+bool file_name_is_standard_output(const char* name) {
+  struct stat name_stat;
+  struct stat out_stat;
+  if (::stat(name, &name_stat) != 0 || ::fstat(STDOUT_FILENO, &out_stat) != 0)
+    return false;
+  return !S_ISCHR(out_stat.st_mode) && name_stat.st_dev == out_stat.st_dev &&
+         name_stat.st_ino == out_stat.st_ino;
+}
+
 bool file_name_ends_in_separator(std::string_view name) {
   return !name.empty() && name.back() == '/';
 }

@@ -109,6 +109,11 @@ bool file_name_is_folder(const char* name);
 // True when `name` is a character device or a FIFO, or a link to one
 // (/dev/null, a named pipe; on Windows NUL, a console or a named pipe).
 bool file_name_is_device(const char* name);
+// True when `name` is the very pipe, FIFO, socket or regular file that
+// standard output is (/dev/stdout, or the file it was redirected to). A
+// character device as standard output is never it: a device is written
+// by its name.
+bool file_name_is_standard_output(const char* name);
 // True when `name` ends with a separator of folder names: '/', and on
 // Windows '\' too.
 bool file_name_ends_in_separator(std::string_view name);

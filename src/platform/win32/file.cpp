@@ -93,14 +93,42 @@ bool same_identity(const BY_HANDLE_FILE_INFORMATION& a,
          a.nFileIndexLow == b.nFileIndexLow;
 }
 
+// True when the last part of `name`, less anything from its first dot
+// and any blanks before that, is CON, CONOUT$ or CONIN$: the console.
+bool names_the_console(std::string_view name) {
+  const size_t cut = name.find_last_of("\\/:");
+  std::string_view base =
+      cut == std::string_view::npos ? name : name.substr(cut + 1);
+  base = base.substr(0, base.find('.'));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  std::string upper(base);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper == "CON" || upper == "CONOUT$" || upper == "CONIN$";
+}
+
+// The handle for `name` in `way`. The console, written to, is opened
+// again as its output buffer for reading too: GetConsoleMode tells a
+// console only on such a handle (file_is_terminal).
+HANDLE create(const char* name, const OpenWay& way) {
+  HANDLE handle = ::CreateFileW(wide_file_name(name).c_str(),
+                                way.access | FILE_READ_ATTRIBUTES, kShareAll,
+                                nullptr, way.disposition, way.flags, nullptr);
+  if (handle != INVALID_HANDLE_VALUE && way.access == GENERIC_WRITE &&
+      ::GetFileType(handle) == FILE_TYPE_CHAR && names_the_console(name)) {
+    ::CloseHandle(handle);
+    handle = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, kShareAll,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+  }
+  return handle;
+}
+
 }  // namespace
 
 bool file_open(File& file, const char* name, OpenMode mode) {
   const OpenWay way = open_way(mode);
   file.fd = -1;
-  const HANDLE handle = ::CreateFileW(
-      wide_file_name(name).c_str(), way.access | FILE_READ_ATTRIBUTES,
-      kShareAll, nullptr, way.disposition, way.flags, nullptr);
+  const HANDLE handle = create(name, way);
   if (handle == INVALID_HANDLE_VALUE) {
     system_error_keep();
     return false;
@@ -338,6 +366,21 @@ bool file_name_is_device(const char* name) {
   const DWORD type = ::GetFileType(handle);
   ::CloseHandle(handle);
   return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
+}
+
+bool file_name_is_standard_output(const char* name) {
+  BY_HANDLE_FILE_INFORMATION out_info;
+  BY_HANDLE_FILE_INFORMATION name_info;
+  File standard_output;
+  file_standard_output(standard_output);
+  if (!regular(handle_of(standard_output), out_info)) return false;
+  const HANDLE handle = ::CreateFileW(
+      wide_file_name(name).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool known = identity(handle, name_info);
+  ::CloseHandle(handle);
+  return known && same_identity(out_info, name_info);
 }
 
 bool file_name_ends_in_separator(std::string_view name) {
