@@ -1057,6 +1057,11 @@ class Console(Folders):
         for env, name, head, failure in cases:
             with self.subTest(env=env):
                 env = {k: v for k, v in dict(WINE_ENV, **env).items() if v}
+                # Made anew: a take's output of its own kind is never
+                # replaced.
+                output = os.path.join(self.wine_dir, "o.P16")
+                if os.path.exists(output):
+                    os.remove(output)
                 out = []
                 for args in ([name, "o.P16"], ["none.S44"], []):
                     proc = subprocess.run(
