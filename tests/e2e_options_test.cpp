@@ -229,6 +229,16 @@ TEST(E2eOptions, LongOptionsAndTheEndOfOptions) {
       {{"--bogus", "--version"}, 1, unknown, nullptr},
       {{"--Help"}, 1, unknown, nullptr},
       {{"A.PHL", "B.PHL", "C.PHL", "--bogus"}, 1, sjis("ファイル名が多すぎます\n"), nullptr},
+      // A FLAC level is one digit, 0 to 8, read before any file opens;
+      // other outputs take no notice of it.
+      {{"--compression=9", "A.PHL", "B.PHL"}, 1, unknown, nullptr},
+      {{"NONE.PHL", "B.flac", "--compression=-1"}, 1, unknown, nullptr},
+      {{"--compression=", "A.PHL", "B.PHL"}, 1, unknown, nullptr},
+      {{"--compression", "A.PHL", "B.PHL"}, 1, unknown, nullptr},
+      {{"--compression=05", "A.PHL", "B.PHL"}, 1, unknown, nullptr},
+      {{"--compression=5x", "A.PHL", "B.PHL"}, 1, unknown, nullptr},
+      {{"--compression=0", "A.PHL", "B.PHL"}, 0, "", "B.PHL"},
+      {{"A.PHL", "B.PHL", "--compression=8"}, 0, "", "B.PHL"},
       {{"--force"}, 0, usage_text(), nullptr},
       {{"--"}, 0, usage_text(), nullptr},
       {{"A.PHL", "--force", "B.PHL"}, 0, "", "B.PHL"},

@@ -13,7 +13,8 @@ The input report must give the stream's width and channels.
 
 Writers: rpkt's FLAC outputs, from several inputs and options, must pass
 `flac -t`, carry the frame count and an MD5 in STREAMINFO, and decode, with
-`flac -d` and with ffmpeg, to exactly the samples of the same run to WAV.
+`flac -d` and with ffmpeg, to exactly the samples of the same run to WAV;
+with --compression=N their frames are those of `flac -N`.
 An output to a FIFO, which cannot seek, must still be a whole stream, with
 the total its input's size gives, and so must the output of a run that
 fails on a damaged input: it then holds the frames before the damage.
@@ -251,6 +252,8 @@ def writers():
         ("a 24-bit WAV to 32 bits", "IN.WAV", "wav24", [], ["-b32"]),
         ("stereo 44.1 kHz to mono 48 kHz", "IN.S44", "s44", [], ["-mf0"]),
         ("FLAC to FLAC", "IN.flac", "flac", [], []),
+        ("16-bit stereo, level 0", "IN.P16", "p16", ["--compression=0"], []),
+        ("a 24-bit WAV, level 8", "IN.WAV", "wav24", [], ["--compression=8"]),
     ]
 
 
@@ -317,6 +320,31 @@ def check_writer(binary, kind, name, before, after, work):
     if got != want:
         return "the samples differ from the WAV run's at %d" % next(
             k for k in range(min(len(got), len(want))) if got[k] != want[k])
+    return None
+
+
+def audio_frames(path):
+    """The bytes of a FLAC file after its last metadata block."""
+    with open(path, "rb") as f:
+        data = f.read()
+    at, last = 4, False
+    while not last:
+        last = data[at] & 0x80 != 0
+        at += 4 + int.from_bytes(data[at + 1:at + 4], "big")
+    return data[at:]
+
+
+def check_level(binary, level, bits, work):
+    """--compression=N encodes as the flac tool's -N does: the same audio
+    frames (the metadata blocks differ: the tool adds padding, a seek table
+    and a vendor string)."""
+    name, kind = ("IN.P16", "p16") if bits == 16 else ("IN.WAV", "wav24")
+    make_input(kind, name, work)
+    run(flac_cmd("-%d" % level, 2, 44100, bits, out="tool.flac"), work)
+    run([binary, "--compression=%d" % level, name, "OUT.flac"], work)
+    if (audio_frames(os.path.join(work, "OUT.flac")) !=
+            audio_frames(os.path.join(work, "tool.flac"))):
+        return "the frames differ from flac -%d's" % level
     return None
 
 
@@ -413,6 +441,9 @@ def main(argv):
     for label, name, kind, before, after in writers():
         checks.append(("write: " + label, lambda w, k=kind, n=name, b=before,
                        a=after: check_writer(binary, k, n, b, a, w)))
+    for level, bits in ((0, 16), (5, 16), (8, 24)):
+        checks.append(("write: --compression=%d, %d-bit" % (level, bits),
+                       lambda w, n=level, b=bits: check_level(binary, n, b, w)))
     checks.append(("write: to a FIFO", lambda w: check_fifo(binary, w)))
     checks.append(("write: from a damaged input",
                    lambda w: check_damaged_input(binary, w)))

@@ -1,10 +1,12 @@
 // The FLAC writer in-process, its streams decoded by libFLAC's own decoder:
 // bytes handed over in pieces that cut frames, STREAMINFO on a file that
-// can seek and on one that cannot, and failures that stay failures.
+// can seek and on one that cannot, each level as libFLAC's own preset
+// writes it, and failures that stay failures.
 #include "formats/flac/flac_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,54 @@ TEST(FlacWriter, StreamsDecodeToTheSamplesWritten) {
     EXPECT_TRUE(d.md5_set);
     EXPECT_EQ(d.samples, samples);
   }
+}
+
+// What FlacWriter writes of `samples` (16-bit stereo at 44.1 kHz) to a
+// file that can seek, at `level`.
+std::string written(const std::vector<int32_t>& samples, int level) {
+  rpkt_test::TempDir dir;
+  File file;
+  EXPECT_TRUE(
+      file_open(file, dir.file("out.flac").c_str(), OpenMode::kWriteTruncate));
+  FlacWriter writer(file, true);
+  FlacWriterSetup setup = {2, 44100, 16, 0, {}, nullptr};
+  setup.level = level;
+  EXPECT_TRUE(writer.start(setup));
+  EXPECT_TRUE(write_in_pieces(writer, sample_bytes_of(samples, 16), {7777}));
+  EXPECT_TRUE(writer.finish());
+  EXPECT_TRUE(file_close(file));
+  return rpkt_test::read_file(dir.file("out.flac"));
+}
+
+// Two tones and a little noise, stereo 16-bit: music enough for the
+// presets' searches to choose differently.
+std::vector<int32_t> tones(size_t frames) {
+  std::vector<int32_t> samples;
+  uint32_t seed = 12345;
+  for (size_t i = 0; i < frames; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const int noise = static_cast<int>((seed >> 16) % 201) - 100;
+    const double t = static_cast<double>(i) / 44100.0;
+    samples.push_back(static_cast<int32_t>(12000 * std::sin(t * 2764.6)) +
+                      noise);
+    samples.push_back(static_cast<int32_t>(9000 * std::sin(t * 4140.6)) -
+                      noise);
+  }
+  return samples;
+}
+
+// A level is libFLAC's preset and nothing else: the bytes libFLAC writes
+// when given that preset alone.
+TEST(FlacWriter, ALevelIsLibflacsPresetExactly) {
+  const std::vector<int32_t> samples = tones(20000);
+  for (int level = 0; level <= kFlacMaxLevel; ++level) {
+    SCOPED_TRACE(level);
+    rpkt_test::FlacShape shape;
+    shape.level = level;
+    EXPECT_EQ(written(samples, level),
+              rpkt_test::make_flac(shape, samples).bytes);
+  }
+  EXPECT_NE(written(samples, 0), written(samples, kFlacMaxLevel));
 }
 
 TEST(FlacWriter, AStreamKeepsTheTotalGivenAtTheStart) {

@@ -2,8 +2,8 @@
 //
 // ConvSettings holds what a run converts from and to: both sides' coding,
 // channels, rate and sign, the valid bits the report shows, the volume,
-// whether a change of rate is band-limited ('q'), and a WAV output's
-// header layout. The option reader and the
+// whether a change of rate is band-limited ('q'), a WAV output's header
+// layout and a FLAC output's compression level. The option reader and the
 // format resolution fill it; from then on it is read only, by the plan, the
 // engine and the WAV header builder. Per-side values are two-element arrays
 // indexed by StreamSide, because options address a side by the number of
@@ -129,6 +129,11 @@ enum class WavLayout : int { kRiff, kRf64 };
 // Volume in 256ths of the level; 256 leaves the level unchanged.
 constexpr int16_t kUnityVolume = 256;
 
+// A FLAC output's encoder settings: libFLAC's compression preset 0 to 8,
+// or rpkt's own settings (formats/flac/flac_writer.h).
+constexpr int kFlacOwnSettings = -1;
+constexpr int kFlacMaxLevel = 8;
+
 struct ConvSettings {
   SampleCoding coding[2] = {kCodingUnset, kCodingUnset};
   int channels[2] = {0, 0};  // 1 mono, 2 stereo, 0 not yet set
@@ -146,6 +151,9 @@ struct ConvSettings {
   bool band_limited = false;
   // A WAV output's layout, chosen by its resolution and kept to the end.
   WavLayout wav_layout = WavLayout::kRiff;
+  // "--compression=N": a FLAC output's libFLAC preset; other outputs
+  // ignore it.
+  int flac_level = kFlacOwnSettings;
 };
 
 }  // namespace rpkt

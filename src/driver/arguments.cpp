@@ -10,14 +10,27 @@
 namespace rpkt {
 namespace {
 
-void read_long_option(const char* arg, CommandLine& line) {
+[[noreturn]] void refuse_long_option(const char* arg) {
+  note_failure_subject(FailureSubject::kArgument, arg);
+  fatal(Text::kUnknownOption);
+}
+
+// "--compression=N": one digit, 0 to 8.
+void read_compression(const char* arg, ConvSettings& settings) {
+  const char* value = long_option_value(arg);
+  if (value[0] < '0' || value[0] > '0' + kFlacMaxLevel || value[1] != '\0')
+    refuse_long_option(arg);
+  settings.flac_level = value[0] - '0';
+}
+
+void read_long_option(const char* arg, ConvSettings& settings,
+                      CommandLine& line) {
   switch (find_long_option(arg)) {
     case LongOption::kHelp: print_help();
     case LongOption::kVersion: print_version();
     case LongOption::kForce: line.force = true; return;
-    case LongOption::kUnknown:
-      note_failure_subject(FailureSubject::kArgument, arg);
-      fatal(Text::kUnknownOption);
+    case LongOption::kCompression: read_compression(arg, settings); return;
+    case LongOption::kUnknown: refuse_long_option(arg);
   }
 }
 
@@ -60,7 +73,9 @@ void read_command_line(int argc, char** argv, ConvSettings& settings,
     const char* arg = argv[i];
     switch (argument_kind(arg, options_ended)) {
       case ArgumentKind::kEndOfOptions: options_ended = true; break;
-      case ArgumentKind::kLongOption: read_long_option(arg, line); break;
+      case ArgumentKind::kLongOption:
+        read_long_option(arg, settings, line);
+        break;
       case ArgumentKind::kOptionRun: read_run(arg, settings, line); break;
       case ArgumentKind::kName: read_name(arg, line); break;
     }

@@ -4,7 +4,8 @@
 // An argument of exactly "--" ends the options: every later argument is a
 // name. Before it, a long option (driver/long_options.h) is read wherever
 // it stands: "--help" and "--version" end the run with status 0 at once,
-// "--force" is kept, and any other ends the run through fatal. An option
+// "--force" and "--compression=N" are kept, and any other ends the run
+// through fatal. An option
 // run (driver/options.h) is read for the side of the names seen so far, and
 // skipped unread once two names have been seen; a help letter shows the
 // usage text at once. Every other argument is a file name: the first is

@@ -5,6 +5,9 @@
 // table in long_options.cpp holds every known one; any other is
 // LongOption::kUnknown. An argument of exactly "--" is no long option: it
 // ends the options, so that every later argument is a name.
+//
+// A name in the table that ends in "=" takes a value: an argument is that
+// option when it starts with the name, "=" included.
 #ifndef RPKT_DRIVER_LONG_OPTIONS_H_
 #define RPKT_DRIVER_LONG_OPTIONS_H_
 
@@ -14,6 +17,8 @@ enum class LongOption {
   kHelp,     // "--help": the full help, status 0
   kVersion,  // "--version": "rpkt" and the version, status 0
   kForce,    // "--force": a name that rpkt made may replace a file
+  // "--compression=N": a FLAC output's libFLAC preset N
+  kCompression,
   kUnknown,  // any other
 };
 
@@ -22,6 +27,9 @@ bool is_end_of_options(const char* arg);
 
 // `arg` must be a long option.
 LongOption find_long_option(const char* arg);
+
+// What follows the "=" of a long option that takes a value.
+const char* long_option_value(const char* arg);
 
 }  // namespace rpkt
 

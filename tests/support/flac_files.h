@@ -23,6 +23,9 @@ struct FlacShape {
   uint32_t rate_hz = 44100;
   int bits = 16;
   uint32_t blocksize = 1024;
+  // libFLAC's compression preset, 0 to 8, in place of the block size; -1
+  // for none.
+  int level = -1;
   // A seekable file gets STREAMINFO's total and MD5 at the end; a stream
   // keeps a total of 0, as an encoder writing to a pipe leaves it.
   bool seekable = true;
@@ -78,8 +81,13 @@ inline FlacFile make_flac(const FlacShape& shape,
   FLAC__stream_encoder_set_bits_per_sample(encoder,
                                            static_cast<uint32_t>(shape.bits));
   FLAC__stream_encoder_set_sample_rate(encoder, shape.rate_hz);
-  FLAC__stream_encoder_set_streamable_subset(encoder, false);
-  FLAC__stream_encoder_set_blocksize(encoder, shape.blocksize);
+  if (shape.level >= 0) {
+    FLAC__stream_encoder_set_compression_level(
+        encoder, static_cast<uint32_t>(shape.level));
+  } else {
+    FLAC__stream_encoder_set_streamable_subset(encoder, false);
+    FLAC__stream_encoder_set_blocksize(encoder, shape.blocksize);
+  }
   d::Sink sink;
   const bool ready =
       FLAC__stream_encoder_init_stream(

@@ -116,7 +116,8 @@ void resolve_flac_output(ConvSettings& settings, File& output, FlacSides& sides,
       8 * sample_bytes(settings.coding[kOutputSide]),
       announced_frames(settings, start),
       comments_of(tags),
-      sides.input != nullptr ? &sides.input->reader.pictures() : nullptr};
+      sides.input != nullptr ? &sides.input->reader.pictures() : nullptr,
+      settings.flac_level};
   if (!sides.output->writer.start(setup)) fatal(Text::kOutputWrite);
 }
 

@@ -8,7 +8,8 @@
 namespace rpkt {
 namespace {
 
-constexpr uint32_t kCompressionLevel = 5;
+// rpkt's own settings: preset 5.
+constexpr uint32_t kOwnBaseLevel = 5;
 // Frames handed to libFLAC at a time: large blocks, a bounded buffer.
 constexpr size_t kFramesPerCall = 65536;
 
@@ -105,6 +106,16 @@ bool FlacWriter::set_metadata(const FlacWriterSetup& setup) {
                                   static_cast<uint32_t>(metadata_.size()));
 }
 
+void FlacWriter::set_encoding(int level) {
+  FLAC__StreamEncoder* encoder = as_encoder(encoder_);
+  if (level != kFlacOwnSettings) {
+    FLAC__stream_encoder_set_compression_level(encoder,
+                                               static_cast<uint32_t>(level));
+    return;
+  }
+  FLAC__stream_encoder_set_compression_level(encoder, kOwnBaseLevel);
+}
+
 bool FlacWriter::start(const FlacWriterSetup& setup) {
   FLAC__StreamEncoder* encoder = FLAC__stream_encoder_new();
   encoder_ = encoder;
@@ -117,7 +128,7 @@ bool FlacWriter::start(const FlacWriterSetup& setup) {
   FLAC__stream_encoder_set_bits_per_sample(encoder,
                                            static_cast<uint32_t>(setup.bits));
   FLAC__stream_encoder_set_sample_rate(encoder, setup.rate_hz);
-  FLAC__stream_encoder_set_compression_level(encoder, kCompressionLevel);
+  set_encoding(setup.level);
   FLAC__stream_encoder_set_total_samples_estimate(encoder, setup.total_frames);
   if (!set_metadata(setup)) return false;
   // With seek and tell, libFLAC goes back at the end to complete

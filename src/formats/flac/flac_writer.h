@@ -1,6 +1,7 @@
-// A FLAC stream encoded by libFLAC, at compression level 5, from the sample
-// bytes the converter writes: interleaved, signed, low byte first, of 8,
-// 16, 24 or 32 bits.
+// A FLAC stream encoded by libFLAC from the sample bytes the converter
+// writes: interleaved, signed, low byte first, of 8, 16, 24 or 32 bits.
+// The encoder takes libFLAC's compression preset the setup names, or
+// rpkt's own settings: preset 5.
 //
 // start writes the stream's header ("fLaC", STREAMINFO and the setup's
 // comments and pictures) to the file,
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "common/settings.h"
 #include "platform/file.h"
 
 struct FLAC__StreamMetadata;  // libFLAC's metadata block
@@ -36,6 +38,8 @@ struct FlacWriterSetup {
   // when there are any, and PICTURE blocks after them (null: none).
   std::vector<std::string> comments;
   const std::vector<FLAC__StreamMetadata*>* pictures = nullptr;
+  // libFLAC's compression preset, 0 to 8, or kFlacOwnSettings.
+  int level = kFlacOwnSettings;
 };
 
 class FlacWriter {
@@ -54,6 +58,7 @@ class FlacWriter {
   struct Callbacks;  // libFLAC's, in the source file
 
   bool encode(const uint8_t* from, size_t frames);
+  void set_encoding(int level);
   bool set_metadata(const FlacWriterSetup& setup);
 
   File& file_;
