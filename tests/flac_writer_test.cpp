@@ -128,6 +128,20 @@ TEST(FlacWriter, ALevelIsLibflacsPresetExactly) {
   EXPECT_NE(written(samples, 0), written(samples, kFlacMaxLevel));
 }
 
+// rpkt's own settings write blocks of 4608 frames (STREAMINFO's largest
+// block size, bytes 10 and 11), where preset 5 writes 4096.
+TEST(FlacWriter, OwnSettingsWriteBlocksOf4608Frames) {
+  const std::vector<int32_t> samples = tones(20000);
+  const std::string own = written(samples, kFlacOwnSettings);
+  ASSERT_GT(own.size(), 12u);
+  EXPECT_EQ(own.substr(10, 2), std::string("\x12\x00", 2));
+  const rpkt_test::DecodedFlac d = rpkt_test::decode_flac(own);
+  EXPECT_TRUE(d.ok);
+  EXPECT_TRUE(d.md5_set);
+  EXPECT_EQ(d.samples, samples);
+  EXPECT_EQ(written(samples, 5).substr(10, 2), std::string("\x10\x00", 2));
+}
+
 TEST(FlacWriter, AStreamKeepsTheTotalGivenAtTheStart) {
   const std::vector<int32_t> samples = rpkt_test::flac_samples(2 * 5000, 16);
   for (uint64_t given : {uint64_t{0}, uint64_t{5000}}) {

@@ -8,8 +8,10 @@
 namespace rpkt {
 namespace {
 
-// rpkt's own settings: preset 5.
+// rpkt's own settings: preset 5, its mid-side search loose, and longer
+// blocks.
 constexpr uint32_t kOwnBaseLevel = 5;
+constexpr uint32_t kOwnBlockFrames = 4608;
 // Frames handed to libFLAC at a time: large blocks, a bounded buffer.
 constexpr size_t kFramesPerCall = 65536;
 
@@ -114,6 +116,8 @@ void FlacWriter::set_encoding(int level) {
     return;
   }
   FLAC__stream_encoder_set_compression_level(encoder, kOwnBaseLevel);
+  FLAC__stream_encoder_set_loose_mid_side_stereo(encoder, true);
+  FLAC__stream_encoder_set_blocksize(encoder, kOwnBlockFrames);
 }
 
 bool FlacWriter::start(const FlacWriterSetup& setup) {
