@@ -2,7 +2,7 @@
 // writes: interleaved, signed, low byte first, of 8, 16, 24 or 32 bits.
 // The encoder takes libFLAC's compression preset the setup names, or
 // rpkt's own settings: preset 5 with its mid-side search loose (every
-// channel pairing is tried only every few frames) and blocks of 4608
+// channel pairing is tried only every few blocks) and blocks of 4608
 // frames, which encode in the time of preset 4 and no larger than
 // preset 5 (bench/README.md gives what was measured).
 //
