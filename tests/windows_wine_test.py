@@ -31,7 +31,9 @@ page 932 on Windows); runs that Windows alone refuses (a read-only output,
 a file that another process holds without sharing, the input's name in
 other letters, 'q' without libsoxr.dll); and the names that the file layer
 hands to CreateFileW for long names (Wine opens a long name in any form,
-so only the names show that the \\?\ form is used). Then a log that cmd
+so only the names show that the \\?\ form is used). Then wildcards, which
+rpkt.exe expands itself, each run against the Linux run of the names a
+shell would have given. Then a log that cmd
 redirects, in one code page, and the README's batch files and one-line
 for forms under Wine's cmd. Last, Ctrl-C in the middle of a conversion
 (Wine turns SIGINT into one), and rpkt.exe on a console (Wine's, on a
@@ -762,6 +764,85 @@ class CommandLines(Folders):
                          [b"a b\\", b"c\\", b'x"y', b'p"q', b"d\\"])
         self.assertTrue(os.path.exists(
             os.path.join(self.wine_dir, "out dir", "in.WAV")))
+
+
+# rpkt.exe's wildcards: the case, the folder's entries (a name that ends
+# with "/" is a folder), what is typed (a list of arguments, or a line that
+# cmd reads from a batch file after "rpkt.exe ", where quotes reach
+# rpkt.exe), the names a shell would have given the Linux run, and how the
+# Windows report spells a name the Linux one shows (the folder part as
+# typed). Wine's search, as Windows', matches 8.3 aliases too: "*.S44"
+# finds "take.S44x", whose alias ends in ".S44".
+WILDCARD_LONG = "/".join(c * 100 for c in "abc")
+WILDCARD_CASES = [
+    ("one take among others",
+     ["take.S44", ".hidden.S44", "take.S44x", "notes.txt"],
+     ["*.S44"], ["take.S44"], []),
+    ("sorted, case ignored, the folder part as typed",
+     ["in/B.S44", "in/a.s44"],
+     ["-v128", "in/*.S44"], ["-v128", "in/a.s44", "in/B.S44"], []),
+    ("a backslash folder part", ["in/take.S44"],
+     ["in\\*.S44"], ["in/take.S44"], [("[in/", "[in\\")]),
+    ("a drive's current folder", ["take.S44"],
+     ["Z:t?ke.S44"], ["take.S44"], [("[take", "[Z:take")]),
+    ("three matches", ["a.S44", "b.S44", "c.S44"],
+     ["*.S44"], ["a.S44", "b.S44", "c.S44"], []),
+    ("no match", ["take.S44"], ["NOPE*.S44"], ["NOPE*.S44"], []),
+    ("a folder matches", ["dir.S44/", "take.S44"],
+     ["*.S44"], ["dir.S44", "take.S44"], []),
+    ("a match that starts with a dash", ["-m.S44"],
+     ["*.S44"], ["./-m.S44"], [("[./-m", "[.\\-m")]),
+    ("after --", ["-m.S44"], ["--", "-*.S44"], ["--", "-m.S44"], []),
+    ("an option run is no pattern", ["take.S44", "-sx.S44"],
+     ["-s*", "take.S44"], ["-s*", "take.S44"], []),
+    ("a Japanese name", ["録音 三.S44"], ["*.S44"], ["録音 三.S44"], []),
+    ("past MAX_PATH", [WILDCARD_LONG + "/take.S44"],
+     [WILDCARD_LONG + "/*.S44"], [WILDCARD_LONG + "/take.S44"], []),
+    ("quoted", ["take.S44"], '"*.S44"', ["*.S44"], []),
+    ("a quoted folder part", ["sub dir/take.S44"],
+     '"sub dir"\\*.S44', ["sub dir/take.S44"], [("[sub dir/", "[sub dir\\")]),
+]
+
+
+class Wildcards(Folders):
+    """A name with '*' or '?' in its last part runs as the names it matches,
+    sorted with case ignored, hidden files (Wine hides a name that starts
+    with '.') and 8.3 aliases left out; a quoted pattern, or one that
+    matches nothing, stays as it is."""
+
+    def test_patterns_run_as_the_names_a_shell_gives(self):
+        samples = SEEDS.tone(3000, 2)
+        for label, entries, typed, names, shown in WILDCARD_CASES:
+            with self.subTest(case=label):
+                def prepare(folder):
+                    for entry in entries:
+                        path = os.path.join(folder, entry)
+                        os.makedirs(os.path.dirname(path), exist_ok=True)
+                        if not entry.endswith("/"):
+                            with open(path, "wb") as f:
+                                f.write(samples)
+                self.fresh(prepare)
+                out, status = linux(names, self.linux_dir)
+                for on_linux, on_windows in shown:
+                    out = out.replace(on_linux.encode(), on_windows.encode())
+                if isinstance(typed, str):
+                    got = run_batch(["@echo off", "rpkt.exe " + typed],
+                                    self.wine_dir)
+                else:
+                    got = wine(typed, self.wine_dir)
+                self.assertEqual(got, (names_in_code_page_932(out), status))
+                self.assertEqual(snapshot(self.wine_dir),
+                                 snapshot(self.linux_dir))
+
+    def test_a_pattern_left_as_it_is_is_named_where_it_fails(self):
+        os.makedirs(self.wine_dir)
+        env = dict(WINE_ENV, LC_MESSAGES="ja_JP.UTF-8")
+        proc = subprocess.run(WINE + [RPKT_EXE, "NOPE*.S44"], cwd=self.wine_dir,
+                              env=env, stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=120)
+        self.assertEqual(proc.returncode, 1)
+        self.assertTrue(proc.stdout.startswith(
+            "入力ファイルを開けません: NOPE*.S44 (".encode()), proc.stdout)
 
 
 class Logs(Folders):

@@ -1,5 +1,7 @@
 #include "platform/command_line.h"
 
+#include <utility>
+
 namespace rpkt {
 namespace {
 
@@ -7,7 +9,7 @@ bool is_blank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
 // The program's name: no escapes, quotes only group.
 size_t split_program_name(std::wstring_view line,
-                          std::vector<std::wstring>& args) {
+                          std::vector<CommandArgument>& args) {
   std::wstring name;
   size_t at = 0;
   bool quoted = false;
@@ -21,17 +23,22 @@ size_t split_program_name(std::wstring_view line,
       name += c;
     }
   }
-  args.push_back(name);
+  args.push_back({name, {}});
   return at;
 }
 
+bool is_wildcard(wchar_t c) { return c == L'*' || c == L'?'; }
+
 // The argument that starts at `at`, a character that is no blank; `at`
 // moves past it.
-std::wstring next_argument(std::wstring_view line, size_t& at) {
-  std::wstring arg;
+CommandArgument next_argument(std::wstring_view line, size_t& at) {
+  CommandArgument argument;
+  std::wstring& arg = argument.text;
   bool quoted = false;
   while (at < line.size() && (quoted || !is_blank(line[at]))) {
     if (line[at] != L'\\' && line[at] != L'"') {
+      if (quoted && is_wildcard(line[at]))
+        argument.quoted_wildcards.push_back(arg.size());
       arg += line[at++];
       continue;
     }
@@ -57,19 +64,26 @@ std::wstring next_argument(std::wstring_view line, size_t& at) {
     }
     ++at;
   }
-  return arg;
+  return argument;
 }
 
 }  // namespace
 
-std::vector<std::wstring> split_command_line(std::wstring_view line) {
-  std::vector<std::wstring> args;
+std::vector<CommandArgument> split_command_arguments(std::wstring_view line) {
+  std::vector<CommandArgument> args;
   size_t at = split_program_name(line, args);
   while (true) {
     while (at < line.size() && is_blank(line[at])) ++at;
     if (at == line.size()) return args;
     args.push_back(next_argument(line, at));
   }
+}
+
+std::vector<std::wstring> split_command_line(std::wstring_view line) {
+  std::vector<std::wstring> texts;
+  for (CommandArgument& arg : split_command_arguments(line))
+    texts.push_back(std::move(arg.text));
+  return texts;
 }
 
 }  // namespace rpkt

@@ -17,6 +17,10 @@
 // so `"C:\out dir\"` is the one argument `C:\out dir\` and
 // `"C:\in\" "C:\out\"` are two.
 //
+// Each argument also tells where a '*' or a '?' stood inside quotes, so
+// that wildcard patterns typed in quotes can be told from those typed
+// bare (platform/wildcards.h).
+//
 // Portable: the Win32 entry calls it with GetCommandLineW's text, and the
 // tests call it on any host.
 #ifndef RPKT_PLATFORM_COMMAND_LINE_H_
@@ -28,6 +32,15 @@
 
 namespace rpkt {
 
+struct CommandArgument {
+  std::wstring text;
+  // The offsets in `text` of each '*' and '?' that stood inside quotes.
+  std::vector<size_t> quoted_wildcards;
+};
+
+std::vector<CommandArgument> split_command_arguments(std::wstring_view line);
+
+// The arguments' texts alone.
 std::vector<std::wstring> split_command_line(std::wstring_view line);
 
 }  // namespace rpkt

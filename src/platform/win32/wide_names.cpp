@@ -53,6 +53,14 @@ std::vector<std::string> utf8_arguments() {
   return args;
 }
 
+std::vector<TypedArgument> typed_arguments() {
+  std::vector<TypedArgument> args;
+  for (const CommandArgument& arg :
+       split_command_arguments(::GetCommandLineW()))
+    args.push_back({utf8_from_wide(arg.text), is_wildcard_pattern(arg)});
+  return args;
+}
+
 std::wstring wide_file_name(const char* name) {
   std::wstring wide = wide_from_utf8(name);
   if (starts_with(wide, L"\\\\?\\") || starts_with(wide, L"\\\\.\\"))

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/wildcards.h"
+
 namespace rpkt {
 
 std::wstring wide_from_utf8(std::string_view text);
@@ -23,6 +25,10 @@ std::string utf8_from_wide(std::wstring_view text);
 // The process's command line (GetCommandLineW), split as
 // platform/command_line.h says, each argument in UTF-8.
 std::vector<std::string> utf8_arguments();
+
+// The same, each with whether it is a wildcard pattern
+// (platform/wildcards.h).
+std::vector<TypedArgument> typed_arguments();
 
 // The name to hand to CreateFileW for the run's UTF-8 name.
 std::wstring wide_file_name(const char* name);
