@@ -232,9 +232,9 @@ class Loop {
 
 }  // namespace
 
-size_t block_for_input(uint64_t input_bytes) {
+size_t block_for_input(uint64_t input_bytes, size_t largest) {
   // The chunks of the input and the empty or short one after them.
-  if (input_bytes >= kReadBlock) return kReadBlock;
+  if (input_bytes >= largest) return largest;
   return static_cast<size_t>(input_bytes / kChunk + 1) * kChunk;
 }
 

@@ -50,8 +50,15 @@
 
 namespace rpkt {
 
-// The largest read; the output is written once a block's worth waits.
-constexpr size_t kReadBlock = size_t{1} << 18;
+// The largest read between regular files; the output is written once a
+// block's worth waits. Byte swaps of 128 MiB in the page cache took 1.05 to
+// 1.09 times the time of a plain 1 MiB loop with blocks of 256 KiB, four
+// times the reads and writes and their marks, and 1.00 with 1 MiB.
+constexpr size_t kReadBlock = size_t{1} << 20;
+// The largest read where either side is a pipe, a FIFO or a socket: a
+// pipe is made to hold four of them (the most a pipe may hold by default),
+// so that the program at the other end runs while rpkt converts.
+constexpr size_t kStreamBlock = size_t{1} << 18;
 
 enum class SeekEnd { kDone, kInputFailed, kOutputFailed };
 
@@ -104,9 +111,10 @@ struct LoopResult {
 };
 
 // The block for an input of `input_bytes` sample bytes (UINT64_MAX, as
-// kSizeUnknown, when not known): kReadBlock, or the whole chunks that hold a
-// smaller input, so that a small run allocates little.
-size_t block_for_input(uint64_t input_bytes);
+// kSizeUnknown, when not known): `largest` (kReadBlock or kStreamBlock), or
+// the whole chunks that hold a smaller input, so that a small run
+// allocates little.
+size_t block_for_input(uint64_t input_bytes, size_t largest = kReadBlock);
 
 // The output area the loop needs for `block` and chunks that yield at most
 // `chunk_output_max` bytes; the input buffer holds `block` bytes.

@@ -65,7 +65,10 @@ RunPlan plan_run(const ConvSettings& settings, const InputExtent& input,
   const bool aiff = output_code == kFormatAIFF;
   RunPlan plan;
   plan.input = input;
-  plan.block = block_for_input(input.bytes);
+  // A pipe on either side moves smaller blocks, four of which it holds.
+  const bool streams = !input.regular || start.stream;
+  plan.block =
+      block_for_input(input.bytes, streams ? kStreamBlock : kReadBlock);
   plan.chunk_output_max = output_buffer_size(settings);
   plan.output_area = output_area_bytes(plan.block, plan.chunk_output_max);
   const bool riff = wav && settings.wav_layout == WavLayout::kRiff;
