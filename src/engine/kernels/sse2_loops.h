@@ -59,18 +59,39 @@ inline Lanes splat(uint16_t bits) {
 
 inline Lanes flip(Lanes bits, Lanes mask) { return _mm_xor_si128(bits, mask); }
 
-// volume * value / 256, toward zero, in 16 bits. The 32-bit product is
-// hi:lo; a negative one gets 255 added before the shift, with the carry.
-inline Lanes scale(Lanes values, Lanes volume) {
-  const Lanes lo = _mm_mullo_epi16(values, volume);
-  Lanes hi = _mm_mulhi_epi16(values, volume);
+// The 32-bit product volume * value as hi:lo, a negative one with 255
+// added (with the carry), so that its bits 8 to 23 are volume * value / 256
+// toward zero.
+inline void biased_product(Lanes values, Lanes volume, Lanes& hi, Lanes& lo) {
+  lo = _mm_mullo_epi16(values, volume);
+  hi = _mm_mulhi_epi16(values, volume);
   const Lanes bias = _mm_srli_epi16(_mm_srai_epi16(hi, 15), 8);
   const Lanes sum = _mm_add_epi16(lo, bias);
   const Lanes top = _mm_set1_epi16(static_cast<int16_t>(0x8000));
   const Lanes carry =
       _mm_cmplt_epi16(_mm_xor_si128(sum, top), _mm_xor_si128(lo, top));
   hi = _mm_sub_epi16(hi, carry);
-  return _mm_or_si128(_mm_srli_epi16(sum, 8), _mm_slli_epi16(hi, 8));
+  lo = sum;
+}
+
+// volume * value / 256, toward zero, in 16 bits.
+inline Lanes scale(Lanes values, Lanes volume) {
+  Lanes hi;
+  Lanes lo;
+  biased_product(values, volume, hi, lo);
+  return _mm_or_si128(_mm_srli_epi16(lo, 8), _mm_slli_epi16(hi, 8));
+}
+
+// The same with its two bytes swapped, high byte first in memory: bits 8
+// to 15 of the product from lo and bits 16 to 23 from hi, in place, with
+// no shift there and back.
+inline Lanes scale_high_first(Lanes values, Lanes volume) {
+  Lanes hi;
+  Lanes lo;
+  biased_product(values, volume, hi, lo);
+  const Lanes low_bytes = _mm_set1_epi16(0x00FF);
+  return _mm_or_si128(_mm_andnot_si128(low_bytes, lo),
+                      _mm_and_si128(hi, low_bytes));
 }
 
 // (L + R) / 2 toward zero for the four stereo frames in `frames`, as four
@@ -95,16 +116,32 @@ inline Lanes twice_high(Lanes values) {
   return _mm_unpackhi_epi16(values, values);
 }
 
-// The masks and the volume in every lane.
+// The masks and the volume in every lane; the output's mask also with its
+// bytes swapped, for values kept high byte first.
 struct Steps {
   Lanes in_flip;
   Lanes out_flip;
+  Lanes out_flip_swapped;
   Lanes factor;
   Steps(uint16_t in_mask, uint16_t out_mask, int32_t volume)
       : in_flip(splat(in_mask)),
         out_flip(splat(out_mask)),
+        out_flip_swapped(
+            splat(static_cast<uint16_t>(out_mask >> 8 | out_mask << 8))),
         factor(splat(static_cast<uint16_t>(volume))) {}
 };
+
+// Eight values scaled by the volume, through the output's mask, stored.
+template <SampleCoding Out>
+inline void store_scaled(uint8_t* at, Lanes values, const Steps& steps) {
+  if constexpr (Out == kCoding16High) {
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(at),
+        flip(scale_high_first(values, steps.factor), steps.out_flip_swapped));
+  } else {
+    store8<Out>(at, flip(scale(values, steps.factor), steps.out_flip));
+  }
+}
 
 template <SampleCoding Coding>
 constexpr int32_t kBytes = SampleLayout<Coding>::kBytes;
@@ -129,9 +166,11 @@ inline int32_t map_samples(const uint8_t* in, uint8_t* out, int32_t samples,
                            int32_t volume) {
   const Steps steps(in_mask, out_mask, volume);
   return by_eights(samples, [&](int32_t i) {
-    Lanes values = flip(load8<In>(in + i * kBytes<In>), steps.in_flip);
-    if constexpr (Volume) values = scale(values, steps.factor);
-    store8<Out>(out + i * kBytes<Out>, flip(values, steps.out_flip));
+    const Lanes values = flip(load8<In>(in + i * kBytes<In>), steps.in_flip);
+    if constexpr (Volume)
+      store_scaled<Out>(out + i * kBytes<Out>, values, steps);
+    else
+      store8<Out>(out + i * kBytes<Out>, flip(values, steps.out_flip));
   });
 }
 
@@ -142,10 +181,13 @@ inline int32_t mix_frames(const uint8_t* in, uint8_t* out, int32_t frames,
   const Steps steps(in_mask, out_mask, volume);
   return by_eights(frames, [&](int32_t i) {
     const uint8_t* at = in + i * 2 * kBytes<In>;
-    Lanes mono = mix8(flip(load8<In>(at), steps.in_flip),
-                      flip(load8<In>(at + 8 * kBytes<In>), steps.in_flip));
-    if constexpr (Volume) mono = scale(mono, steps.factor);
-    store8<Out>(out + i * kBytes<Out>, flip(mono, steps.out_flip));
+    const Lanes mono =
+        mix8(flip(load8<In>(at), steps.in_flip),
+             flip(load8<In>(at + 8 * kBytes<In>), steps.in_flip));
+    if constexpr (Volume)
+      store_scaled<Out>(out + i * kBytes<Out>, mono, steps);
+    else
+      store8<Out>(out + i * kBytes<Out>, flip(mono, steps.out_flip));
   });
 }
 
