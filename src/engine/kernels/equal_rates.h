@@ -29,6 +29,18 @@ void flip_top_bits(const uint8_t* in, int32_t samples, uint8_t* out) {
           static_cast<uint8_t>(in[i * kBytes + b] ^ (b == kTop ? 0x80 : 0));
 }
 
+// Each 16-bit sample with its two bytes swapped (low byte first to high
+// byte first, or back, the signs alike), in a loop the compiler puts on
+// vectors with nothing else in it.
+inline void swap_byte_pairs(const uint8_t* in, int32_t samples, uint8_t* out) {
+  for (int32_t i = 0; i < samples; ++i) {
+    uint16_t bits;
+    std::memcpy(&bits, in + 2 * i, 2);
+    bits = static_cast<uint16_t>(bits >> 8 | bits << 8);
+    std::memcpy(out + 2 * i, &bits, 2);
+  }
+}
+
 // Equal channels: sample i out is sample i in, through the sign masks and
 // the volume, in one loop without decisions that the compiler turns into
 // vector code. Equal codings at unit volume are a copy, with the top bits
@@ -52,6 +64,11 @@ int32_t convert_samples(const ChunkConverter& run, EngineState& state,
     i = samples;
   } else if (!Volume && In == Out) {
     flip_top_bits<In>(in, samples, out);
+    i = samples;
+  } else if (!Volume && kInBytes == 2 && kOutBytes == 2 && mask == 0) {
+    // A byte swap alone: 1.1 to 1.2 times the instructions in the loops
+    // below, which flip the signs too.
+    swap_byte_pairs(in, samples, out);
     i = samples;
   } else if constexpr (Volume || Out == kCoding16Low) {
     // The compiler's own vector code is the faster one for the other
