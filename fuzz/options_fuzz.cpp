@@ -6,7 +6,8 @@
 // one byte past its end is caught. Afterwards only the side's channels and
 // rate, the volume and band-limited conversion may differ, each only to a
 // value it can take, and only when the run holds the letter that sets it; a
-// new rate needs the 'f' and the very digit that selects it, or an 'r'.
+// new rate needs the 'f' and the very digit that selects it, or an 'r', and
+// a new volume a 'v' with a number after it.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,18 @@ bool selects(const std::string& run, rpkt::RateCode rate) {
 
 bool holds_any(const std::string& run, const char* letters) {
   return run.find_first_of(letters) != std::string::npos;
+}
+
+// True when some 'v' in the run is followed by a number: blanks, at most
+// one sign, then a digit. A 'v' without one sets no volume.
+bool holds_volume(const std::string& run) {
+  for (size_t at = run.find_first_of("vV"); at != std::string::npos;
+       at = run.find_first_of("vV", at + 1)) {
+    size_t i = run.find_first_not_of(" \t\n\v\f\r", at + 1);
+    if (i < run.size() && (run[i] == '+' || run[i] == '-')) ++i;
+    if (i < run.size() && run[i] >= '0' && run[i] <= '9') return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -84,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(selects(run, settings.rate[side]) ||
                (holds_any(run, "rR") && settings.rate[side] >= rpkt::kMinRate &&
                 settings.rate[side] <= rpkt::kMaxRate));
-  if (settings.volume != before.volume) FUZZ_CHECK(holds_any(run, "vV"));
+  if (settings.volume != before.volume) FUZZ_CHECK(holds_volume(run));
   if (settings.band_limited) FUZZ_CHECK(holds_any(run, "qQ"));
   return 0;
 }

@@ -27,7 +27,10 @@ TEST(E2eOptions, VolumeScalesEverySample) {
       {{"-m", "-v128", "A.PHL", "B.PHL"}, half},
       {{"-m", "-v64", "A.PHL", "B.PHL"}, {250, 0, 5000, -8192}},
       {{"-m", "-v0", "A.PHL", "B.PHL"}, silent},
-      {{"-m", "-v", "A.PHL", "B.PHL"}, silent},
+      // A 'v' with no digits sets nothing: the level stays as it was.
+      {{"-m", "-v", "A.PHL", "B.PHL"}, in},
+      {{"-mv", "A.PHL", "B.PHL"}, in},
+      {{"-m", "-v128", "A.PHL", "-v", "B.PHL"}, half},
       {{"-mv512", "A.PHL", "B.PHL"}, {2000, -6, -25536, 0}},
       {{"-m", "-v-256", "A.PHL", "B.PHL"}, {-1000, 3, -20000, -32768}},
       {{"-m", "-v-128", "A.PHL", "B.PHL"}, {-500, 1, -10000, 16384}},

@@ -237,7 +237,7 @@ TEST(Faults, OptionRunsEndAtBytesFrom0x80) {
       {{"-f\x81m"}, {}, false, "00 40"},
       {{"-m\xe9" "f0"}, {}, false, "00 40"},
       {{"-m", "-v12\x80s"}, {}, false, "00 03"},
-      {{"-v\xff" "128"}, {}, true, "00 00"},
+      {{"-v\xff" "128"}, {}, true, "00 40"},
   };
   // clang-format on
   for (const Case& c : cases) {

@@ -70,16 +70,24 @@ const Case kCases[] = {
     {std::string("-v\0"
                  "5",
                  4),
-     kRead, 0, 0, 0},
+     kRead, 0, 0, 256},
 
-    // The volume is read like strtol with a 32-bit long, low 16 bits kept.
-    {"-v", kRead, 0, 0, 0},
-    {"-vm", kRead, 1, 0, 0},
-    {"-vf5", kRead, 0, 16000, 0},
+    // The volume is read like strtol with a 32-bit long, low 16 bits kept;
+    // a 'v' with no digits leaves it as it was.
+    {"-v", kRead, 0, 0, 256},
+    {"-vm", kRead, 1, 0, 256},
+    {"-vf5", kRead, 0, 16000, 256},
+    {"-v-", kRead, 0, 0, 256},
+    {"-v ", kRead, 0, 0, 256},
+    {"-v128v", kRead, 0, 0, 128},
+    {"-v128v-m", kRead, 1, 0, 128},
+    {"-verbose", kBadRate, 0, 0, 256},  // 'r' then no digits
+    {"-v0", kRead, 0, 0, 0},
+    {"-v-0", kRead, 0, 0, 0},
     {"-v+12", kRead, 0, 0, 12},
     {"-v-3", kRead, 0, 0, -3},
     {"-v-3m", kRead, 1, 0, -3},
-    {"-v+-5", kRead, 0, 0, 0},
+    {"-v+-5", kRead, 0, 0, 256},
     {"-v 128", kRead, 0, 0, 128},
     {"-v 12m", kRead, 0, 0, 12},  // the blank after the number ends the run
     {"-v\t5", kRead, 0, 0, 5},

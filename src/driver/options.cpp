@@ -39,11 +39,13 @@ int32_t parse_number(const char* text) {
 
 // The number at `text` read as the classic string-to-long conversion does
 // with a 32-bit long: leading white space, one sign, then digits; a value
-// out of range saturates. The result is the volume's low 16 bits.
-int16_t parse_volume(const char* text) {
+// out of range saturates. Its low 16 bits go to `volume`; without a digit
+// `volume` is left as it was.
+void parse_volume(const char* text, int16_t& volume) {
   while (is_space(*text)) ++text;
   bool negative = false;
   if (*text == '+' || *text == '-') negative = *text++ == '-';
+  if (!is_digit(*text)) return;
   int64_t magnitude = 0;
   for (; is_digit(*text); ++text) {
     magnitude = magnitude * 10 + (*text - '0');
@@ -51,7 +53,7 @@ int16_t parse_volume(const char* text) {
   }
   int64_t value = negative ? -magnitude : magnitude;
   if (value > INT32_MAX) value = INT32_MAX;
-  return wrap16(static_cast<int32_t>(value));
+  volume = wrap16(static_cast<int32_t>(value));
 }
 
 }  // namespace
@@ -115,7 +117,7 @@ OptionRun read_option_run(const char* arg, StreamSide side,
       case 'V':
       case 'v':
         ++at;
-        settings.volume = parse_volume(at);
+        parse_volume(at, settings.volume);
         while (is_digit(*at)) ++at;
         break;
       default: ++at; break;

@@ -3,14 +3,15 @@
 // Letters set the channels ('s' stereo, 'm' mono) and the rate ('f' and a
 // selector '0'..'5', or 'r' and digits in Hz) of the side the run belongs
 // to, and its width ('b' and 8, 16, 24 or 32; other digits set nothing), and
-// the volume ('v' and a decimal number, in 256ths) and band-limited rate
-// conversion ('q') for the whole run; case does not matter. Where band-limited
-// conversion is not available (band_limited_available), 'q' ends the run
-// through fatal as soon as it is read. An 'r' whose digits are no rate from
-// kMinRate to kMaxRate, none at all included, ends the reading (kBadRate).
-// Reading stops at the first byte outside '!'..'z' taken as a signed byte,
-// so bytes from 0x80 up end the run, and it never goes past the argument's
-// end. Any other character inside that range is stepped over.
+// the volume ('v' and a decimal number, in 256ths; without digits it sets
+// nothing) and band-limited rate conversion ('q') for the whole run; case
+// does not matter. Where band-limited conversion is not available
+// (band_limited_available), 'q' ends the run through fatal as soon as it is
+// read. An 'r' whose digits are no rate from kMinRate to kMaxRate, none at
+// all included, ends the reading (kBadRate). Reading stops at the first byte
+// outside '!'..'z' taken as a signed byte, so bytes from 0x80 up end the
+// run, and it never goes past the argument's end. Any other character inside
+// that range is stepped over.
 #ifndef RPKT_DRIVER_OPTIONS_H_
 #define RPKT_DRIVER_OPTIONS_H_
 
