@@ -401,6 +401,23 @@ void check_aiff_lengths(const std::string& bytes) {
   FUZZ_CHECK(ssnd + 8 + size + (size & 1) == bytes.size());
 }
 
+// The input's format as the run tells it: first bytes that open a WAV,
+// FLAC or AIFF file name it whatever the name says, and only other bytes
+// leave it to the name's extension.
+rpkt::FormatCode input_format(const std::string& bytes,
+                              const std::string& name) {
+  const auto tag = [&](size_t at, const char* id) {
+    return bytes.size() >= at + 4 && bytes.compare(at, 4, id) == 0;
+  };
+  if ((tag(0, "RIFF") || tag(0, "RF64") || tag(0, "BW64") || tag(0, "RIFX")) &&
+      tag(8, "WAVE"))
+    return rpkt::kFormatWAV;
+  if (tag(0, "fLaC")) return rpkt::kFormatFLAC;
+  if (tag(0, "FORM") && (tag(8, "AIFF") || tag(8, "AIFC")))
+    return rpkt::kFormatAIFF;
+  return rpkt::classify_extension(name);
+}
+
 // `whole_headers_only`: after a failed run, WAV files only, and those
 // shorter than the longest header passed over.
 void check_wav_outputs(const std::string& dir, const std::string& input_path,
@@ -540,15 +557,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (status == 1) check_wav_outputs(dir, input_path, true);
   if (status == 0) {
     check_wav_outputs(dir, input_path);
-    // A named fixed-family input is the one that gives a WAV on standard
-    // output unless the output names another format, and a named input is
-    // a regular file: its length is exact.
+    // Standard output is a WAV when its name says so ("-.WAV"), or says
+    // nothing and the input is of the fixed family by the content rule (a
+    // WAV under a fixed-family name gives headerless samples). A named
+    // input is a regular file: the length is exact.
     const rpkt::FormatCode named = names.size() == 2
                                        ? rpkt::classify_extension(*names[1])
                                        : rpkt::kNoFormat;
-    if (streams.output_standard && !streams.input_standard &&
-        rpkt::is_fixed_family(rpkt::classify_extension(*names[0])) &&
-        (named == rpkt::kNoFormat || named == rpkt::kFormatWAV) &&
+    const bool wav_out =
+        named == rpkt::kFormatWAV ||
+        (named == rpkt::kNoFormat &&
+         rpkt::is_fixed_family(input_format(c.input, *names[0])));
+    if (streams.output_standard && !streams.input_standard && wav_out &&
         samples != rpkt::usage_text())
       check_wav_lengths(samples);
   }
