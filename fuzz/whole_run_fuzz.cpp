@@ -448,16 +448,19 @@ void check_wav_outputs(const std::string& dir, const std::string& input_path,
   }
 }
 
+// The usage text, the version line or the help: what a run that converts
+// nothing shows, on standard output.
+bool is_shown_text(const std::string& bytes) {
+  return bytes == rpkt::usage_text() || bytes == rpkt::version_line() ||
+         bytes ==
+             rpkt::text_bytes(rpkt::Text::kHelp, rpkt::TextForm::kShiftJis);
+}
+
 void check_output_text(int status, const std::string& out,
                        const std::string& standard_output) {
   if (status == 0) {
-    const std::string help =
-        rpkt::text_bytes(rpkt::Text::kHelp, rpkt::TextForm::kShiftJis);
-    for (const std::string& text : {std::string(rpkt::usage_text()),
-                                    std::string(rpkt::version_line()), help}) {
-      if (out == text) return;
-      if (out.empty() && standard_output == text) return;
-    }
+    if (is_shown_text(out)) return;
+    if (out.empty() && is_shown_text(standard_output)) return;
     FUZZ_CHECK(ends_with(out, "*\n"));
     return;
   }
@@ -561,16 +564,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // nothing and the input is of the fixed family by the content rule (a
     // WAV under a fixed-family name gives headerless samples). A named
     // input is a regular file: the length is exact.
-    const rpkt::FormatCode named = names.size() == 2
-                                       ? rpkt::classify_extension(*names[1])
-                                       : rpkt::kNoFormat;
-    const bool wav_out =
-        named == rpkt::kFormatWAV ||
-        (named == rpkt::kNoFormat &&
-         rpkt::is_fixed_family(input_format(c.input, *names[0])));
-    if (streams.output_standard && !streams.input_standard && wav_out &&
-        samples != rpkt::usage_text())
-      check_wav_lengths(samples);
+    if (streams.output_standard && !streams.input_standard &&
+        !is_shown_text(samples)) {
+      const rpkt::FormatCode named = names.size() == 2
+                                         ? rpkt::classify_extension(*names[1])
+                                         : rpkt::kNoFormat;
+      if (named == rpkt::kFormatWAV ||
+          (named == rpkt::kNoFormat &&
+           rpkt::is_fixed_family(input_format(c.input, *names[0]))))
+        check_wav_lengths(samples);
+    }
   }
 
   std::error_code ec;
