@@ -149,6 +149,10 @@ def options_seeds():
     seeds = {}
     for i, run in enumerate(runs):
         seeds["run%02d" % i] = bytes([i * 37 & 0xFF]) + run
+    # Words after one dash: three are long options, the others runs.
+    for i, word in enumerate([b"help", b"VERSION", b"Force", b"verbose",
+                              b"-help", b"helpm"]):
+        seeds["word%d" % i] = bytes([i & 1]) + word
     return seeds
 
 
@@ -414,6 +418,9 @@ def whole_run_seeds():
     seeds = {
         "usage": run_seed([]),
         "help": run_seed([b"-S?", b"in.PC8"]),
+        "one_dash_words": run_seed([b"in.S44", b"-Version", b"-", b"-HELP"],
+                                   s44, streams=2),
+        "one_dash_force": run_seed([b"-Force", b"D.S44"], s44),
         "s44_to_wav": run_seed([b"in.S44"], s44),
         "pc8_options_wav": run_seed([b"-m", b"in.PC8", b"-s", b"-f0", b"out.WAV"],
                                     tone(3000, 1)),

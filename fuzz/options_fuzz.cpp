@@ -7,7 +7,9 @@
 // rate, the volume and band-limited conversion may differ, each only to a
 // value it can take, and only when the run holds the letter that sets it; a
 // new rate needs the 'f' and the very digit that selects it, or an 'r', and
-// a new volume a 'v' with a number after it.
+// a new volume a 'v' with a number after it. The argument counts as a long
+// option only for "--" and more, and for "-help", "-version" and "-force"
+// in any case; every other is read letter by letter.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +17,7 @@
 
 #include "check.h"
 #include "common/settings.h"
+#include "driver/arguments.h"
 #include "driver/options.h"
 
 namespace {
@@ -51,6 +54,17 @@ bool holds_volume(const std::string& run) {
   return false;
 }
 
+// True when the argument is read as a long option: "--" and more, or one
+// dash and exactly "help", "version" or "force" in any case.
+bool is_long_option_word(const std::string& arg) {
+  if (arg.compare(0, 2, "--") == 0) return arg.size() > 2;
+  if (arg[0] != '-') return false;
+  std::string word = arg.substr(1);
+  for (char& c : word)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return word == "help" || word == "version" || word == "force";
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -76,6 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char* arg = static_cast<char*>(std::malloc(run.size() + 1));
   std::memcpy(arg, run.c_str(), run.size() + 1);
   const rpkt::OptionRun result = rpkt::read_option_run(arg, side, settings);
+  FUZZ_CHECK((rpkt::argument_kind(arg, false) ==
+              rpkt::ArgumentKind::kLongOption) == is_long_option_word(run));
   std::free(arg);
 
   const int other = 1 - side;

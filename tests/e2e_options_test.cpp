@@ -208,6 +208,7 @@ TEST(E2eOptions, LongOptionsAndTheEndOfOptions) {
   const std::string version =
       std::string("rpkt ") + RPKT_PROJECT_VERSION + "\n";
   const std::string unknown = sjis("不明なオプションです\n");
+  const std::string rate = sjis("サンプリングレートが対応外です\n");
   // Off a terminal, the Japanese help in Shift-JIS.
   const std::string help =
       rpkt::text_bytes(rpkt::Text::kHelp, rpkt::TextForm::kShiftJis);
@@ -242,6 +243,17 @@ TEST(E2eOptions, LongOptionsAndTheEndOfOptions) {
       {{"--compression=5x", "A.PHL", "B.PHL"}, 1, unknown, nullptr},
       {{"--compression=0", "A.PHL", "B.PHL"}, 0, "", "B.PHL"},
       {{"A.PHL", "B.PHL", "--compression=8"}, 0, "", "B.PHL"},
+      // One dash and exactly one of the three words, in any case, is that
+      // long option; any other word is read letter by letter.
+      {{"-help"}, 0, help, nullptr},
+      {{"-HELP", "A.PHL", "B.PHL"}, 0, help, nullptr},
+      {{"-version"}, 0, version, nullptr},
+      {{"A.PHL", "B.PHL", "-Version"}, 0, version, nullptr},
+      {{"A.PHL", "-FORCE", "B.PHL"}, 0, "", "B.PHL"},
+      {{"-verbose", "A.PHL", "B.PHL"}, 1, rate, nullptr},
+      {{"A.PHL", "-versions", "B.PHL"}, 1, rate, nullptr},
+      {{"-helper", "A.PHL", "B.PHL"}, 0, usage_text(), nullptr},
+      {{"/help", "A.PHL", "B.PHL"}, 0, usage_text(), nullptr},
       {{"--force"}, 0, usage_text(), nullptr},
       {{"--"}, 0, usage_text(), nullptr},
       {{"A.PHL", "--force", "B.PHL"}, 0, "", "B.PHL"},
@@ -266,6 +278,22 @@ TEST(E2eOptions, LongOptionsAndTheEndOfOptions) {
       EXPECT_EQ(read_file(dir.file(c.made)), "\1\2\3\4");
     }
     EXPECT_EQ(read_file(dir.file("A.PHL")), "\1\2\3\4");
+  }
+}
+
+// "-force" lets a made name replace a file as "--force" does.
+TEST(E2eOptions, OneDashForceReplacesAMadeName) {
+  for (const char* force : {"-force", "-Force", "--force", ""}) {
+    SCOPED_TRACE(force);
+    TempDir dir;
+    write_file(dir.file("A.PHL"), "\1\2\3\4");
+    write_file(dir.file("A.S44"), "old");
+    std::vector<std::string> args = {"A.PHL"};
+    if (*force != '\0') args.insert(args.begin(), force);
+    RunResult r = run_rpkt(args, dir.path());
+    const bool forced = *force != '\0';
+    EXPECT_EQ(r.status, forced ? 0 : 1);
+    EXPECT_EQ(read_file(dir.file("A.S44")), forced ? "\1\2\3\4" : "old");
   }
 }
 

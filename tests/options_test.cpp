@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include "driver/arguments.h"
+#include "driver/long_options.h"
+
 namespace rpkt {
 namespace {
 
@@ -172,6 +175,39 @@ TEST(IsOptionRun, OptionRunsAndAbsolutePaths) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(is_option_run(c.arg), c.option) << c.arg;
+}
+
+// "-help", "-version" and "-force", exactly and in any case, are their long
+// options; every near miss stays a run read letter by letter, and after
+// "--" each is a name.
+TEST(ArgumentKind, OneDashWords) {
+  const struct {
+    const char* arg;
+    LongOption option;  // kUnknown: an option run
+  } cases[] = {
+      {"-help", LongOption::kHelp},        {"-HELP", LongOption::kHelp},
+      {"-hElP", LongOption::kHelp},        {"-version", LongOption::kVersion},
+      {"-Version", LongOption::kVersion},  {"-force", LongOption::kForce},
+      {"-FORCE", LongOption::kForce},      {"-helpm", LongOption::kUnknown},
+      {"-hel", LongOption::kUnknown},      {"-verbose", LongOption::kUnknown},
+      {"-versions", LongOption::kUnknown}, {"-forced", LongOption::kUnknown},
+      {"-sforce", LongOption::kUnknown},   {"/help", LongOption::kUnknown},
+      {"/version", LongOption::kUnknown},  {"-help ", LongOption::kUnknown},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arg);
+    if (c.option == LongOption::kUnknown) {
+      EXPECT_EQ(argument_kind(c.arg, false), ArgumentKind::kOptionRun);
+    } else {
+      EXPECT_EQ(argument_kind(c.arg, false), ArgumentKind::kLongOption);
+      EXPECT_EQ(find_long_option(c.arg), c.option);
+    }
+    EXPECT_EQ(argument_kind(c.arg, true), ArgumentKind::kName);
+  }
+  // Two dashes take the name exactly as the table spells it.
+  EXPECT_EQ(find_long_option("--help"), LongOption::kHelp);
+  EXPECT_EQ(find_long_option("--HELP"), LongOption::kUnknown);
+  EXPECT_EQ(find_long_option("---help"), LongOption::kUnknown);
 }
 
 }  // namespace

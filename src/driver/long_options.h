@@ -1,4 +1,7 @@
-// Long options: an argument that starts with "--" and has more after it.
+// Long options: an argument that starts with "--" and has more after it,
+// and the three words that one dash may introduce as well: "-help",
+// "-version" and "-force", in any case, are "--help", "--version" and
+// "--force". Every other argument with one dash is an option run.
 //
 // A long option is never an option run. It is read wherever it stands on
 // the line, after the second name too, in the order of the arguments. The
