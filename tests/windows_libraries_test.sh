@@ -1,7 +1,7 @@
 #!/bin/sh
 # The windows preset's libraries when they cannot be had: a configure whose
 # apt-get fails stops with one line that says so and names the switches
-# that build without them; with both switches off it fetches nothing and
+# that build without them; with the switches off it fetches nothing and
 # succeeds. Exits 77 (skipped) without the mingw-w64 compilers.
 #
 # usage: windows_libraries_test.sh CMAKE SOURCE_DIR
@@ -28,16 +28,16 @@ configure() {
     -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-w64-x86_64.cmake" \
     -DRPKT_WINDOWS_LIBRARIES="$tmp/libraries" "$@" >"$tmp/$1.log" 2>&1
 }
-if configure fetch; then
+if configure fetch -DRPKT_SNDFILE=ON; then
   fail "the configure succeeded without its libraries"
 fi
-lines=$(grep -c "could not be fetched or built.*-DRPKT_FLAC=OFF -DRPKT_SOXR=OFF" \
+lines=$(grep -c "libsndfile for Windows could not be fetched or built.*-DRPKT_FLAC=OFF -DRPKT_SOXR=OFF -DRPKT_SNDFILE=OFF" \
   "$tmp/fetch.log" || true)
 [ "$lines" -eq 1 ] ||
   { cat "$tmp/fetch.log" >&2; fail "no one line says so and names the switches"; }
 [ -f "$tmp/libraries/log.txt" ] || fail "no log of the failed fetch"
 
-configure without -DRPKT_FLAC=OFF -DRPKT_SOXR=OFF ||
+configure without -DRPKT_FLAC=OFF -DRPKT_SOXR=OFF -DRPKT_SNDFILE=OFF ||
   { cat "$tmp/without.log" >&2; fail "the configure without them failed"; }
 if grep -q "Fetching" "$tmp/without.log"; then
   fail "the configure without them fetched them"
