@@ -1,10 +1,11 @@
 # What a Windows build installs and packs, all in the top folder of the
-# archive but the notices: rpkt.exe and libsoxr.dll; README.txt (a start
+# archive but the notices: rpkt.exe, libsoxr.dll and, with RPKT_SNDFILE,
+# libsndfile-1.dll; README.txt (a start
 # for a Windows user, then the README), the manual rendered for Windows
 # (rpkt.txt), CHANGELOG.txt and LICENSE.txt, as text a Windows editor reads
 # (CR LF, UTF-8 with a byte-order mark); the batch files of
 # examples/windows/; and notices/, the licence of everything linked or
-# shipped, with libsoxr's source archive. `cpack` writes
+# shipped, with the source archives of the DLLs. `cpack` writes
 # rpkt-<version>-win64.zip.
 install(TARGETS rpkt DESTINATION .)
 # libsoxr.dll beside rpkt.exe, which loads it from its own folder for 'q';
@@ -13,6 +14,12 @@ if(RPKT_SOXR AND RPKT_WINDOWS_PREFIX)
   configure_file("${RPKT_WINDOWS_PREFIX}/bin/libsoxr.dll"
                  "${PROJECT_BINARY_DIR}/libsoxr.dll" COPYONLY)
   install(FILES "${PROJECT_BINARY_DIR}/libsoxr.dll" DESTINATION .)
+endif()
+# libsndfile-1.dll the same way, found by Windows in rpkt.exe's folder.
+if(RPKT_SNDFILE AND RPKT_WINDOWS_SNDFILE)
+  configure_file("${RPKT_WINDOWS_SNDFILE}"
+                 "${PROJECT_BINARY_DIR}/libsndfile-1.dll" COPYONLY)
+  install(FILES "${PROJECT_BINARY_DIR}/libsndfile-1.dll" DESTINATION .)
 endif()
 
 set(RPKT_ZIP_TEXT ${PROJECT_BINARY_DIR}/zip)
@@ -76,7 +83,11 @@ foreach(notice IN LISTS RPKT_GCC_NOTICE RPKT_MINGW_NOTICE)
     message(FATAL_ERROR " ${notice} not found: the zip needs it as a notice (install mingw-w64-common, gcc-mingw-w64-base and base-files)")
   endif()
 endforeach()
-rpkt_zip_text(notices/README.txt ON ${PROJECT_SOURCE_DIR}/cmake/windows/NOTICES.txt)
+set(RPKT_NOTICES ${PROJECT_SOURCE_DIR}/cmake/windows/NOTICES.txt)
+if(RPKT_SNDFILE AND RPKT_WINDOWS_SNDFILE)
+  list(APPEND RPKT_NOTICES ${PROJECT_SOURCE_DIR}/cmake/windows/NOTICES-sndfile.txt)
+endif()
+rpkt_zip_text(notices/README.txt ON ${RPKT_NOTICES})
 rpkt_zip_text(notices/libstdc++.txt ON ${RPKT_GCC_NOTICE})
 rpkt_zip_text(notices/mingw-w64.txt ON ${RPKT_MINGW_NOTICE})
 if(RPKT_WINDOWS_PREFIX)
@@ -85,6 +96,16 @@ if(RPKT_WINDOWS_PREFIX)
   rpkt_zip_text(notices/libsoxr.txt ON ${shipped}/libsoxr-COPYING.txt)
   file(GLOB RPKT_SOXR_SOURCE ${shipped}/libsoxr_*.orig.tar.*)
   install(FILES ${RPKT_SOXR_SOURCE} DESTINATION ./notices)
+  if(RPKT_SNDFILE AND RPKT_WINDOWS_SNDFILE)
+    # libsndfile and the codecs linked into its DLL; the source, with
+    # Debian's changes, of those under the LGPL.
+    foreach(name IN ITEMS libsndfile libogg libvorbis opus mpg123 lame)
+      rpkt_zip_text(notices/${name}.txt ON ${shipped}/${name}-COPYING.txt)
+    endforeach()
+    file(GLOB RPKT_SNDFILE_SOURCE ${shipped}/libsndfile_*.tar.*
+         ${shipped}/mpg123_*.tar.* ${shipped}/lame_*.tar.*)
+    install(FILES ${RPKT_SNDFILE_SOURCE} DESTINATION ./notices)
+  endif()
 endif()
 add_custom_target(rpkt_zip_texts ALL DEPENDS ${RPKT_ZIP_FILES})
 

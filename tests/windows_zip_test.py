@@ -5,12 +5,13 @@ usage: windows_zip_test.py BUILD_DIR
 
 BUILD_DIR is the windows preset's build folder after `cpack`: it holds
 rpkt-<version>-win64.zip, rpkt.exe's linker map (rpkt.map) and the CMake
-cache, which names the version and the folder of the Windows libraries,
-whose share/rpkt/libsoxr.map is libsoxr.dll's linker map.
+cache, which names the version, whether libsndfile is in (RPKT_SNDFILE)
+and the folder of the Windows libraries, whose share/rpkt/ holds the
+linker maps of libsoxr.dll and libsndfile-1.dll.
 
-- Notices. Every input of the two linker maps (archive members pulled in,
-  and objects loaded), every DLL that rpkt.exe or libsoxr.dll imports, and
-  every file in the zip is looked up in the tables below: each needs a
+- Notices. Every input of the linker maps (archive members pulled in,
+  and objects loaded), every DLL that rpkt.exe or a shipped DLL imports,
+  and every file in the zip is looked up in the tables below: each needs a
   notice, a file of the zip that holds its licence, or is Windows' own.
   Anything the tables do not know fails, as does a notice that is missing
   or lacks its licence's words. The import table alone could not show the
@@ -23,6 +24,8 @@ whose share/rpkt/libsoxr.map is libsoxr.dll's linker map.
   editor's search would miss it.
 - libsoxr.dll beside rpkt.exe, libsoxr's source archive under 100 KB, and
   rpkt.exe's version resource and manifest: the version is CMake's.
+- With libsndfile: libsndfile-1.dll beside rpkt.exe (and only then), and
+  the source archives of the LGPL code in it.
 
 Exits 0 when all hold, 1 otherwise, 77 (skipped) without mingw-w64's
 objdump.
@@ -42,12 +45,18 @@ import zipfile
 
 SKIP = 77
 OBJDUMP = "x86_64-w64-mingw32-objdump"
-BUILD = VERSION = ZIP = None
+BUILD = VERSION = ZIP = PREFIX = SNDFILE_IN = None
 OWN = "LICENSE.txt"
 GCC = "notices/libstdc++.txt"
 MINGW = "notices/mingw-w64.txt"
 FLAC = "notices/libFLAC.txt"
 SOXR = "notices/libsoxr.txt"
+SNDFILE = "notices/libsndfile.txt"
+OGG = "notices/libogg.txt"
+VORBIS = "notices/libvorbis.txt"
+OPUS = "notices/opus.txt"
+MPG123 = "notices/mpg123.txt"
+LAME = "notices/lame.txt"
 
 # Inputs of a linker map, by file name: the notice each needs.
 LINKED = {
@@ -58,19 +67,27 @@ LINKED = {
     "libmsvcrt.a": MINGW, "libpthread.a": MINGW, "libwinpthread.a": MINGW,
     # mingw-w64's import libraries of Windows' DLLs
     "libkernel32.a": MINGW, "libadvapi32.a": MINGW, "libuser32.a": MINGW,
-    "libshell32.a": MINGW,
-    "libFLAC.a": FLAC,
+    "libshell32.a": MINGW, "libshlwapi.a": MINGW,
+    "libFLAC.a": FLAC, "libogg.a": OGG, "libvorbis.a": VORBIS,
+    "libvorbisenc.a": VORBIS, "libopus.a": OPUS, "libmpg123.a": MPG123,
+    "libmp3lame.a": LAME,
 }
 # DLLs that are part of Windows: they ship with it, not with the zip.
 WINDOWS_DLLS = {"kernel32.dll", "msvcrt.dll", "advapi32.dll", "user32.dll",
-                "shell32.dll"}
+                "shell32.dll", "shlwapi.dll"}
 # DLLs the zip ships, by the notice of each.
-SHIPPED_DLLS = {"libsoxr.dll": SOXR}
+SHIPPED_DLLS = {"libsoxr.dll": SOXR, "libsndfile-1.dll": SNDFILE}
+# A Debian source archive's name after the package's: upstream's or
+# Debian's part.
+SOURCE = r"[0-9.]+(\.orig|-[0-9a-z.+~]+\.debian)\.tar\.(gz|bz2|xz)"
 # Every file of the zip, by pattern: the notice that covers it.
 SHIPPED = [
     (r"rpkt\.exe|README\.txt|rpkt\.txt|CHANGELOG\.txt|LICENSE\.txt|"
      r"[a-z-]+\.bat", OWN),
     (r"libsoxr\.dll|notices/libsoxr_[0-9.]+\.orig\.tar\.xz", SOXR),
+    (r"libsndfile-1\.dll|notices/libsndfile_" + SOURCE, SNDFILE),
+    (r"notices/mpg123_" + SOURCE, MPG123),
+    (r"notices/lame_" + SOURCE, LAME),
     (r"notices/[A-Za-z0-9+-]+\.txt", None),  # a notice itself
 ]
 # Words each notice must hold.
@@ -82,6 +99,20 @@ NOTICE_WORDS = {
           "Version 3"],
     MINGW: ["mingw-w64-crt", "mingw-w64-libraries/winpthreads"],
 }
+# The same for the notices of libsndfile and the codecs in its DLL.
+SNDFILE_WORDS = {
+    SNDFILE: ["GNU LESSER GENERAL PUBLIC LICENSE", "Version 2.1"],
+    OGG: ["Xiph.org Foundation", "Redistribution and use in source"],
+    VORBIS: ["Xiph.org Foundation", "Redistribution and use in source"],
+    OPUS: ["Xiph.Org", "Redistribution and use in source"],
+    MPG123: ["LGPL 2.1", "GNU LESSER GENERAL PUBLIC LICENSE"],
+    LAME: ["GNU LIBRARY GENERAL PUBLIC LICENSE", "Version 2"],
+}
+# The LGPL sources in libsndfile-1.dll, by package: a file each of upstream's
+# archive must hold.
+SNDFILE_SOURCES = {"libsndfile": "/src/sndfile.c",
+                   "mpg123": "/src/libmpg123/libmpg123.c",
+                   "lame": "/libmp3lame/lame.c"}
 BOM = b"\xef\xbb\xbf"
 
 
@@ -145,23 +176,33 @@ class Zip(unittest.TestCase):
         self.assertIsNotNone(notice, "%s has no notice" % what)
         self.assertIn(notice, self.files, "%s: no %s" % (what, notice))
         text = self.files[notice].decode("utf-8")
-        for words in NOTICE_WORDS[notice]:
+        for words in NOTICE_WORDS.get(notice) or SNDFILE_WORDS[notice]:
             self.assertIn(words, text, notice)
 
     def test_every_linked_library_has_a_notice(self):
-        soxr_map = os.path.join(cache_value("RPKT_WINDOWS_LIBRARIES"),
-                                "prefix", "share", "rpkt", "libsoxr.map")
-        for map_path, own in ((os.path.join(BUILD, "rpkt.map"), OWN),
-                              (soxr_map, SOXR)):
+        shared = os.path.join(PREFIX, "share", "rpkt")
+        maps = [(os.path.join(BUILD, "rpkt.map"), OWN),
+                (os.path.join(shared, "libsoxr.map"), SOXR)]
+        if SNDFILE_IN:
+            maps.append((os.path.join(shared, "libsndfile.map"), SNDFILE))
+        for map_path, own in maps:
             inputs = map_inputs(map_path)
             self.assertTrue(any(p.endswith("libstdc++.a") for p in inputs)
-                            or own == SOXR, "rpkt.map names no libstdc++")
+                            or own != OWN, "rpkt.map names no libstdc++")
             for path in sorted(inputs):
                 with self.subTest(map=os.path.basename(map_path), input=path):
                     self.assert_notice(notice_of_input(path, own), path)
+        if SNDFILE_IN:
+            # Every codec is in the DLL, none left to a DLL of its own.
+            linked = {os.path.basename(p) for p in map_inputs(maps[-1][0])}
+            for codec in ("libFLAC.a", "libogg.a", "libvorbis.a",
+                          "libvorbisenc.a", "libopus.a", "libmpg123.a",
+                          "libmp3lame.a"):
+                self.assertIn(codec, linked)
 
     def test_every_imported_dll_is_windows_or_shipped_with_a_notice(self):
-        for binary in ("rpkt.exe", "libsoxr.dll"):
+        for binary in ["rpkt.exe", "libsoxr.dll"] + (
+                ["libsndfile-1.dll"] if SNDFILE_IN else []):
             for dll in imports(os.path.join(self.top, binary)):
                 with self.subTest(binary=binary, dll=dll):
                     if dll.lower() in WINDOWS_DLLS:
@@ -179,19 +220,37 @@ class Zip(unittest.TestCase):
                 self.assertEqual(len(covering), 1, "%s is not known" % name)
                 if covering[0] is not None:
                     self.assert_notice(covering[0], name)
-        for notice in NOTICE_WORDS:
+        for notice in list(NOTICE_WORDS) + (
+                list(SNDFILE_WORDS) if SNDFILE_IN else []):
             self.assert_notice(notice, notice)
 
-    def test_the_dll_beside_rpkt_exe_and_the_source_archive(self):
+    def test_the_dlls_beside_rpkt_exe_and_their_source_archives(self):
         self.assertIn("libsoxr.dll", self.files)
         self.assertIn("rpkt.exe", self.files)
-        archives = [n for n in self.files if n.endswith(".orig.tar.xz")]
-        self.assertEqual(len(archives), 1)
-        data = self.files[archives[0]]
+        self.assertEqual("libsndfile-1.dll" in self.files, SNDFILE_IN)
+        soxr = [n for n in self.files if re.match(r"notices/libsoxr_", n)]
+        self.assertEqual(len(soxr), 1)
+        data = self.files[soxr[0]]
         self.assertLess(len(data), 100 * 1024)
         with tarfile.open(fileobj=io.BytesIO(data)) as tar:
             self.assertTrue(any(n.endswith("/src/soxr.h")
                                 for n in tar.getnames()))
+        for package, member in SNDFILE_SOURCES.items():
+            with self.subTest(package=package):
+                names = sorted(n for n in self.files
+                               if n.startswith("notices/%s_" % package))
+                if not SNDFILE_IN:
+                    self.assertEqual(names, [])
+                    continue
+                debian = [n for n in names if ".debian.tar." in n]
+                orig = [n for n in names if ".orig.tar." in n]
+                self.assertEqual((len(debian), len(orig)), (1, 1), names)
+                debian, orig = debian[0], orig[0]
+                with tarfile.open(fileobj=io.BytesIO(self.files[orig])) as tar:
+                    self.assertTrue(any(n.endswith(member)
+                                        for n in tar.getnames()), orig)
+                with tarfile.open(fileobj=io.BytesIO(self.files[debian])) as tar:
+                    self.assertIn("debian/patches/series", tar.getnames())
 
     def test_texts_read_on_windows(self):
         texts = [n for n in self.files if n.endswith(".txt")]
@@ -259,7 +318,7 @@ class Zip(unittest.TestCase):
 
 
 def main():
-    global BUILD, VERSION, ZIP
+    global BUILD, VERSION, ZIP, PREFIX, SNDFILE_IN
     if len(sys.argv) < 2:
         sys.exit("usage: windows_zip_test.py BUILD_DIR")
     if shutil.which(OBJDUMP) is None:
@@ -268,6 +327,12 @@ def main():
         return SKIP
     BUILD = os.path.abspath(sys.argv[1])
     VERSION = cache_value("CMAKE_PROJECT_VERSION")
+    PREFIX = os.path.join(cache_value("RPKT_WINDOWS_LIBRARIES"), "prefix")
+    try:
+        SNDFILE_IN = cache_value("RPKT_SNDFILE").upper() in ("ON", "1",
+                                                             "TRUE", "YES")
+    except KeyError:
+        SNDFILE_IN = False
     zips = glob.glob(os.path.join(BUILD, "rpkt-*-win64.zip"))
     if len(zips) != 1:
         sys.exit("windows_zip_test: not one zip in %s: %s" % (BUILD, zips))
