@@ -24,11 +24,15 @@ linker maps of libsoxr.dll and libsndfile-1.dll.
   editor's search would miss it.
 - libsoxr.dll beside rpkt.exe, libsoxr's source archive under 100 KB, and
   rpkt.exe's version resource and manifest: the version is CMake's.
-- With libsndfile: libsndfile-1.dll beside rpkt.exe (and only then), and
-  the source archives of the LGPL code in it.
+- With libsndfile: libsndfile-1.dll beside rpkt.exe (and only then), the
+  source archives of the LGPL code in it, and under Wine, a small program
+  cross-built here against its import library, put in rpkt.exe's folder,
+  that opens a WAV file written here and writes and reads back each lossy
+  coding (Vorbis, Opus, MP3) and two others through the DLL.
 
 Exits 0 when all hold, 1 otherwise, 77 (skipped) without mingw-w64's
-objdump.
+objdump; the Wine check alone is skipped without Wine or mingw-w64's C
+compiler.
 """
 
 import glob
@@ -41,10 +45,12 @@ import subprocess
 import sys
 import tarfile
 import unittest
+import wave
 import zipfile
 
 SKIP = 77
 OBJDUMP = "x86_64-w64-mingw32-objdump"
+CC = "x86_64-w64-mingw32-gcc"
 BUILD = VERSION = ZIP = PREFIX = SNDFILE_IN = None
 OWN = "LICENSE.txt"
 GCC = "notices/libstdc++.txt"
@@ -251,6 +257,45 @@ class Zip(unittest.TestCase):
                                         for n in tar.getnames()), orig)
                 with tarfile.open(fileobj=io.BytesIO(self.files[debian])) as tar:
                     self.assertIn("debian/patches/series", tar.getnames())
+
+    def test_the_sndfile_dll_opens_files_from_rpkt_exe_s_folder(self):
+        if not SNDFILE_IN:
+            self.skipTest("built without libsndfile")
+        wine = shutil.which("wine")
+        if wine is None or shutil.which(CC) is None:
+            self.skipTest("no Wine or no %s" % CC)
+        probe = os.path.join(self.top, "sndfile_probe.exe")
+        source = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                              "windows", "sndfile_probe.c")
+        subprocess.run([CC, "-O2", "-o", probe, source,
+                        "-I" + os.path.join(PREFIX, "include"),
+                        os.path.join(PREFIX, "lib", "libsndfile.dll.a")],
+                       check=True)
+        self.assertIn("libsndfile-1.dll", imports(probe))
+        # Stereo at 8 kHz, with both extremes.
+        samples = [1, -2, 300, -32768, 32767, 5]
+        with wave.open(os.path.join(self.top, "in.wav"), "wb") as out:
+            out.setnchannels(2)
+            out.setsampwidth(2)
+            out.setframerate(8000)
+            out.writeframes(struct.pack("<6h", *samples))
+        run = subprocess.run([wine, probe, ".", "in.wav"], cwd=self.top,
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                             env=dict(os.environ, WINEDEBUG="-all"),
+                             text=True, timeout=120)
+        lines = run.stdout.replace("\r\n", "\n").splitlines()
+        self.assertEqual(run.returncode, 0, run.stdout)
+        self.assertEqual(lines[-1], "in.wav 3 2 8000 %d" % sum(samples))
+        kinds = {line.split()[0]: line.split()[1:] for line in lines[:-1]}
+        self.assertEqual(sorted(kinds), ["ima.wav", "layer3.mp3", "opus.opus",
+                                         "pcm16.w64", "vorbis.ogg"])
+        for name, (frames, peak) in kinds.items():
+            with self.subTest(kind=name):
+                # A second of a half-scale sine, padded to whole blocks.
+                self.assertGreaterEqual(int(frames), 48000)
+                self.assertLess(int(frames), 52000)
+                self.assertGreater(float(peak), 0.45)
+                self.assertLess(float(peak), 0.8)
 
     def test_texts_read_on_windows(self):
         texts = [n for n in self.files if n.endswith(".txt")]
