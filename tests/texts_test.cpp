@@ -10,6 +10,8 @@
 #include <exception>
 #include <string>
 
+#include "common/failure_detail.h"
+#include "driver/failure_text.h"
 #include "support/run_binary.h"
 
 namespace rpkt {
@@ -62,6 +64,17 @@ const Expected kExpected[] = {
      "WAVファイルのデータが途中で終わっています\n"},
     {Text::kAiffDataShort, S::kInput,
      "AIFFファイルのデータが途中で終わっています\n"},
+    {Text::kInputHeader, S::kInputDetail,
+     "入力ファイルのヘッダー読み込み失敗\n"},
+    {Text::kInputNotFromStream, S::kInput,
+     "この形式は標準入力から読めません\n"},
+    {Text::kInputDataShort, S::kInput,
+     "入力ファイルのデータが途中で終わっています\n"},
+    {Text::kInputFormat, S::kInput, "入力ファイルのデータ形式が対応外です\n"},
+    {Text::kInputRate, S::kInput,
+     "入力ファイルのサンプリングレートが対応外です\n"},
+    {Text::kFormatNotBuilt, S::kNone,
+     "このビルドはこの形式に対応していません\n"},
 };
 
 const Expected* expected_for(Text id) {
@@ -122,6 +135,21 @@ TEST(Texts, EveryEntryHasItsSubject) {
     ASSERT_NE(want, nullptr) << "no expected subject for this id";
     EXPECT_EQ(text_subject(id), want->subject);
   }
+}
+
+// A reader's detail follows the input's name in its header failure alone,
+// and never takes the system's reason.
+TEST(Texts, HeaderFailureGivesTheReadersDetail) {
+  set_text_form(TextForm::kEnglish);
+  note_failure_subject(FailureSubject::kInput, "take.w64");
+  note_failure_detail("W64: File is empty");
+  show_failure_details();
+  EXPECT_EQ(failure_text(Text::kInputHeader),
+            "reading the input file header failed: take.w64 (W64: File is "
+            "empty)\n");
+  EXPECT_EQ(failure_text(Text::kInputDataShort),
+            "the input file's data ends part way: take.w64\n");
+  set_text_form(TextForm::kShiftJis);
 }
 
 }  // namespace

@@ -44,18 +44,26 @@ enum class Text {
   kHelp,  // the full help of "--help"
   kWavDataShort,
   kAiffDataShort,
+  kInputHeader,
+  kInputNotFromStream,
+  kInputDataShort,
+  kInputFormat,
+  kInputRate,
+  kFormatNotBuilt,
   kCount
 };
 
 // What a text concerns as a failure: the name that follows it where
 // failures are told in detail (the input's, the output's, or the argument
 // refused), and whether the reason the system gave for a failed open,
-// read or write follows that. kNone for the texts that are no failure of
+// read or write follows that, or the detail a format's reader noted
+// (common/failure_detail.h). kNone for the texts that are no failure of
 // a name (no memory, a build without a part, the report's words).
 enum class TextSubject {
   kNone,
   kInput,
   kInputReason,
+  kInputDetail,  // the input, then the detail a reader noted
   kOutput,
   kOutputReason,
   kArgument,

@@ -1,5 +1,6 @@
 #include "driver/failure_text.h"
 
+#include "common/failure_detail.h"
 #include "driver/terminal_texts.h"
 #include "platform/system_error.h"
 
@@ -9,6 +10,7 @@ namespace {
 struct Details {
   bool shown = false;
   std::string names[3];  // by FailureSubject; empty until noted
+  std::string detail;    // a reader's, for the kInputDetail texts
 };
 
 Details g_details;
@@ -30,14 +32,16 @@ struct Subject {
   bool named = false;  // false: the text stands alone
   FailureSubject of = FailureSubject::kInput;
   bool system = false;  // a failed open, read or write: the reason follows
+  bool detail = false;  // a reader's detail follows
 };
 
 Subject subject_of(Text id) {
   Subject subject;
   switch (text_subject(id)) {
     case TextSubject::kNone: return subject;
-    case TextSubject::kInputReason: subject.system = true; [[fallthrough]];
-    case TextSubject::kInput: subject.of = FailureSubject::kInput; break;
+    case TextSubject::kInputReason: subject.system = true; break;
+    case TextSubject::kInputDetail: subject.detail = true; break;
+    case TextSubject::kInput: break;
     case TextSubject::kOutputReason: subject.system = true; [[fallthrough]];
     case TextSubject::kOutput: subject.of = FailureSubject::kOutput; break;
     case TextSubject::kArgument: subject.of = FailureSubject::kArgument; break;
@@ -52,6 +56,8 @@ void note_failure_subject(FailureSubject subject, std::string_view name) {
   g_details.names[static_cast<int>(subject)] = name;
 }
 
+void note_failure_detail(std::string_view detail) { g_details.detail = detail; }
+
 void show_failure_details() { g_details.shown = true; }
 
 std::string failure_text(Text message) {
@@ -63,8 +69,10 @@ std::string failure_text(Text message) {
   const std::string& name = g_details.names[static_cast<int>(subject.of)];
   // A name is printed as the report prints it, and so is the reason.
   if (!name.empty()) line += ": " + printed_name(name);
-  const std::string reason =
-      subject.system ? system_error_reason(reason_codeset()) : std::string();
+  const std::string reason = subject.system
+                                 ? system_error_reason(reason_codeset())
+                             : subject.detail ? g_details.detail
+                                              : std::string();
   if (!reason.empty()) line += " (" + printed_name(reason) + ")";
   if (ended) line += '\n';
   return line;

@@ -10,8 +10,9 @@
 // (common/texts.h): the input's texts name the input, the output's texts
 // and the same-file text the output, "too many names", "unknown option"
 // and a rate option's range the argument. Only the texts of a failed
-// open, read or write take the reason. Anywhere else the line is the text
-// alone, byte for byte.
+// open, read or write take the reason, and a reader's header failure the
+// detail the reader noted (common/failure_detail.h) in its place. Anywhere else
+// the line is the text alone, byte for byte.
 #ifndef RPKT_DRIVER_FAILURE_TEXT_H_
 #define RPKT_DRIVER_FAILURE_TEXT_H_
 
