@@ -35,6 +35,17 @@ sf_count_t io_tell(void* user) {
   return static_cast<sf_count_t>(io_of(user).at);
 }
 
+// The source has ended. Told a length it takes for real (SF_COUNT_MAX:
+// not known), libsndfile would look for chunks past the end for ever in
+// some headers (8SVX's), reading nothing: it is told it has reached that
+// length instead.
+void ended(Io& io) {
+  if (io.sampling)
+    io.ran_out = true;
+  else if (io.length == SF_COUNT_MAX)
+    io.at = static_cast<uint64_t>(SF_COUNT_MAX);
+}
+
 sf_count_t io_read(void* into, sf_count_t count, void* user) {
   Io& io = io_of(user);
   if (io.failed || count <= 0) return 0;
@@ -53,8 +64,8 @@ sf_count_t io_read(void* into, sf_count_t count, void* user) {
     io.failed = true;
     return 0;
   }
-  if (io.sampling && got < count) io.ran_out = true;
   io.at += static_cast<uint64_t>(got);
+  if (got < count) ended(io);
   io.source_at += static_cast<uint64_t>(got);
   return got;
 }
