@@ -6,7 +6,8 @@ describes, chosen to start the fuzzer on the paths that matter: every rate,
 width and channel count, WAV headers good and broken, names with Shift-JIS
 or UTF-8 bytes and thousands of characters, command lines that reach each
 failure of a run, and "-" on either side through pipes and files. FLAC
-seeds are written by the flac tool, and left out where it is missing.
+seeds are written by the flac tool, and the libsndfile reader's by sox,
+sndfile-convert and ffmpeg, each left out where its tool is missing.
 Inputs that once broke a target, kept in hex beside this script under
 regressions/<target>/, join that target's seeds under their own names.
 """
@@ -104,6 +105,60 @@ def flac_file(channels, hz, bits, frames, extra=(), streamed=False):
                        check=True, capture_output=True)
         with open(os.path.join(work, "out.flac"), "rb") as f:
             return f.read()
+
+
+def tool_file(args, name):
+    """The file a tool writes from a short stereo tone, or None where the
+    tool (or sox, which writes the tone) is missing or fails."""
+    if shutil.which("sox") is None or shutil.which(args[0]) is None:
+        return None
+    with tempfile.TemporaryDirectory() as work:
+        tone_wav = os.path.join(work, "tone.wav")
+        out = os.path.join(work, name)
+        try:
+            subprocess.run(["sox", "-n", "-r", "8000", "-c", "2", "-b", "16",
+                            tone_wav, "synth", "0.05", "sine", "440"],
+                           check=True, capture_output=True)
+            subprocess.run([a.replace("{in}", tone_wav).replace("{out}", out)
+                            for a in args], check=True, capture_output=True)
+            with open(out, "rb") as f:
+                return f.read()
+        except (subprocess.CalledProcessError, OSError):
+            return None
+
+
+def sndfile_input_seeds():
+    """Files of the containers and codings libsndfile reads, each as a file
+    (first byte 0x03) and as a stream (0x0b)."""
+    made = {
+        "w64": tool_file(["sox", "{in}", "{out}"], "a.w64"),
+        "au": tool_file(["sox", "{in}", "{out}"], "a.au"),
+        "voc": tool_file(["sox", "{in}", "{out}"], "a.voc"),
+        "caf": tool_file(["sox", "{in}", "{out}"], "a.caf"),
+        "svx": tool_file(["sox", "{in}", "-c", "1", "-b", "8", "{out}"],
+                         "a.8svx"),
+        "ircam": tool_file(["sox", "{in}", "{out}"], "a.sf"),
+        "nist": tool_file(["sox", "{in}", "{out}"], "a.sph"),
+        "paf": tool_file(["sndfile-convert", "{in}", "{out}"], "a.paf"),
+        "alac": tool_file(["sndfile-convert", "-alac20", "{in}", "{out}"],
+                          "a.caf"),
+        "ima": tool_file(["sndfile-convert", "-ima-adpcm", "{in}", "{out}"],
+                         "a.wav"),
+        "msadpcm": tool_file(["sndfile-convert", "-ms-adpcm", "{in}", "{out}"],
+                             "a.wav"),
+        "gsm": tool_file(["sox", "{in}", "-r", "8000", "-c", "1", "-e",
+                          "gsm-full-rate", "{out}"], "a.wav"),
+        "vorbis": tool_file(["ffmpeg", "-i", "{in}", "-c:a", "libvorbis",
+                             "{out}"], "a.ogg"),
+        "mp3": tool_file(["ffmpeg", "-i", "{in}", "-c:a", "libmp3lame",
+                          "{out}"], "a.mp3"),
+    }
+    seeds = {}
+    for name, data in made.items():
+        if data is not None:
+            seeds[name] = b"\x03" + data
+            seeds[name + "_stream"] = b"\x0b" + data
+    return seeds
 
 
 def flac_input_seeds():
@@ -586,6 +641,7 @@ def main():
         "band_limited_fuzz": band_limited_seeds(),
         "whole_run_fuzz": whole_run_seeds(),
         "flac_input_fuzz": flac_input_seeds(),
+        "sndfile_input_fuzz": sndfile_input_seeds(),
         "aiff_header_fuzz": aiff_header_seeds(),
         "tags_fuzz": tags_seeds(),
     }
