@@ -1,6 +1,6 @@
 # The .deb's /usr/share/doc/rpkt/copyright, in Debian's machine-readable
-# form, made from LICENSE: rpkt's own files under the MIT licence. libFLAC
-# and libsoxr are named as what they are, packages the tool depends on,
+# form, made from LICENSE: rpkt's own files under the MIT licence. libFLAC,
+# libsndfile and libsoxr are named as what they are, packages the tool depends on,
 # whose own copyright files cover them.
 file(STRINGS "${PROJECT_SOURCE_DIR}/LICENSE" rpkt_license_lines)
 # The licence text as a field's continuation lines: each indented by a
@@ -19,10 +19,10 @@ string(REGEX REPLACE "^ \\.\n" "" rpkt_license_body "${rpkt_license_body}")
 file(WRITE "${PROJECT_BINARY_DIR}/copyright"
 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: rpkt
-Comment: rpkt links libFLAC (BSD-3-Clause) and loads libsoxr
- (LGPL-2.1-or-later) for 'q'. Neither is part of this package: both are
- dependencies, installed from packages of their own, whose copyright files
- cover them.
+Comment: rpkt links libFLAC (BSD-3-Clause) and libsndfile
+ (LGPL-2.1-or-later), and loads libsoxr (LGPL-2.1-or-later) for 'q'. None
+ is part of this package: all are dependencies, installed from packages of
+ their own, whose copyright files cover them.
 
 Files: *
 Copyright: 2026 the rpkt authors
