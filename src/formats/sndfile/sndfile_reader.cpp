@@ -210,12 +210,12 @@ SndfileOpen SndfileReader::open() {
   if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &format, sizeof format) == 0 &&
       format.name != nullptr)
     info_.container = format.name;
-  const bool counted = info.frames >= 0 && info.frames < kUnknownFrames &&
-                       !length_from_content(info_.major);
+  // libsndfile gives SF_COUNT_MAX where it cannot count a file's frames.
+  const bool counted = info.frames >= 0 && info.frames < kUnknownFrames;
   if (seekable) {
-    info_.frames = static_cast<uint64_t>(info.frames);
+    if (counted) info_.frames = static_cast<uint64_t>(info.frames);
     if (!length_from_content(info_.major)) probe_header_frames();
-  } else if (counted) {
+  } else if (counted && !length_from_content(info_.major)) {
     info_.header_frames = static_cast<uint64_t>(info.frames);
   }
   io_.sampling = true;

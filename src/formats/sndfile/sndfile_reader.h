@@ -92,7 +92,9 @@ struct SndfileInfo {
   int subtype = 0;  // and coding
   int channels = 0;
   uint32_t rate_hz = 0;
-  uint64_t frames = 0;  // the frames to be read; 0 for a stream
+  // The frames a file holds as libsndfile counts them; 0 for a stream, or
+  // where libsndfile does not count them.
+  uint64_t frames = 0;
   // The frames the header gives, or 0 when it gives none.
   uint64_t header_frames = 0;
   SndfileSamples samples = SndfileSamples::kShort16;

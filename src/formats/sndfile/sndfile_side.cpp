@@ -79,7 +79,7 @@ uint64_t resolve_sndfile_input(ConvSettings& settings, File& input,
   settings.sign[kInputSide] = kSigned;
   settings.valid_bits[kInputSide] = info.valid_bits;
   reader.add_tags(tags);
-  if (file_regular_size(input) < 0) return kSizeUnknown;
+  if (file_regular_size(input) < 0 || info.frames == 0) return kSizeUnknown;
   return info.frames *
          static_cast<uint64_t>(frame_bytes(info.coding, info.channels));
 }

@@ -32,12 +32,12 @@ struct SndfileSides {
 // `read_ahead_size` bytes at `read_ahead` already read from it are read
 // again; from any other input they are taken first. Its strings are added
 // to `tags`. Returns the sample bytes the input holds, known for a regular
-// file, else kSizeUnknown. Refused, in this order of checking: a failed
-// read (kInputRead), a stream that libsndfile reads only by seeking
-// (kInputNotFromStream), a header libsndfile does not read (kInputHeader,
-// with "`container`: libsndfile's reason" noted as the failure's detail,
-// or the reason alone when `container` is null), more than two channels
-// (kInputFormat), a rate outside kMinRate..kMaxRate (kInputRate).
+// file that libsndfile counts the frames of, else kSizeUnknown. Refused, in
+// this order of checking: a failed read (kInputRead), a stream that libsndfile
+// reads only by seeking (kInputNotFromStream), a header libsndfile does not
+// read (kInputHeader, with "`container`: libsndfile's reason" noted as the
+// failure's detail, or the reason alone when `container` is null), more than
+// two channels (kInputFormat), a rate outside kMinRate..kMaxRate (kInputRate).
 uint64_t resolve_sndfile_input(ConvSettings& settings, File& input,
                                SndfileSides& sides, const uint8_t* read_ahead,
                                size_t read_ahead_size, const char* container,
