@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "formats/sndfile/sndfile_side.h"
@@ -468,6 +470,47 @@ TEST(SndfileSide, FillsTheInputSide) {
   Text failure = Text::kCount;
   EXPECT_FALSE(sndfile_input_failed(sides, failure));
   release_sndfile_sides(sides);
+  file_close(input);
+}
+
+// Standard input through a pipe: its first bytes, read to tell the
+// format, come first, then the pipe's; its length is not known.
+TEST(SndfileSide, ReadsAPipeAfterTheBytesReadAhead) {
+  rpkt_test::TempDir dir;
+  std::string why;
+  const std::string path =
+      made(dir, "sox", "sox {in} -b 24 {out}", "a.au", why);
+  if (path.empty()) GTEST_SKIP() << why;
+  const std::string bytes = rpkt_test::read_file(path);
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  std::thread writer([&] {
+    File out;
+    out.fd = ends[1];
+    file_write_all(out, bytes.data(), bytes.size());
+    file_close(out);
+  });
+  File input;
+  input.fd = ends[0];
+  uint8_t head[12];
+  ASSERT_EQ(file_read(input, head, sizeof head), 12);
+  ConvSettings settings;
+  SndfileSides sides;
+  Tags tags;
+  EXPECT_EQ(resolve_sndfile_input(settings, input, sides, head, sizeof head,
+                                  "AU", tags),
+            kSizeUnknown);
+  EXPECT_EQ(settings.coding[kInputSide], kCoding24Low);
+  const std::string want = reference_bytes(path, kCoding24Low, false);
+  std::string got(want.size() + 1, '\0');
+  const Transfer t = sndfile_input_read(
+      sides, reinterpret_cast<uint8_t*>(got.data()), got.size());
+  got.resize(t.done);
+  EXPECT_TRUE(got == want);
+  Text failure = Text::kCount;
+  EXPECT_FALSE(sndfile_input_failed(sides, failure));
+  release_sndfile_sides(sides);
+  writer.join();
   file_close(input);
 }
 
