@@ -154,10 +154,55 @@ bool coded_in_blocks(int subtype) {
          subtype == SF_FORMAT_GSM610;
 }
 
-template <typename T>
-void put_le(uint8_t* at, T value, int bytes) {
-  for (int b = 0; b < bytes; ++b)
+template <int Bytes, typename T>
+void put_le(uint8_t* at, T value) {
+  for (int b = 0; b < Bytes; ++b)
     at[b] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * b));
+}
+
+// One sample as libsndfile read it, as the bits the reader hands on.
+template <SndfileSamples Kind>
+auto sample_bits(const void* in, size_t i) {
+  if constexpr (Kind == S::kShort8)
+    return static_cast<uint16_t>(static_cast<const short*>(in)[i]) >> 8;
+  else if constexpr (Kind == S::kShort16)
+    return static_cast<uint16_t>(static_cast<const short*>(in)[i]);
+  else if constexpr (Kind == S::kInt24)
+    return static_cast<uint32_t>(static_cast<const int*>(in)[i]) >> 8;
+  else if constexpr (Kind == S::kInt32)
+    return static_cast<uint32_t>(static_cast<const int*>(in)[i]);
+  else if constexpr (Kind == S::kDouble) {
+    uint64_t bits;
+    std::memcpy(&bits, static_cast<const double*>(in) + i, sizeof bits);
+    return bits;
+  } else {
+    uint32_t bits;
+    std::memcpy(&bits, static_cast<const float*>(in) + i, sizeof bits);
+    if constexpr (Kind == S::kLossy)
+      return static_cast<uint32_t>(round_single(bits));
+    else
+      return bits;
+  }
+}
+
+// `count` samples as bytes, low byte first, one loop per kind so that
+// none tests the kind per sample.
+template <SndfileSamples Kind, int Bytes>
+void lay_out_as(const void* in, size_t count, uint8_t* out) {
+  for (size_t i = 0; i < count; ++i)
+    put_le<Bytes>(out + Bytes * i, sample_bits<Kind>(in, i));
+}
+
+void lay_out(SndfileSamples kind, const void* in, size_t count, uint8_t* out) {
+  switch (kind) {
+    case S::kShort8: return lay_out_as<S::kShort8, 1>(in, count, out);
+    case S::kShort16: return lay_out_as<S::kShort16, 2>(in, count, out);
+    case S::kInt24: return lay_out_as<S::kInt24, 3>(in, count, out);
+    case S::kInt32: return lay_out_as<S::kInt32, 4>(in, count, out);
+    case S::kFloat: return lay_out_as<S::kFloat, 4>(in, count, out);
+    case S::kDouble: return lay_out_as<S::kDouble, 8>(in, count, out);
+    case S::kLossy: return lay_out_as<S::kLossy, 2>(in, count, out);
+  }
 }
 
 }  // namespace
@@ -309,42 +354,7 @@ void SndfileReader::fill() {
   const size_t got = static_cast<size_t>(frames) * info_.channels;
   pending_.resize(got * static_cast<size_t>(sample_bytes_));
   pending_at_ = 0;
-  uint8_t* out = pending_.data();
-  for (size_t i = 0; i < got; ++i) {
-    uint8_t* to = out + i * static_cast<size_t>(sample_bytes_);
-    switch (kind_) {
-      case SndfileSamples::kShort8:
-        to[0] = static_cast<uint8_t>(
-            static_cast<uint16_t>(static_cast<const short*>(at)[i]) >> 8);
-        break;
-      case SndfileSamples::kShort16:
-        put_le(to, static_cast<uint16_t>(static_cast<const short*>(at)[i]), 2);
-        break;
-      case SndfileSamples::kInt24:
-        put_le(to, static_cast<uint32_t>(static_cast<const int*>(at)[i]) >> 8,
-               3);
-        break;
-      case SndfileSamples::kInt32:
-        put_le(to, static_cast<uint32_t>(static_cast<const int*>(at)[i]), 4);
-        break;
-      case SndfileSamples::kFloat:
-      case SndfileSamples::kLossy: {
-        uint32_t bits;
-        std::memcpy(&bits, static_cast<const float*>(at) + i, sizeof bits);
-        if (kind_ == SndfileSamples::kFloat)
-          put_le(to, bits, 4);
-        else
-          put_le(to, round_single(bits), 2);
-        break;
-      }
-      case SndfileSamples::kDouble: {
-        uint64_t bits;
-        std::memcpy(&bits, static_cast<const double*>(at) + i, sizeof bits);
-        put_le(to, bits, 8);
-        break;
-      }
-    }
-  }
+  lay_out(kind_, at, got, pending_.data());
   frames_read_ += static_cast<uint64_t>(frames);
   if (frames < asked || io_.failed || io_.refused) finish();
 }
