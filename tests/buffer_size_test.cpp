@@ -28,8 +28,12 @@ TEST(OutputBufferSize, Cases) {
       {{kCoding8Bit, 1, 44100}, {kCoding8Bit, 1, 48000}, 18856},
       // The largest: every step doubles and the rate triples.
       {{kCoding8Bit, 1, 16000}, {kCoding16Low, 2, 48000}, 197632},
-      // The steepest rise of the rates: 16384 * 2 * 2 * 48 + 1024.
-      {{kCoding8Bit, 1, 8000}, {kCoding16Low, 2, 384000}, 3146752},
+      // The steepest rise of the rates: 16384 * 2 * 2 * 384 + 1024.
+      {{kCoding8Bit, 1, 1000}, {kCoding16Low, 2, 384000}, 25166848},
+      // To a 32-bit output: 16384 * 4 * 2 * 384 + 1024.
+      {{kCoding8Bit, 1, 1000}, {kCoding32Low, 2, 384000}, 50332672},
+      // The steepest fall: 16384 * 2 / 384 + 1024, the product first.
+      {{kCoding16Low, 2, 384000}, {kCoding16Low, 2, 1000}, 1066},
       // Every step halves: 16384 / 2 / 2 * 16000 / 48000 + 1024.
       {{kCoding16High, 2, 48000}, {kCoding8Bit, 1, 16000}, 2389},
       {{kCoding16High, 1, 44100}, {kCoding8Bit, 1, 44100}, 9216},

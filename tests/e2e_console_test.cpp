@@ -109,7 +109,7 @@ TEST(E2eConsole, FailuresPrintOneMessageAndEndWithStatusOne) {
        false, "WAVふぁいるのヘッダー読み込み失敗\n"},
       {"WAV rate 1 Hz above", {}, wav_of(2, 384001, 52), {"IN.WAV", "O.S44"},
        false, "WAVのサンプリングレートが対応外です\n"},
-      {"WAV rate 1 Hz below", {}, wav_of(1, 7999, 52), {"IN.WAV"}, false,
+      {"WAV rate 1 Hz below", {}, wav_of(1, 999, 52), {"IN.WAV"}, false,
        "WAVのサンプリングレートが対応外です\n"},
   };
   // clang-format on

@@ -140,7 +140,7 @@ TEST(E2eFlac, RefusedBeforeAnyOutputExists) {
   const std::vector<Refusal> cases = {
       {"three channels", made(3, 44100), kFormat},
       {"six channels", made(6, 48000), kFormat},
-      {"7,999 Hz", made(2, 7999), kRate},
+      {"999 Hz", made(2, 999), kRate},
       {"384,001 Hz", made(1, 384001), kRate},
       {"channels are checked before the rate", made(3, 8000), kFormat},
       {"fLaC and garbage", garbage, kHeader},

@@ -163,11 +163,11 @@ TEST(E2eOptions, WhichSideAndWhichFormatTakesThem) {
   }
 }
 
-// A rate outside 8 to 384 kHz, or none, ends the run as it is read, on
+// A rate outside 1 to 384 kHz, or none, ends the run as it is read, on
 // either side and before any file is opened.
 TEST(E2eOptions, RateOutsideTheRangeIsRefused) {
   const std::vector<std::vector<std::string>> command_lines = {
-      {"-r7999", "A.PHL", "B.PHL"},
+      {"-r999", "A.PHL", "B.PHL"},
       {"A.PHL", "-r384001", "B.PHL"},
       {"-r", "A.PHL", "B.PHL"},
       {"-r99999999999999999999", "A.PHL", "B.PHL"},

@@ -116,10 +116,10 @@ TEST(FindFormat, CodesNoEntryHolds) {
   EXPECT_STREQ(find_format(kFormatFLAC)->extension, ".FLA");
 }
 
-TEST(RateForHz, EightTo384Kilohertz) {
-  for (uint32_t hz : {8000u, 11025u, 22050u, 44101u, 96000u, 384000u})
+TEST(RateForHz, OneTo384Kilohertz) {
+  for (uint32_t hz : {1000u, 4000u, 7999u, 11025u, 44101u, 96000u, 384000u})
     EXPECT_EQ(rate_for_hz(hz), static_cast<RateCode>(hz)) << hz;
-  for (uint32_t other : {0u, 4410u, 7999u, 384001u, 0xFFFFFFFFu})
+  for (uint32_t other : {0u, 441u, 999u, 384001u, 0xFFFFFFFFu})
     EXPECT_EQ(rate_for_hz(other), 0) << other;
 }
 
@@ -142,13 +142,16 @@ const OutputCase kOutputCases[] = {
     {88200, "M44", 0, "S44", 1},   {176400, "M44", 0, "S44", 1},
     {11025, "M22", 6, "S22", 7},   {8000, "M16", 8, "S16", 9},
     {64000, "M32", 2, "S32", 3},   {12000, "M24", 10, "S24", 11},
-    {384000, "M48", 4, "S48", 5},
+    {384000, "M48", 4, "S48", 5},  {4000, "M16", 8, "S16", 9},
+    {1000, "M16", 8, "S16", 9},    {6000, "M24", 10, "S24", 11},
+    {7350, "M22", 6, "S22", 7},
     // None exact: the nearest by ratio (27713 Hz lies just above the
     // geometric mean of 24 and 32 kHz).
     {37800, "M44", 0, "S44", 1},   {44101, "M44", 0, "S44", 1},
     {47000, "M48", 4, "S48", 5},   {20000, "M22", 6, "S22", 7},
     {383999, "M48", 4, "S48", 5},  {9000, "M16", 8, "S16", 9},
-    {27713, "M32", 2, "S32", 3},
+    {27713, "M32", 2, "S32", 3},   {7999, "M16", 8, "S16", 9},
+    {5512, "M16", 8, "S16", 9},    {1001, "M16", 8, "S16", 9},
 };
 // clang-format on
 

@@ -85,8 +85,10 @@ enum SignMode : int {
 };
 
 // A sample rate in Hz, from kMinRate to kMaxRate; 0 means not yet set.
+// Every side reads these two: an input's header, 'r', and the outputs.
+// 1 kHz leaves room below the 4 to 8 kHz of old speech and game sounds.
 using RateCode = int32_t;
-constexpr RateCode kMinRate = 8000;
+constexpr RateCode kMinRate = 1000;
 constexpr RateCode kMaxRate = 384000;
 
 // What a file name's extension selects: 0..11 the fixed family, 16 ".PC8",

@@ -19,8 +19,10 @@ namespace {
 
 // Input frames decoded and filtered at a time.
 constexpr int32_t kPieceFrames = 2048;
-// Filtered frames the stage can hold: a piece's output at the steepest
-// rise (three times), the filter's delay, and room to spare.
+// Filtered frames the stage can hold: a piece's output at a rise of up to
+// eight times. A steeper rise (up to 384 times, 1 to 384 kHz) takes a
+// piece in several turns of the filter, which takes no more input than
+// the room left for its output, each turn emitting what it held.
 constexpr int32_t kHeldFrames = 16384;
 
 }  // namespace

@@ -29,10 +29,12 @@
 // input and the settings: the same on every run, however the input is cut
 // into chunks.
 //
-// The filter delays its output by up to a few thousand frames. That output
-// is held back and comes out with later chunks or the flush; one call never
-// yields more than the engine would for the same frames plus
-// kBandLimitedSlackFrames frames.
+// The filter delays its output by a few thousand frames between common
+// rates, and by up to about 46,000 output frames at the steepest rise (1
+// to 384 kHz); at the steepest fall it takes some 480,000 input frames
+// before its first output. That output is held back and comes out with
+// later chunks or the flush; one call never yields more than the engine
+// would for the same frames plus kBandLimitedSlackFrames frames.
 #ifndef RPKT_ENGINE_BAND_LIMITED_H_
 #define RPKT_ENGINE_BAND_LIMITED_H_
 

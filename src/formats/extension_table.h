@@ -38,9 +38,9 @@ RateCode rate_for_hz(uint32_t hz);
 // The fixed-family member for `channels` (1 mono, anything else stereo) and
 // `rate`. A rate that is none of the six takes the member whose rate is an
 // exact integer multiple or divisor of it (96 kHz gives 48, 11.025 kHz
-// 22.05), the nearest such by ratio; where none is, the member nearest by
-// ratio (37.8 kHz gives 44.1). Ties go to the higher rate. An unknown rate
-// (0) takes 44.1 kHz.
+// 22.05, 4 kHz 16), the nearest such by ratio; where none is, the member
+// nearest by ratio (37.8 kHz gives 44.1, 7.999 kHz 16). Ties go to the
+// higher rate. An unknown rate (0) takes 44.1 kHz.
 OutputExtension output_extension_for(int channels, RateCode rate);
 
 }  // namespace rpkt
