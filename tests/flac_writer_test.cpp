@@ -51,10 +51,16 @@ TEST(FlacWriter, StreamsDecodeToTheSamplesWritten) {
       {1, 16, 22050, {1 << 18}},
       {2, 8, 16000, {5, 4099}},
       {1, 8, 48000, {70000}},
+      // Rates a frame header gives in kHz, in Hz, and none, where only
+      // STREAMINFO holds it (outside the streamable subset).
+      {1, 16, 1000, {333}},
+      {2, 8, 7999, {4096}},
+      {2, 16, 383999, {1 << 16}},
   };
   for (const RoundTrip& c : cases) {
     SCOPED_TRACE(std::to_string(c.channels) + " channels, " +
-                 std::to_string(c.bits) + " bits");
+                 std::to_string(c.bits) + " bits, " +
+                 std::to_string(c.rate_hz) + " Hz");
     const std::vector<int32_t> samples =
         rpkt_test::flac_samples(static_cast<size_t>(c.channels) * 9000, c.bits);
     rpkt_test::TempDir dir;

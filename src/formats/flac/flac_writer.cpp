@@ -1,5 +1,6 @@
 #include "formats/flac/flac_writer.h"
 
+#include <FLAC/format.h>
 #include <FLAC/metadata.h>
 #include <FLAC/stream_encoder.h>
 
@@ -132,6 +133,11 @@ bool FlacWriter::start(const FlacWriterSetup& setup) {
   FLAC__stream_encoder_set_bits_per_sample(encoder,
                                            static_cast<uint32_t>(setup.bits));
   FLAC__stream_encoder_set_sample_rate(encoder, setup.rate_hz);
+  // A frame header of the streamable subset gives a rate from 65,536 Hz
+  // only in tens of hertz, and libFLAC refuses any other in the subset:
+  // 383,999 Hz is written outside it, its rate in STREAMINFO alone.
+  FLAC__stream_encoder_set_streamable_subset(
+      encoder, FLAC__format_sample_rate_is_subset(setup.rate_hz));
   set_encoding(setup.level);
   FLAC__stream_encoder_set_total_samples_estimate(encoder, setup.total_frames);
   if (!set_metadata(setup)) return false;
