@@ -91,7 +91,8 @@ void rate_round_trip(const uint8_t* data, size_t size) {
 constexpr rpkt::SampleCoding kOutputCodings[] = {
     rpkt::kCoding8Bit,   rpkt::kCoding16High,      rpkt::kCoding24High,
     rpkt::kCoding32High, rpkt::kCodingFloat32High, rpkt::kCodingFloat64High};
-constexpr rpkt::RateCode kRates[] = {8000, 11025, 22050, 44100, 96000, 384000};
+constexpr rpkt::RateCode kRates[] = {8000,  11025,  22050, 44100,
+                                     96000, 384000, 1000,  7999};
 
 void build_any(const uint8_t* data, size_t size) {
   if (size < 6) return;
@@ -99,7 +100,8 @@ void build_any(const uint8_t* data, size_t size) {
   const rpkt::SampleCoding coding = kOutputCodings[data[0] % 6];
   s.coding[rpkt::kOutputSide] = coding;
   s.channels[rpkt::kOutputSide] = data[1] & 1 ? 2 : 1;
-  s.rate[rpkt::kOutputSide] = kRates[(data[1] >> 1) % 6];
+  s.rate[rpkt::kOutputSide] =
+      kRates[(data[1] >> 1) % (sizeof kRates / sizeof kRates[0])];
   const uint64_t frame = static_cast<uint64_t>(
       rpkt::frame_bytes(coding, s.channels[rpkt::kOutputSide]));
   const size_t header_size = rpkt::build_aiff_header(s, 0).size;

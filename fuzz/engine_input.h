@@ -6,12 +6,15 @@
 // every byte reads 0.
 //
 // A rate selector indexes kRates: the six rates of the fixed family first,
-// then rates that stand for every other kind a run can meet from 8 to
+// then rates that stand for every other kind a run can meet from 1 to
 // 384 kHz: the ends of the range, common studio rates, a rise of just over
 // three times, odd and prime rates whose courses are long or too long to
-// make (a period of 65,534 frames is made, one of 65,535 is not). They are
-// a fixed set, not any number: each pair's course stays made to the end of
-// the process, and the courses of all its pairs take 57 MB.
+// make (a period of 65,534 frames is made, one of 65,535 is not), and the
+// rates of old recordings below 8 kHz, whose rise to 384 kHz (more than
+// 255 times) has no course. They are a fixed set, not any number: each
+// pair's course stays made to the end of the process, and the courses of
+// all its pairs take 74 MB. Rates are only ever added at the end, so that
+// a kept input's selectors keep their rates.
 //
 // An output wider than 16 bits is always signed and its input is unsigned
 // only when it is an integer of up to 32 bits, as the format resolution
@@ -29,9 +32,9 @@
 namespace fuzz_input {
 
 constexpr rpkt::RateCode kRates[] = {
-    16000, 22050, 24000, 32000,  44100,  48000,  8000,   384000,
-    11025, 12000, 88200, 96000,  176400, 192000, 352800, 8001,
-    48001, 22255, 12345, 383999, 65534,  65535,  100003, 131070};
+    16000, 22050, 24000,  32000,  44100,  48000, 8000,  384000, 11025, 12000,
+    88200, 96000, 176400, 192000, 352800, 8001,  48001, 22255,  12345, 383999,
+    65534, 65535, 100003, 131070, 1000,   4000,  5512,  7999};
 constexpr size_t kRateCount = sizeof kRates / sizeof kRates[0];
 
 // Input coding selectors: value % kInCodings + 1, kCoding8Bit to kCodingALaw.

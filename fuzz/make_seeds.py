@@ -321,7 +321,8 @@ def tags_seeds():
 OTHER_RATE_PAIRS = [(6, 7), (7, 6), (0, 16), (20, 18), (20, 22), (21, 16),
                     (21, 22), (21, 6), (7, 19), (19, 7), (18, 17), (22, 4),
                     (23, 6), (8, 9), (10, 4), (11, 5), (12, 1), (13, 5),
-                    (14, 3), (15, 6)]
+                    (14, 3), (15, 6), (24, 7), (7, 24), (25, 5), (26, 4),
+                    (27, 0), (1, 27)]
 
 
 def engine_seed(in_coding, out_coding, flags, in_rate, out_rate, volume,
@@ -444,6 +445,7 @@ def band_limited_seed(in_coding, out_coding, flags, in_rate, out_rate, volume,
 
 def band_limited_seeds():
     music = tone(6000, 2)
+    short = tone(600, 2)
     return {
         "fall_mix": band_limited_seed(2, 1, 0b0100, 1, 4, 256, [4000, 77], music),
         "rise_split": band_limited_seed(0, 0, 0b1011, 5, 0, 300, [1, 9999], music),
@@ -456,6 +458,11 @@ def band_limited_seeds():
         "float_odd": band_limited_seed(5, 5, 0b1000, 17, 8, 256, [7], music),
         "double_ends": band_limited_seed(9, 6, 0b1100, 6, 7, -256, [], music),
         "ends_down": band_limited_seed(1, 1, 0b0100, 7, 6, 256, [3000], music),
+        # Rate selectors 24 to 27 are 1, 4, 5.512 and 7.999 kHz: the
+        # steepest rise and fall, and two low rates of no whole ratio.
+        "steepest_rise": band_limited_seed(1, 4, 0b1100, 24, 7, 256, [601], short),
+        "steepest_fall": band_limited_seed(0, 1, 0b0101, 7, 24, 256, [], music),
+        "low_odd": band_limited_seed(2, 2, 0b1000, 26, 27, 256, [9], short),
     }
 
 

@@ -55,9 +55,9 @@ bool is(const uint8_t* at, const char* tag) {
   return std::memcmp(at, tag, 4) == 0;
 }
 
-// The rate a header's field gives: any of 8 to 384 kHz, else none.
+// The rate a header's field gives: any of 1 to 384 kHz, else none.
 rpkt::RateCode code_for_hz(uint32_t hz) {
-  return hz >= 8000 && hz <= 384000 ? static_cast<rpkt::RateCode>(hz) : 0;
+  return hz >= 1000 && hz <= 384000 ? static_cast<rpkt::RateCode>(hz) : 0;
 }
 
 struct Model {
@@ -191,12 +191,14 @@ void check_walk(const uint8_t* data, size_t size) {
 void check_build(const uint8_t* choice) {
   // Rates of the canonical header: up to 48 kHz.
   constexpr rpkt::RateCode kCodes[] = {8000,  11025, 12000, 16000, 22050,
-                                       24000, 32000, 44100, 47999, 48000};
+                                       24000, 32000, 44100, 47999, 48000,
+                                       1000,  4000,  7999};
   rpkt::ConvSettings settings;
   settings.coding[rpkt::kOutputSide] =
       static_cast<rpkt::SampleCoding>(choice[0] % 4);
   settings.channels[rpkt::kOutputSide] = choice[1] % 3;
-  settings.rate[rpkt::kOutputSide] = kCodes[choice[2] % 10];
+  settings.rate[rpkt::kOutputSide] =
+      kCodes[choice[2] % (sizeof kCodes / sizeof kCodes[0])];
   // The low bit of choice[3] picks RF64, whose length takes the rest of
   // choice[3] as its bits 32 to 38.
   const bool rf64 = (choice[3] & 1) != 0;
