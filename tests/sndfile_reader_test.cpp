@@ -514,5 +514,37 @@ TEST(SndfileSide, ReadsAPipeAfterTheBytesReadAhead) {
   file_close(input);
 }
 
+// Old VOC and 8SVX files are often at 4 to 8 kHz: rates from 1,000 Hz
+// fill the input side as any other.
+TEST(SndfileSide, TakesRatesFrom1000Hz) {
+  const struct {
+    const char* command;
+    const char* file;
+    const char* container;
+    RateCode rate;
+  } cases[] = {
+      {"sox {in} -r 1000 {out}", "a.voc", "VOC", 1000},
+      {"sox {in} -c 1 -r 4000 {out}", "b.8svx", "SVX", 4000},
+      {"sox {in} -r 7999 {out}", "c.au", "AU", 7999},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    rpkt_test::TempDir dir;
+    std::string why;
+    const std::string path = made(dir, "sox", c.command, c.file, why);
+    if (path.empty()) GTEST_SKIP() << why;
+    File input;
+    ASSERT_TRUE(file_open(input, path.c_str(), OpenMode::kRead));
+    ConvSettings settings;
+    SndfileSides sides;
+    Tags tags;
+    resolve_sndfile_input(settings, input, sides, nullptr, 0, c.container,
+                          tags);
+    EXPECT_EQ(settings.rate[kInputSide], c.rate);
+    release_sndfile_sides(sides);
+    file_close(input);
+  }
+}
+
 }  // namespace
 }  // namespace rpkt
