@@ -1,0 +1,80 @@
+// The thresholds of the layout check's rules (check/layout_rules.h), each
+// with the reason for its value. Ratios and shares are in thousandths, as
+// the findings' measures are; levels are in steps of the sample's width.
+// Each value sits between what ordinary recordings in their right layout
+// give and what the same recordings in the wrong layout give, as measured
+// on the corpus of bench/layout_corpus (bench/README.md).
+#ifndef RPKT_CHECK_LAYOUT_THRESHOLDS_H_
+#define RPKT_CHECK_LAYOUT_THRESHOLDS_H_
+
+#include <cstdint>
+
+namespace rpkt {
+
+struct LayoutThresholds {
+  // Fewer samples give no finding on the layout: sums over fewer
+  // neighbours swing too far to tell a layout from the music in it.
+  uint64_t min_samples;
+  // Byte order: read in the wrong order, a recording's low byte becomes
+  // the high one and the samples noise, tens of times rougher than in the
+  // right order; noise itself is about as rough either way (1000).
+  uint64_t byte_order_ratio;
+  // Sign: a signed recording's mean distance from zero stays well under a
+  // quarter of full scale; read with the wrong sign it is full scale less
+  // that. Twice as far from zero as the other reading: two thirds.
+  uint64_t sign_share;
+  // 16-bit claimed, 8-bit found: the two bytes of real 16-bit samples are
+  // a smooth high byte and a low byte that is noise, several times
+  // rougher; two 8-bit samples make two bytes of the same kind.
+  uint64_t width_to_8_ratio;
+  // ... and both byte streams smoother than a mean step of this (random
+  // bytes give 64), so that loud noise, rough in both bytes, gives none.
+  uint64_t width_to_8_step;
+  // 8-bit claimed, 16-bit found: the even and the odd bytes of 8-bit
+  // samples are equally rough, the high and low bytes of 16-bit ones far
+  // apart; channels of unequal level stay within a few times.
+  uint64_t width_to_16_ratio;
+  // ... and the rougher stream near noise, as a low byte is (64), not a
+  // quiet channel.
+  uint64_t width_to_16_step;
+  // Channels: at or below this, the samples are one signal (the pairs'
+  // differences equal, and smaller than those two samples apart, about
+  // half of them for music); a stereo claim of them is wrong.
+  uint64_t mono_below;
+  // At or above this, two signals (pairs that differ from their
+  // neighbours unlike within, or differ more than the signal moves); a
+  // mono claim of them is wrong. Between the two, noise-like sound that
+  // tells neither.
+  uint64_t stereo_above;
+  // Dual mono: every frame's channels equal but a few (a stray sample
+  // edited in one channel).
+  uint64_t dual_mono_share;
+  // Silence: at most this far from zero, 16-bit: below -78 dB of full
+  // scale, under any dither.
+  uint32_t silence_peak_16;
+  // 8-bit: no step off zero.
+  uint32_t silence_peak_8;
+  // Clipping: a recording with one sample in a hundred at full scale is
+  // clipped past what mastering leaves.
+  uint64_t clipping_share;
+};
+
+constexpr LayoutThresholds kLayoutThresholds = {
+    /*min_samples=*/4096,
+    /*byte_order_ratio=*/2000,
+    /*sign_share=*/667,
+    /*width_to_8_ratio=*/2000,
+    /*width_to_8_step=*/24,
+    /*width_to_16_ratio=*/4000,
+    /*width_to_16_step=*/16,
+    /*mono_below=*/850,
+    /*stereo_above=*/1250,
+    /*dual_mono_share=*/999,
+    /*silence_peak_16=*/4,
+    /*silence_peak_8=*/0,
+    /*clipping_share=*/10,
+};
+
+}  // namespace rpkt
+
+#endif  // RPKT_CHECK_LAYOUT_THRESHOLDS_H_
