@@ -66,9 +66,10 @@ void LayoutCheck::feed(const uint8_t* bytes, size_t size) {
   }
 }
 
-LayoutReport LayoutCheck::finish() {
+LayoutReport LayoutCheck::finish(LayoutSums* sums) {
   add_block(filled_);
   filled_ = 0;
+  if (sums != nullptr) *sums = sums_;
   return judge_layout(claimed_, sums_, scan_.found(), scan_.offset());
 }
 

@@ -101,8 +101,9 @@ class LayoutCheck {
   // The input's next `size` bytes.
   void feed(const uint8_t* bytes, size_t size);
 
-  // The report on every byte fed; call once, after the last piece.
-  LayoutReport finish();
+  // The report on every byte fed; call once, after the last piece. With
+  // `sums`, the sums the rules read are copied there.
+  LayoutReport finish(LayoutSums* sums = nullptr);
 
  private:
   void add_block(size_t bytes);

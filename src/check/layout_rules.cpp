@@ -133,6 +133,20 @@ void judge_clipping(Judged& j, bool flipped) {
     add(j, FindingKind::kClipping, share, j.claimed);
 }
 
+// A width finding: the 16-bit readings of 8-bit samples say nothing of
+// their byte order, and the sign of 16-bit samples read as 8-bit is half
+// read from low bytes.
+void drop_readings_of_the_other_width(Judged& j) {
+  const FindingKind dropped =
+      j.wide ? FindingKind::kByteOrder : FindingKind::kSign;
+  auto& f = j.report.findings;
+  f.erase(
+      std::remove_if(f.begin(), f.end(),
+                     [&](const LayoutFinding& x) { return x.kind == dropped; }),
+      f.end());
+  if (!j.wide) j.report.fitted.sign = j.claimed.sign;
+}
+
 }  // namespace
 
 uint64_t thousandths(uint64_t numerator, uint64_t denominator) {
@@ -158,15 +172,8 @@ LayoutReport judge_layout(const RawLayout& claimed, const LayoutSums& sums,
       judge_channels(j);
       judge_dual_mono(j);
       judge_clipping(j, flipped);
-    } else if (!silent && !wide && flipped) {
-      // The sign was read from bytes that are half low bytes.
-      auto& f = j.report.findings;
-      f.erase(std::remove_if(f.begin(), f.end(),
-                             [](const LayoutFinding& x) {
-                               return x.kind == FindingKind::kSign;
-                             }),
-              f.end());
-      j.report.fitted.sign = claimed.sign;
+    } else if (!silent) {
+      drop_readings_of_the_other_width(j);
     }
   }
   if (container != kNoFormat)

@@ -23,19 +23,22 @@ struct LayoutThresholds {
   // quarter of full scale; read with the wrong sign it is full scale less
   // that. Twice as far from zero as the other reading: two thirds.
   uint64_t sign_share;
-  // 16-bit claimed, 8-bit found: the two bytes of real 16-bit samples are
-  // a smooth high byte and a low byte that is noise, several times
-  // rougher; two 8-bit samples make two bytes of the same kind.
+  // 16-bit claimed, 8-bit found: the high bytes of real 16-bit samples
+  // move smoothly and the low bytes, below the signal's steps, are close
+  // to noise (a mean step of 64), many times rougher than the high ones
+  // and than 8-bit samples ever are (a mean step of 2 to 8 in recordings);
+  // two 8-bit samples make two bytes of the same kind. At most this ratio
+  // of the rougher byte stream to the smoother ...
   uint64_t width_to_8_ratio;
-  // ... and both byte streams smoother than a mean step of this (random
-  // bytes give 64), so that loud noise, rough in both bytes, gives none.
+  // ... and a mean step of the rougher at most this: loud wide stereo,
+  // whose high bytes alternate between channels, comes near the ratio but
+  // never down to this step.
   uint64_t width_to_8_step;
-  // 8-bit claimed, 16-bit found: the even and the odd bytes of 8-bit
-  // samples are equally rough, the high and low bytes of 16-bit ones far
-  // apart; channels of unequal level stay within a few times.
+  // 8-bit claimed, 16-bit found: at least this ratio of the rougher of the
+  // even and odd bytes to the smoother (8-bit channels of unequal level
+  // reach 3, with steps below 10) ...
   uint64_t width_to_16_ratio;
-  // ... and the rougher stream near noise, as a low byte is (64), not a
-  // quiet channel.
+  // ... and a mean step of the rougher at least this, as low bytes have.
   uint64_t width_to_16_step;
   // Channels: at or below this, the samples are one signal (the pairs'
   // differences equal, and smaller than those two samples apart, about
@@ -63,10 +66,10 @@ constexpr LayoutThresholds kLayoutThresholds = {
     /*min_samples=*/4096,
     /*byte_order_ratio=*/2000,
     /*sign_share=*/667,
-    /*width_to_8_ratio=*/2000,
-    /*width_to_8_step=*/24,
-    /*width_to_16_ratio=*/4000,
-    /*width_to_16_step=*/16,
+    /*width_to_8_ratio=*/4000,
+    /*width_to_8_step=*/10,
+    /*width_to_16_ratio=*/2000,
+    /*width_to_16_step=*/14,
     /*mono_below=*/850,
     /*stereo_above=*/1250,
     /*dual_mono_share=*/999,
