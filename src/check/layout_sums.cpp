@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define RPKT_LAYOUT_SSE2 1
+#endif
+
 namespace rpkt {
 namespace {
 
@@ -49,7 +54,8 @@ void fold(const Partial& p, ReadingSums& r) {
 
 }  // namespace
 
-void add_8bit_pairs(const uint8_t* bytes, size_t pairs, LayoutSums& sums) {
+void add_8bit_pairs_plain(const uint8_t* bytes, size_t pairs,
+                          LayoutSums& sums) {
   Partial s;
   uint64_t equal = 0, zero = 0;
   for (size_t p = 0; p < pairs; ++p) {
@@ -63,8 +69,8 @@ void add_8bit_pairs(const uint8_t* bytes, size_t pairs, LayoutSums& sums) {
     s.distance += de + dd;
     s.peak = std::max(s.peak, std::max(de, dd));
     s.least = std::min(s.least, std::min(de, dd));
-    s.full_scale += (e == 0x7F || e == 0x80) + (o == 0x7F || o == 0x80);
-    s.middle += (e == 0x00 || e == 0xFF) + (o == 0x00 || o == 0xFF);
+    s.full_scale += (de >= 127) + (dd >= 127);
+    s.middle += (de <= 1) + (dd <= 1);
     equal += e == o;
     zero += (e | o) == 0;
   }
@@ -74,8 +80,8 @@ void add_8bit_pairs(const uint8_t* bytes, size_t pairs, LayoutSums& sums) {
   sums.zero_pairs += zero;
 }
 
-void add_16bit_pairs(const uint8_t* bytes, size_t pairs, bool high_first,
-                     LayoutSums& sums) {
+void add_16bit_pairs_plain(const uint8_t* bytes, size_t pairs, bool high_first,
+                           LayoutSums& sums) {
   const int hi = high_first ? 0 : 1, lo = 1 - hi;
   Partial c, w;
   uint64_t equal = 0, zero = 0, high = 0, low = 0;
@@ -123,5 +129,247 @@ void add_16bit_pairs(const uint8_t* bytes, size_t pairs, bool high_first,
   sums.high_bytes += high;
   sums.low_bytes += low;
 }
+
+#if defined(RPKT_LAYOUT_SSE2)
+namespace {
+
+// Vectors summed before the 16- and 32-bit lanes are folded into the
+// totals: each lane adds at most 2^16 a vector, 2^26 in all.
+constexpr size_t kVectorsPerRound = 1024;
+
+inline __m128i abs16(__m128i d) {
+  return _mm_max_epi16(d, _mm_sub_epi16(_mm_setzero_si128(), d));
+}
+
+// |d| of wrapped bytes, as unsigned bytes: the smaller of d and -d.
+inline __m128i abs8(__m128i d) {
+  return _mm_min_epu8(d, _mm_sub_epi8(_mm_setzero_si128(), d));
+}
+
+inline __m128i swap16(__m128i x) {
+  return _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
+}
+
+inline uint64_t sum64(__m128i x) {
+  alignas(16) uint64_t lanes[2];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), x);
+  return lanes[0] + lanes[1];
+}
+
+inline uint64_t sum32(__m128i x) {
+  alignas(16) uint32_t lanes[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), x);
+  return uint64_t{lanes[0]} + lanes[1] + lanes[2] + lanes[3];
+}
+
+// Counts of 16-bit lanes (as negated masks) into a 64-bit total.
+inline uint64_t sum16(__m128i x) {
+  const __m128i ones = _mm_set1_epi16(1);
+  return sum32(_mm_madd_epi16(_mm_sub_epi16(_mm_setzero_si128(), x), ones));
+}
+
+inline uint32_t max16(__m128i x) {
+  alignas(16) uint16_t lanes[8];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), x);
+  return *std::max_element(lanes, lanes + 8);
+}
+
+inline uint32_t min16(__m128i x) {
+  alignas(16) uint16_t lanes[8];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), x);
+  return *std::min_element(lanes, lanes + 8);
+}
+
+inline uint32_t max8(__m128i x) {
+  alignas(16) uint8_t lanes[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), x);
+  return *std::max_element(lanes, lanes + 16);
+}
+
+inline uint32_t min8(__m128i x) {
+  alignas(16) uint8_t lanes[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), x);
+  return *std::min_element(lanes, lanes + 16);
+}
+
+inline __m128i load(const uint8_t* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+// One reading of 16-bit samples, eight at a time, in 32-bit lanes that
+// hold an even sample's value in their low half and an odd one's above.
+struct Lanes16 {
+  __m128i across = _mm_setzero_si128(), within = _mm_setzero_si128();
+  __m128i apart_even = _mm_setzero_si128(), apart_odd = _mm_setzero_si128();
+  __m128i distance = _mm_setzero_si128();
+  // |x| with the top bit flipped, for signed comparisons.
+  __m128i peak = _mm_set1_epi16(INT16_MIN), least = _mm_set1_epi16(INT16_MAX);
+  __m128i full_scale = _mm_setzero_si128(), middle = _mm_setzero_si128();
+
+  void add(__m128i x, __m128i x1, __m128i x2) {
+    const __m128i low = _mm_set1_epi32(0xFFFF);
+    const __m128i a1 = abs16(_mm_sub_epi16(x, x1));
+    across = _mm_add_epi32(across, _mm_and_si128(a1, low));
+    within = _mm_add_epi32(within, _mm_srli_epi32(a1, 16));
+    const __m128i a2 = abs16(_mm_sub_epi16(x, x2));
+    apart_even = _mm_add_epi32(apart_even, _mm_and_si128(a2, low));
+    apart_odd = _mm_add_epi32(apart_odd, _mm_srli_epi32(a2, 16));
+    const __m128i ax = abs16(x);
+    distance = _mm_add_epi32(distance, _mm_add_epi32(_mm_and_si128(ax, low),
+                                                     _mm_srli_epi32(ax, 16)));
+    const __m128i biased = _mm_xor_si128(ax, _mm_set1_epi16(INT16_MIN));
+    peak = _mm_max_epi16(peak, biased);
+    least = _mm_min_epi16(least, biased);
+    full_scale = _mm_add_epi16(
+        full_scale,
+        _mm_or_si128(_mm_cmpeq_epi16(x, _mm_set1_epi16(0x7FFF)),
+                     _mm_cmpeq_epi16(x, _mm_set1_epi16(INT16_MIN))));
+    middle = _mm_add_epi16(
+        middle, _mm_or_si128(_mm_cmpeq_epi16(x, _mm_setzero_si128()),
+                             _mm_cmpeq_epi16(x, _mm_set1_epi16(-1))));
+  }
+
+  void fold(ReadingSums& r) const {
+    r.across += sum32(across);
+    r.within += sum32(within);
+    r.apart_even += sum32(apart_even);
+    r.apart_odd += sum32(apart_odd);
+    r.distance += sum32(distance);
+    r.peak = std::max(r.peak, max16(peak) ^ 0x8000u);
+    r.least = std::min(r.least, min16(least) ^ 0x8000u);
+    r.full_scale += sum16(full_scale);
+    r.middle += sum16(middle);
+  }
+};
+
+void add_16bit_round(const uint8_t* bytes, size_t vectors, bool high_first,
+                     LayoutSums& sums) {
+  Lanes16 c, w;
+  const __m128i none = _mm_setzero_si128();
+  __m128i equal = none, zero = none, even_bytes = none, odd_bytes = none;
+  const __m128i even_mask = _mm_set1_epi16(0x00FF);
+  for (size_t i = 0; i < vectors; ++i) {
+    const uint8_t* at = bytes + 16 * i;
+    const __m128i raw = load(at), raw1 = load(at - 2), raw2 = load(at - 4);
+    const __m128i s = swap16(raw), s1 = swap16(raw1), s2 = swap16(raw2);
+    // Lanes as little-endian numbers: the raw bytes read low byte first.
+    if (high_first) {
+      c.add(s, s1, s2);
+      w.add(raw, raw1, raw2);
+    } else {
+      c.add(raw, raw1, raw2);
+      w.add(s, s1, s2);
+    }
+    const __m128i d1 = _mm_sub_epi16(raw, raw1);
+    equal = _mm_sub_epi32(equal, _mm_srai_epi32(_mm_cmpeq_epi16(d1, none), 31));
+    zero = _mm_sub_epi32(zero, _mm_cmpeq_epi32(raw, none));
+    const __m128i b1 = abs8(_mm_sub_epi8(raw, raw1));
+    even_bytes = _mm_add_epi64(
+        even_bytes, _mm_sad_epu8(_mm_and_si128(b1, even_mask), none));
+    odd_bytes =
+        _mm_add_epi64(odd_bytes, _mm_sad_epu8(_mm_srli_epi16(b1, 8), none));
+  }
+  c.fold(sums.as_claimed);
+  w.fold(sums.swapped);
+  sums.pairs += 4 * vectors;
+  sums.equal_pairs += sum32(equal);
+  sums.zero_pairs += sum32(zero);
+  sums.high_bytes += sum64(high_first ? even_bytes : odd_bytes);
+  sums.low_bytes += sum64(high_first ? odd_bytes : even_bytes);
+}
+
+void add_8bit_round(const uint8_t* bytes, size_t vectors, LayoutSums& sums) {
+  const __m128i none = _mm_setzero_si128();
+  const __m128i even_mask = _mm_set1_epi16(0x00FF);
+  const __m128i one = _mm_set1_epi8(1);
+  __m128i across = none, within = none, apart_even = none, apart_odd = none;
+  __m128i distance = none, full_scale = none, middle = none;
+  __m128i equal = none, zero = none;
+  __m128i peak = none, least = _mm_set1_epi8(-1);
+  for (size_t i = 0; i < vectors; ++i) {
+    const uint8_t* at = bytes + 16 * i;
+    const __m128i x = load(at), x1 = load(at - 1), x2 = load(at - 2);
+    const __m128i d1 = _mm_sub_epi8(x, x1);
+    const __m128i a1 = abs8(d1);
+    across =
+        _mm_add_epi64(across, _mm_sad_epu8(_mm_and_si128(a1, even_mask), none));
+    within = _mm_add_epi64(within, _mm_sad_epu8(_mm_srli_epi16(a1, 8), none));
+    const __m128i a2 = abs8(_mm_sub_epi8(x, x2));
+    apart_even = _mm_add_epi64(
+        apart_even, _mm_sad_epu8(_mm_and_si128(a2, even_mask), none));
+    apart_odd =
+        _mm_add_epi64(apart_odd, _mm_sad_epu8(_mm_srli_epi16(a2, 8), none));
+    const __m128i ax = abs8(x);
+    distance = _mm_add_epi64(distance, _mm_sad_epu8(ax, none));
+    peak = _mm_max_epu8(peak, ax);
+    least = _mm_min_epu8(least, ax);
+    const __m128i at_full =
+        _mm_cmpeq_epi8(_mm_max_epu8(ax, _mm_set1_epi8(127)), ax);
+    full_scale = _mm_add_epi64(full_scale,
+                               _mm_sad_epu8(_mm_and_si128(at_full, one), none));
+    const __m128i at_middle = _mm_or_si128(
+        _mm_cmpeq_epi8(x, none), _mm_cmpeq_epi8(x, _mm_set1_epi8(-1)));
+    middle = _mm_add_epi64(middle,
+                           _mm_sad_epu8(_mm_and_si128(at_middle, one), none));
+    const __m128i same = _mm_srli_epi16(_mm_cmpeq_epi8(d1, none), 8);
+    equal = _mm_add_epi64(equal, _mm_sad_epu8(_mm_and_si128(same, one), none));
+    const __m128i silent = _mm_cmpeq_epi16(x, none);
+    zero = _mm_add_epi64(
+        zero, _mm_sad_epu8(_mm_and_si128(silent, _mm_set1_epi16(1)), none));
+  }
+  ReadingSums& r = sums.as_claimed;
+  r.across += sum64(across);
+  r.within += sum64(within);
+  r.apart_even += sum64(apart_even);
+  r.apart_odd += sum64(apart_odd);
+  r.distance += sum64(distance);
+  r.peak = std::max(r.peak, max8(peak));
+  r.least = std::min(r.least, min8(least));
+  r.full_scale += sum64(full_scale);
+  r.middle += sum64(middle);
+  sums.pairs += 8 * vectors;
+  sums.equal_pairs += sum64(equal);
+  sums.zero_pairs += sum64(zero);
+}
+
+}  // namespace
+
+void add_8bit_pairs(const uint8_t* bytes, size_t pairs, LayoutSums& sums) {
+  size_t vectors = pairs / 8;
+  while (vectors > 0) {
+    const size_t round = std::min(vectors, kVectorsPerRound);
+    add_8bit_round(bytes, round, sums);
+    bytes += 16 * round;
+    pairs -= 8 * round;
+    vectors -= round;
+  }
+  add_8bit_pairs_plain(bytes, pairs, sums);
+}
+
+void add_16bit_pairs(const uint8_t* bytes, size_t pairs, bool high_first,
+                     LayoutSums& sums) {
+  size_t vectors = pairs / 4;
+  while (vectors > 0) {
+    const size_t round = std::min(vectors, kVectorsPerRound);
+    add_16bit_round(bytes, round, high_first, sums);
+    bytes += 16 * round;
+    pairs -= 4 * round;
+    vectors -= round;
+  }
+  add_16bit_pairs_plain(bytes, pairs, high_first, sums);
+}
+
+#else
+
+void add_8bit_pairs(const uint8_t* bytes, size_t pairs, LayoutSums& sums) {
+  add_8bit_pairs_plain(bytes, pairs, sums);
+}
+
+void add_16bit_pairs(const uint8_t* bytes, size_t pairs, bool high_first,
+                     LayoutSums& sums) {
+  add_16bit_pairs_plain(bytes, pairs, high_first, sums);
+}
+
+#endif
 
 }  // namespace rpkt

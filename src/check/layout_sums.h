@@ -8,12 +8,13 @@
 // the sample's width (so that they do not depend on the sign), within a
 // pair, across pairs and two samples apart, and the level: the distances
 // from zero, the largest and the smallest, and the samples at full scale
-// and at the middle (those that are at full scale with the other sign).
+// and at the middle (full scale, or a step below, with the other sign).
 // A 16-bit input is read in both byte orders at once, and its high and
 // low bytes are summed as two byte streams of their own, for the width
 // rule. The first pair stands in for the samples before it, so one
 // difference of the whole input is an extra one; a last sample without its
-// pair is left out. Integer sums only: they are exact on any host.
+// pair is left out. Integer sums only: they are exact on any host, and
+// the SSE2 path gives the plain one's sums to the last unit.
 #ifndef RPKT_CHECK_LAYOUT_SUMS_H_
 #define RPKT_CHECK_LAYOUT_SUMS_H_
 
@@ -31,8 +32,8 @@ struct ReadingSums {
   uint64_t distance = 0;        // |x| with the sign taken as two's complement
   uint32_t peak = 0;            // the largest |x|
   uint32_t least = UINT32_MAX;  // the smallest |x|; UINT32_MAX: none yet
-  uint64_t full_scale = 0;      // samples at the most or least value
-  uint64_t middle = 0;          // samples at 0 or -1: full scale once flipped
+  uint64_t full_scale = 0;      // |x| at full scale or one step below
+  uint64_t middle = 0;          // |x| <= 1: as far from zero once flipped
 };
 
 struct LayoutSums {
@@ -56,6 +57,13 @@ void add_8bit_pairs(const uint8_t* bytes, size_t pairs, LayoutSums& sums);
 // `bytes`, in the same layout.
 void add_16bit_pairs(const uint8_t* bytes, size_t pairs, bool high_first,
                      LayoutSums& sums);
+
+// The same sums one pair at a time, without vector instructions: what the
+// two above do where the host has none, and the reference they are tested
+// against.
+void add_8bit_pairs_plain(const uint8_t* bytes, size_t pairs, LayoutSums& sums);
+void add_16bit_pairs_plain(const uint8_t* bytes, size_t pairs, bool high_first,
+                           LayoutSums& sums);
 
 }  // namespace rpkt
 

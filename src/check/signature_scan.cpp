@@ -3,14 +3,40 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define RPKT_SCAN_SSE2 1
+#endif
+
 namespace rpkt {
 namespace {
 
-// The bytes each container's tags begin with: "RIFF", "RF64", "RIFX",
+// The first two bytes of each container's tags: "RIFF", "RF64", "RIFX",
 // "BW64", "fLaC", "FORM".
-inline bool may_begin_tag(uint8_t byte) {
-  return byte == 'R' || byte == 'B' || byte == 'f' || byte == 'F';
+constexpr char kTagStarts[][2] = {
+    {'R', 'I'}, {'R', 'F'}, {'B', 'W'}, {'f', 'L'}, {'F', 'O'}};
+
+inline bool may_begin_tag(const uint8_t* at) {
+  for (const auto& start : kTagStarts)
+    if (at[0] == start[0] && at[1] == start[1]) return true;
+  return false;
 }
+
+#if defined(RPKT_SCAN_SSE2)
+// A bit for each of the 16 offsets from `at` where a tag may begin; reads
+// 17 bytes.
+inline unsigned tag_starts(const uint8_t* at) {
+  const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i second =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+  __m128i any = _mm_setzero_si128();
+  for (const auto& start : kTagStarts)
+    any = _mm_or_si128(
+        any, _mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8(start[0])),
+                           _mm_cmpeq_epi8(second, _mm_set1_epi8(start[1]))));
+  return static_cast<unsigned>(_mm_movemask_epi8(any));
+}
+#endif
 
 // The header of a last or not-last stream-information block of 34 bytes,
 // which follows the tag in every FLAC file.
@@ -22,7 +48,7 @@ bool stream_information_follows(const uint8_t* window) {
 }  // namespace
 
 void SignatureScan::try_window(const uint8_t* window, uint64_t at) {
-  if (!may_begin_tag(window[0])) return;
+  if (!may_begin_tag(window)) return;
   InputHead head;
   std::memcpy(head.bytes, window, kInputHeadSize);
   head.size = kInputHeadSize;
@@ -45,7 +71,16 @@ void SignatureScan::feed(const uint8_t* bytes, size_t size) {
     for (size_t i = 0; i < pending_size_ && found_ == kNoFormat; ++i)
       if (seam_size - i >= kInputHeadSize)
         try_window(seam + i, fed_ - pending_size_ + i);
-    for (size_t i = 0; i + kInputHeadSize <= size && found_ == kNoFormat; ++i)
+    size_t i = 0;
+#if defined(RPKT_SCAN_SSE2)
+    // 16 windows at a time, with the 12 bytes of the last whole.
+    for (; i + 16 + kInputHeadSize <= size && found_ == kNoFormat; i += 16) {
+      const unsigned starts = tag_starts(bytes + i);
+      for (size_t k = 0; starts != 0 && k < 16 && found_ == kNoFormat; ++k)
+        if (starts >> k & 1) try_window(bytes + i + k, fed_ + i + k);
+    }
+#endif
+    for (; i + kInputHeadSize <= size && found_ == kNoFormat; ++i)
       try_window(bytes + i, fed_ + i);
     // The last bytes, whose windows are not whole yet.
     if (size >= kKeep) {
