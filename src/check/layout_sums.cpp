@@ -111,11 +111,10 @@ void add_16bit_pairs_plain(const uint8_t* bytes, size_t pairs, bool high_first,
     c.least = std::min(c.least, std::min(de, dd));
     w.peak = std::max(w.peak, std::max(sde, sdd));
     w.least = std::min(w.least, std::min(sde, sdd));
-    c.full_scale += (e == 0x7FFF || e == 0x8000) + (o == 0x7FFF || o == 0x8000);
-    c.middle += (e == 0x0000 || e == 0xFFFF) + (o == 0x0000 || o == 0xFFFF);
-    w.full_scale +=
-        (se == 0x7FFF || se == 0x8000) + (so == 0x7FFF || so == 0x8000);
-    w.middle += (se == 0x0000 || se == 0xFFFF) + (so == 0x0000 || so == 0xFFFF);
+    c.full_scale += (de >= 32767) + (dd >= 32767);
+    c.middle += (de <= 1) + (dd <= 1);
+    w.full_scale += (sde >= 32767) + (sdd >= 32767);
+    w.middle += (sde <= 1) + (sdd <= 1);
     high += wrapped8(eh, ph) + wrapped8(oh, eh);
     low += wrapped8(el, pl) + wrapped8(ol, el);
     equal += e == o;
@@ -168,14 +167,15 @@ inline uint64_t sum16(__m128i x) {
   return sum32(_mm_madd_epi16(_mm_sub_epi16(_mm_setzero_si128(), x), ones));
 }
 
-inline uint32_t max16(__m128i x) {
-  alignas(16) uint16_t lanes[8];
+// The largest and the smallest of eight signed lanes.
+inline int32_t max16(__m128i x) {
+  alignas(16) int16_t lanes[8];
   _mm_store_si128(reinterpret_cast<__m128i*>(lanes), x);
   return *std::max_element(lanes, lanes + 8);
 }
 
-inline uint32_t min16(__m128i x) {
-  alignas(16) uint16_t lanes[8];
+inline int32_t min16(__m128i x) {
+  alignas(16) int16_t lanes[8];
   _mm_store_si128(reinterpret_cast<__m128i*>(lanes), x);
   return *std::min_element(lanes, lanes + 8);
 }
@@ -220,13 +220,11 @@ struct Lanes16 {
     const __m128i biased = _mm_xor_si128(ax, _mm_set1_epi16(INT16_MIN));
     peak = _mm_max_epi16(peak, biased);
     least = _mm_min_epi16(least, biased);
+    // |x| >= 32767 and |x| <= 1, as biased numbers.
     full_scale = _mm_add_epi16(
-        full_scale,
-        _mm_or_si128(_mm_cmpeq_epi16(x, _mm_set1_epi16(0x7FFF)),
-                     _mm_cmpeq_epi16(x, _mm_set1_epi16(INT16_MIN))));
-    middle = _mm_add_epi16(
-        middle, _mm_or_si128(_mm_cmpeq_epi16(x, _mm_setzero_si128()),
-                             _mm_cmpeq_epi16(x, _mm_set1_epi16(-1))));
+        full_scale, _mm_cmpgt_epi16(biased, _mm_set1_epi16(32766 - 32768)));
+    middle = _mm_add_epi16(middle,
+                           _mm_cmplt_epi16(biased, _mm_set1_epi16(2 - 32768)));
   }
 
   void fold(ReadingSums& r) const {
@@ -235,8 +233,8 @@ struct Lanes16 {
     r.apart_even += sum32(apart_even);
     r.apart_odd += sum32(apart_odd);
     r.distance += sum32(distance);
-    r.peak = std::max(r.peak, max16(peak) ^ 0x8000u);
-    r.least = std::min(r.least, min16(least) ^ 0x8000u);
+    r.peak = std::max(r.peak, static_cast<uint32_t>(max16(peak) + 32768));
+    r.least = std::min(r.least, static_cast<uint32_t>(min16(least) + 32768));
     r.full_scale += sum16(full_scale);
     r.middle += sum16(middle);
   }
@@ -307,8 +305,8 @@ void add_8bit_round(const uint8_t* bytes, size_t vectors, LayoutSums& sums) {
         _mm_cmpeq_epi8(_mm_max_epu8(ax, _mm_set1_epi8(127)), ax);
     full_scale = _mm_add_epi64(full_scale,
                                _mm_sad_epu8(_mm_and_si128(at_full, one), none));
-    const __m128i at_middle = _mm_or_si128(
-        _mm_cmpeq_epi8(x, none), _mm_cmpeq_epi8(x, _mm_set1_epi8(-1)));
+    const __m128i at_middle =
+        _mm_cmpeq_epi8(_mm_min_epu8(ax, _mm_set1_epi8(1)), ax);
     middle = _mm_add_epi64(middle,
                            _mm_sad_epu8(_mm_and_si128(at_middle, one), none));
     const __m128i same = _mm_srli_epi16(_mm_cmpeq_epi8(d1, none), 8);
