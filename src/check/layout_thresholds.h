@@ -57,8 +57,9 @@ struct LayoutThresholds {
   uint32_t silence_peak_16;
   // 8-bit: no step off zero.
   uint32_t silence_peak_8;
-  // Clipping: a recording with one sample in a hundred at full scale is
-  // clipped past what mastering leaves.
+  // Clipping: a recording with one sample in fifty at full scale (or a
+  // step below) is clipped past what mastering leaves; uniform noise at
+  // full scale puts 1.2% of 8-bit samples there (3 values of 256).
   uint64_t clipping_share;
 };
 
@@ -75,7 +76,7 @@ constexpr LayoutThresholds kLayoutThresholds = {
     /*dual_mono_share=*/999,
     /*silence_peak_16=*/4,
     /*silence_peak_8=*/0,
-    /*clipping_share=*/10,
+    /*clipping_share=*/20,
 };
 
 }  // namespace rpkt
