@@ -133,7 +133,8 @@ void add_16bit_pairs_plain(const uint8_t* bytes, size_t pairs, bool high_first,
 namespace {
 
 // Vectors summed before the 16- and 32-bit lanes are folded into the
-// totals: each lane adds at most 2^16 a vector, 2^26 in all.
+// totals: each lane adds at most 2^16 a vector, 2^26 in all. A round's
+// bytes stay in the first-level cache for the passes over them.
 constexpr size_t kVectorsPerRound = 1024;
 
 inline __m128i abs16(__m128i d) {
@@ -240,24 +241,31 @@ struct Lanes16 {
   }
 };
 
-void add_16bit_round(const uint8_t* bytes, size_t vectors, bool high_first,
-                     LayoutSums& sums) {
-  Lanes16 c, w;
-  const __m128i none = _mm_setzero_si128();
-  __m128i equal = none, zero = none, even_bytes = none, odd_bytes = none;
-  const __m128i even_mask = _mm_set1_epi16(0x00FF);
+// One reading of the round's samples, the claimed order's or the other.
+void add_16bit_reading(const uint8_t* bytes, size_t vectors, bool swap,
+                       ReadingSums& sums) {
+  Lanes16 lanes;
   for (size_t i = 0; i < vectors; ++i) {
     const uint8_t* at = bytes + 16 * i;
     const __m128i raw = load(at), raw1 = load(at - 2), raw2 = load(at - 4);
-    const __m128i s = swap16(raw), s1 = swap16(raw1), s2 = swap16(raw2);
     // Lanes as little-endian numbers: the raw bytes read low byte first.
-    if (high_first) {
-      c.add(s, s1, s2);
-      w.add(raw, raw1, raw2);
-    } else {
-      c.add(raw, raw1, raw2);
-      w.add(s, s1, s2);
-    }
+    if (swap)
+      lanes.add(swap16(raw), swap16(raw1), swap16(raw2));
+    else
+      lanes.add(raw, raw1, raw2);
+  }
+  lanes.fold(sums);
+}
+
+// Equal and zero pairs and the two byte streams: the same in both orders.
+void add_16bit_pairs_and_bytes(const uint8_t* bytes, size_t vectors,
+                               bool high_first, LayoutSums& sums) {
+  const __m128i none = _mm_setzero_si128();
+  const __m128i even_mask = _mm_set1_epi16(0x00FF);
+  __m128i equal = none, zero = none, even_bytes = none, odd_bytes = none;
+  for (size_t i = 0; i < vectors; ++i) {
+    const uint8_t* at = bytes + 16 * i;
+    const __m128i raw = load(at), raw1 = load(at - 2);
     const __m128i d1 = _mm_sub_epi16(raw, raw1);
     equal = _mm_sub_epi32(equal, _mm_srai_epi32(_mm_cmpeq_epi16(d1, none), 31));
     zero = _mm_sub_epi32(zero, _mm_cmpeq_epi32(raw, none));
@@ -267,13 +275,19 @@ void add_16bit_round(const uint8_t* bytes, size_t vectors, bool high_first,
     odd_bytes =
         _mm_add_epi64(odd_bytes, _mm_sad_epu8(_mm_srli_epi16(b1, 8), none));
   }
-  c.fold(sums.as_claimed);
-  w.fold(sums.swapped);
   sums.pairs += 4 * vectors;
   sums.equal_pairs += sum32(equal);
   sums.zero_pairs += sum32(zero);
   sums.high_bytes += sum64(high_first ? even_bytes : odd_bytes);
   sums.low_bytes += sum64(high_first ? odd_bytes : even_bytes);
+}
+
+// Three passes over the round, each with its sums in registers.
+void add_16bit_round(const uint8_t* bytes, size_t vectors, bool high_first,
+                     LayoutSums& sums) {
+  add_16bit_reading(bytes, vectors, high_first, sums.as_claimed);
+  add_16bit_reading(bytes, vectors, !high_first, sums.swapped);
+  add_16bit_pairs_and_bytes(bytes, vectors, high_first, sums);
 }
 
 void add_8bit_round(const uint8_t* bytes, size_t vectors, LayoutSums& sums) {
