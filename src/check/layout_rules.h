@@ -8,9 +8,11 @@
 // distance; the width, from the two byte streams' differences; the
 // channels, from the pairs' differences; dual mono, from the pairs whose
 // samples are equal; clipping, from the samples at full scale. Silence
-// leaves out the width and channel findings, whose sums it empties, and a
-// width finding the channel and clipping findings (and, 16-bit found, the
-// sign), which read samples that are not there.
+// leaves out the findings after it, whose sums it empties; a width finding
+// those after it, which read samples that are not there, and the byte
+// order (8-bit found) or the sign (16-bit found), read in the other width.
+// An input of fewer samples than the thresholds' least gives only the
+// header finding.
 //
 // How stereo the samples look: with `within` and `across` the pairs'
 // differences, the larger m and the smaller n, and `apart` the mean of
