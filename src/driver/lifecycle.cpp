@@ -14,6 +14,9 @@ namespace {
 
 RunResources* g_run = nullptr;
 
+// The FailureBoundary objects alive on this thread.
+thread_local int g_boundaries = 0;
+
 // Closes and frees what the attached run holds, each only if present.
 void release_all() {
   if (g_run != nullptr) release_run_resources(*g_run);
@@ -43,7 +46,16 @@ void print_help() {
   shutdown(0);
 }
 
+FailureBoundary::FailureBoundary() { ++g_boundaries; }
+
+FailureBoundary::~FailureBoundary() { --g_boundaries; }
+
 void fatal(Text message) {
+  if (g_boundaries > 0) throw RunFailure{message};
+  end_failed(message);
+}
+
+void end_failed(Text message) {
   progress_interrupt();
   console_write(failure_text(message));
   shutdown(1);

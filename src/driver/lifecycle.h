@@ -1,13 +1,14 @@
 // The ways a run ends: the usage text, the version line or the full help
 // (status 0, on standard output wherever the other texts go), a failure
-// message (status 1, through fatal in common/fatal.h), shutdown, and the
-// end of a run that a signal stopped.
+// message (status 1, through fatal in common/fatal.h or end_failed),
+// shutdown, and the end of a run that a signal stopped.
 //
 // shutdown releases what the attached run holds (release_run_resources),
 // then ends the process with the status.
 #ifndef RPKT_DRIVER_LIFECYCLE_H_
 #define RPKT_DRIVER_LIFECYCLE_H_
 
+#include "common/texts.h"
 #include "driver/run_resources.h"
 
 namespace rpkt {
@@ -26,6 +27,9 @@ const char* version_line();
 // or not (driver/terminal_texts.h).
 [[noreturn]] void print_help();
 [[noreturn]] void shutdown(int status);
+// Prints the line of a failure (driver/failure_text.h) on a line of its
+// own, then shuts down with status 1.
+[[noreturn]] void end_failed(Text message);
 // Releases as shutdown does, then ends the process by the signal that asked
 // the run to stop (platform/process.h).
 [[noreturn]] void end_interrupted();

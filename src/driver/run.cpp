@@ -104,9 +104,8 @@ void open_output(const File& input, File& output, bool guarded) {
   if (file_is_terminal(output)) fatal(Text::kOutputOpen);
 }
 
-}  // namespace
-
-void run(int argc, char** argv) {
+// The run from the argument vector on; it never returns.
+[[noreturn]] void run_line(int argc, char** argv) {
   process_prepare();
   ConvSettings& settings = g_settings;
   RunResources& resources = g_resources;
@@ -174,6 +173,13 @@ void run(int argc, char** argv) {
     end_interrupted();
   }
   shutdown(0);
+}
+
+}  // namespace
+
+void run(int argc, char** argv) {
+  // A failure anywhere in the run comes back here.
+  end_failed(*catch_failure([&] { run_line(argc, argv); }));
 }
 
 }  // namespace rpkt
