@@ -12,19 +12,10 @@
 namespace rpkt {
 namespace {
 
-RunResources* g_run = nullptr;
-
 // The FailureBoundary objects alive on this thread.
 thread_local int g_boundaries = 0;
 
-// Closes and frees what the attached run holds, each only if present.
-void release_all() {
-  if (g_run != nullptr) release_run_resources(*g_run);
-}
-
 }  // namespace
-
-void attach_run(RunResources* resources) { g_run = resources; }
 
 const char* usage_text() { return kUsageText; }
 
@@ -61,14 +52,8 @@ void end_failed(Text message) {
   shutdown(1);
 }
 
-void shutdown(int status) {
-  release_all();
-  process_exit(status);
-}
+void shutdown(int status) { process_exit(status); }
 
-void end_interrupted() {
-  release_all();
-  process_end_by_signal();
-}
+void end_interrupted() { process_end_by_signal(); }
 
 }  // namespace rpkt

@@ -3,18 +3,14 @@
 // message (status 1, through fatal in common/fatal.h or end_failed),
 // shutdown, and the end of a run that a signal stopped.
 //
-// shutdown releases what the attached run holds (release_run_resources),
-// then ends the process with the status.
+// Each ends the process; what a file's run held is given back before, by
+// the run itself (driver/file_run.h).
 #ifndef RPKT_DRIVER_LIFECYCLE_H_
 #define RPKT_DRIVER_LIFECYCLE_H_
 
 #include "common/texts.h"
-#include "driver/run_resources.h"
 
 namespace rpkt {
-
-// The resources that shutdown releases.
-void attach_run(RunResources* resources);
 
 // The usage text, exactly as print_usage writes it, and the line that
 // print_version writes.
@@ -30,8 +26,8 @@ const char* version_line();
 // Prints the line of a failure (driver/failure_text.h) on a line of its
 // own, then shuts down with status 1.
 [[noreturn]] void end_failed(Text message);
-// Releases as shutdown does, then ends the process by the signal that asked
-// the run to stop (platform/process.h).
+// Ends the process by the signal that asked the run to stop
+// (platform/process.h).
 [[noreturn]] void end_interrupted();
 
 }  // namespace rpkt

@@ -17,7 +17,7 @@
 // the one the one-name form would choose.
 //
 // A guarded name must be new: the run refuses it when anything has it (see
-// driver/run.cpp). A name rpkt made is guarded, and so is a name typed
+// driver/file_run.cpp). A name rpkt made is guarded, and so is a name typed
 // whole whose format is of the input's own kind: the same container (WAV,
 // FLAC or AIFF, the input's as its first bytes tell), or headerless
 // samples on both sides. That is what a glob expands to (`rpkt *.wav`

@@ -1,185 +1,46 @@
 #include "driver/run.h"
 
-#include <string>
+#include <optional>
 
 #include "common/fatal.h"
 #include "driver/arguments.h"
-#include "driver/convert_files.h"
-#include "driver/failure_text.h"
+#include "driver/file_run.h"
 #include "driver/lifecycle.h"
-#include "driver/output_name.h"
-#include "driver/report.h"
-#include "driver/run_plan.h"
-#include "driver/run_resources.h"
 #include "driver/terminal_texts.h"
-#include "formats/aiff/aiff_side.h"
-#include "formats/extension_table.h"
-#include "formats/flac/flac_side.h"
-#include "formats/input_head.h"
-#include "formats/resolve.h"
-#include "formats/tags/tags.h"
-#include "formats/wav/wav_header.h"
-#include "formats/wav/wav_side.h"
 #include "platform/console.h"
 #include "platform/process.h"
 
 namespace rpkt {
 namespace {
 
-// Static so that shutdown, which may end the process from anywhere, finds
-// them alive.
-ConvSettings g_settings;
-RunResources g_resources;
-CommandLine g_line;
-Tags g_tags;
-
-// The name of standard input or output.
+// The name of standard output.
 constexpr const char* kStandardName = "-";
-
-// How many read blocks a pipe on either side is made to hold.
-constexpr size_t kPipeBlocks = 4;
-
-struct OpenedInput {
-  FormatCode code;         // as the first bytes or else the name tell
-  DataLength data_length;  // as resolution returned it
-  InputHead head;          // a headerless stream's first samples, read ahead
-};
-
-OpenedInput open_and_resolve_input(ConvSettings& settings,
-                                   RunResources& resources) {
-  File& input = resources.input;
-  const char* name = nullptr;  // standard input has none
-  if (!is_standard(g_line.input_name)) {
-    if (!file_open(input, g_line.input_name.c_str(), OpenMode::kRead))
-      fatal(Text::kInputOpen);
-    name = g_line.input_name.c_str();
-  } else {
-    // A folder or a terminal holds no samples: refused before the report.
-    if (!file_standard_input(input) || file_is_terminal(input))
-      fatal(Text::kInputOpen);
-    // A stream in a named format is read as that format, never sniffed.
-    if (g_line.input_name != kStandardName) {
-      const FormatCode code = classify_extension(g_line.input_name);
-      return {code,
-              resolve_input_side(settings, code, input, resources.flac, g_tags),
-              InputHead()};
-    }
-  }
-  OpenedInput opened{kNoFormat, DataLength(), InputHead()};
-  opened.code = tell_input_format(input, name, opened.head);
-  opened.data_length = resolve_input_side(settings, opened.code, input,
-                                          resources.flac, g_tags, &opened.head);
-  return opened;
-}
-
-// A FLAC input's extent is that of its decoded samples.
-InputExtent extent_of(const OpenedInput& input, const File& file) {
-  if (input.code == kFormatFLAC)
-    return decoded_input(input.data_length.bytes, file_regular_size(file) >= 0);
-  InputExtent extent = measure_input(file, input.data_length);
-  if (input.code == kFormatAIFF) extent.cut_short_text = Text::kAiffDataShort;
-  extent.ahead = input.head.bytes;
-  extent.ahead_size = input.head.size;
-  return extent;
-}
-
-// A guarded name (driver/output_name.h) never replaces what is there: it
-// is looked for first, and created only where nothing took it meanwhile.
-// The output naming the input itself is refused before that, whatever
-// the name, since creating it would truncate the input.
-void open_output(const File& input, File& output, bool guarded) {
-  if (writes_standard_output(g_line)) {
-    file_standard_output(output);
-    if (file_same_file(input, output)) fatal(Text::kSameFile);
-    return;
-  }
-  const char* name = g_line.output_name.c_str();
-  if (file_same_as(input, name)) fatal(Text::kSameFile);
-  if (guarded && file_name_exists(name)) fatal(Text::kOutputExists);
-  if (!file_open(output, name,
-                 guarded ? OpenMode::kWriteNew : OpenMode::kWriteTruncate))
-    fatal(guarded && file_name_exists(name) ? Text::kOutputExists
-                                            : Text::kOutputOpen);
-  // Samples are never sent to a terminal (/dev/tty, CON).
-  if (file_is_terminal(output)) fatal(Text::kOutputOpen);
-}
-
-// The run from the argument vector on; it never returns.
-[[noreturn]] void run_line(int argc, char** argv) {
-  process_prepare();
-  ConvSettings& settings = g_settings;
-  RunResources& resources = g_resources;
-  attach_run(&resources);
-  if (output_is_standard(argc, argv)) console_use_standard_error();
-  choose_console_texts();
-  if (argc <= 1) print_usage();
-
-  read_command_line(argc, argv, settings, g_line);
-  const int names_seen = g_line.names_seen;
-  if (names_seen == 0) print_usage();
-  if (names_seen == 1)
-    g_line.output_name =
-        is_standard(g_line.input_name) ? kStandardName : g_line.input_name;
-  note_failure_subject(FailureSubject::kInput, g_line.input_name);
-  note_failure_subject(FailureSubject::kOutput, g_line.output_name);
-  // Samples are never sent to a terminal, and nothing is read first.
-  if (writes_standard_output(g_line)) {
-    File standard_output;
-    file_standard_output(standard_output);
-    if (file_is_terminal(standard_output)) fatal(Text::kOutputOpen);
-  }
-
-  const OpenedInput input = open_and_resolve_input(settings, resources);
-  const InputExtent extent = extent_of(input, resources.input);
-  print_report(settings, kInputSide, g_line.input_name);
-
-  const OutputNaming naming = name_the_output(g_line, input.code, settings);
-  const FormatCode output_code = naming.code;
-  note_failure_subject(FailureSubject::kOutput, g_line.output_name);
-  if (output_code == kFormatFLAC) require_flac();
-  open_output(resources.input, resources.output, naming.guarded);
-  // Standard output is written strictly in order even when it is a regular
-  // file, so that an appending or shared descriptor never sees a write at
-  // offset 0.
-  OutputStart start;
-  start.stream =
-      writes_standard_output(g_line) || file_is_stream(resources.output);
-  if (extent.regular) start.input_bytes = extent.bytes;
-  resolve_output_side(settings, output_code, resources.output, resources.flac,
-                      g_tags, start);
-  print_report(settings, kOutputSide, g_line.output_name);
-
-  const RunPlan plan =
-      plan_run(settings, extent, resources.output, output_code, start);
-  allocate_buffers(plan, resources);
-  // A pipe of the default 64 KiB takes a block in four writes and wakes
-  // its reader for each; one that holds a single block still makes the
-  // program at the other end wait while rpkt converts it. Four blocks let
-  // both sides run: "cat X.WAV | rpkt - X.S44" measured 0.5 times the
-  // time of cat | cat with them, 0.9 to 1.3 times with one.
-  file_fit_pipe(resources.input, kPipeBlocks * plan.block);
-  file_fit_pipe(resources.output, kPipeBlocks * plan.block);
-  process_catch_interrupts();
-  const uint64_t total = convert_files(settings, resources, plan);
-  if (output_code == kFormatWAV)
-    finish_wav_output(settings, resources.output, total, g_tags, start);
-  if (output_code == kFormatFLAC) finish_flac_output(resources.flac);
-  if (output_code == kFormatAIFF)
-    finish_aiff_output(settings, resources.output, total, start.stream);
-  // A close can be the first to report that data never reached the disk.
-  if (!file_close(resources.output)) fatal(Text::kOutputWrite);
-  if (process_stop_requested()) {
-    console_write(text_bytes(Text::kInterrupted));
-    end_interrupted();
-  }
-  shutdown(0);
-}
 
 }  // namespace
 
 void run(int argc, char** argv) {
-  // A failure anywhere in the run comes back here.
-  end_failed(*catch_failure([&] { run_line(argc, argv); }));
+  process_prepare();
+  if (output_is_standard(argc, argv)) console_use_standard_error();
+  choose_console_texts();
+  if (argc <= 1) print_usage();
+
+  FileRun file;
+  CommandLine& line = file.line;
+  const std::optional<Text> refused = catch_failure(
+      [&] { read_command_line(argc, argv, file.settings, line); });
+  if (refused) end_failed(*refused);
+  if (line.names_seen == 0) print_usage();
+  if (line.names_seen == 1)
+    line.output_name =
+        is_standard(line.input_name) ? kStandardName : line.input_name;
+
+  const RunOutcome outcome = run_file(file);
+  if (outcome.end == RunEnd::kFailed) shutdown(1);
+  if (outcome.end == RunEnd::kInterrupted) {
+    console_write(text_bytes(Text::kInterrupted));
+    end_interrupted();
+  }
+  shutdown(0);
 }
 
 }  // namespace rpkt

@@ -1,10 +1,10 @@
-// The whole run, from the argument vector to the exit status:
+// The one-file forms, from the argument vector to the exit status:
 //   rpkt [in opt] inpcm [out opt] outpcm
-// Reads the arguments, opens and resolves both sides, prints the two report
-// blocks, converts the input chunk by chunk with one progress mark per chunk
-// read, finishes a WAV output's header or a FLAC output's stream, and ends
-// the process: status 0 after a conversion or the usage text, 1 after any
-// failure. It never returns.
+//   rpkt [in opt] inpcm
+// Reads the arguments (driver/arguments.h), runs the one file they name
+// (driver/file_run.h), and ends the process: status 0 after a conversion,
+// the usage text, the version line or the help, 1 after any failure, and
+// by the caught signal after an interrupt. It never returns.
 #ifndef RPKT_DRIVER_RUN_H_
 #define RPKT_DRIVER_RUN_H_
 

@@ -1,0 +1,55 @@
+// One file's run, as a value: what it converts (the settings its command
+// line gave, which the formats' resolution completes), its two names and
+// "--force", the tags its input carries to its output, and the files and
+// buffers it holds.
+//
+// run_file takes it from the input's opening to the output's close: it
+// opens and resolves the input and prints its report, names, opens and
+// resolves the output and prints its report, converts the input chunk by
+// chunk with one progress mark per chunk read, finishes a WAV or AIFF
+// output's header or a FLAC output's stream, and closes the output. A
+// failure anywhere in it (fatal) ends this run alone: an output already
+// started is left valid (cut to its whole frames under its final header, a
+// FLAC stream finished), the failure's line is printed, and run_file
+// returns it. A signal's request to stop ends the conversion early with a
+// valid output, and run_file returns kInterrupted, printing nothing more.
+// Whatever the end, every file and buffer the run took is given back
+// before run_file returns, so that runs can follow one another in one
+// process.
+//
+// What is the process's stays the process's: the console and the form of
+// its texts, the signal handlers run_file installs before it converts, and
+// the stop request they set. A FileRun holds no file or buffer before or
+// after run_file, so it may be copied then, one for each file.
+#ifndef RPKT_DRIVER_FILE_RUN_H_
+#define RPKT_DRIVER_FILE_RUN_H_
+
+#include "common/settings.h"
+#include "common/texts.h"
+#include "driver/arguments.h"
+#include "driver/run_resources.h"
+#include "formats/tags/tags.h"
+
+namespace rpkt {
+
+struct FileRun {
+  ConvSettings settings;
+  // The input's and the output's names as given ("-" and "-.EXT" the
+  // standard streams); the output's becomes the name made for it.
+  CommandLine line;
+  Tags tags;
+  RunResources resources;
+};
+
+enum class RunEnd { kConverted, kFailed, kInterrupted };
+
+struct RunOutcome {
+  RunEnd end = RunEnd::kConverted;
+  Text failure = Text::kCount;  // the failure's message, when kFailed
+};
+
+RunOutcome run_file(FileRun& run);
+
+}  // namespace rpkt
+
+#endif  // RPKT_DRIVER_FILE_RUN_H_
