@@ -141,13 +141,14 @@ TEST(Texts, EveryEntryHasItsSubject) {
 // and never takes the system's reason.
 TEST(Texts, HeaderFailureGivesTheReadersDetail) {
   set_text_form(TextForm::kEnglish);
-  note_failure_subject(FailureSubject::kInput, "take.w64");
+  FailureSubjects subjects;
+  subjects.note(FailureSubject::kInput, "take.w64");
   note_failure_detail("W64: File is empty");
   show_failure_details();
-  EXPECT_EQ(failure_text(Text::kInputHeader),
+  EXPECT_EQ(failure_text(Text::kInputHeader, subjects),
             "reading the input file header failed: take.w64 (W64: File is "
             "empty)\n");
-  EXPECT_EQ(failure_text(Text::kInputDataShort),
+  EXPECT_EQ(failure_text(Text::kInputDataShort, subjects),
             "the input file's data ends part way: take.w64\n");
   set_text_form(TextForm::kShiftJis);
 }

@@ -1,7 +1,6 @@
 #include "driver/arguments.h"
 
 #include "common/fatal.h"
-#include "driver/failure_text.h"
 #include "driver/lifecycle.h"
 #include "driver/long_options.h"
 #include "driver/options.h"
@@ -10,16 +9,17 @@
 namespace rpkt {
 namespace {
 
-[[noreturn]] void refuse_long_option(const char* arg) {
-  note_failure_subject(FailureSubject::kArgument, arg);
+[[noreturn]] void refuse_long_option(const char* arg, CommandLine& line) {
+  line.refused = arg;
   fatal(Text::kUnknownOption);
 }
 
 // "--compression=N": one digit, 0 to 8.
-void read_compression(const char* arg, ConvSettings& settings) {
+void read_compression(const char* arg, ConvSettings& settings,
+                      CommandLine& line) {
   const char* value = long_option_value(arg);
   if (value[0] < '0' || value[0] > '0' + kFlacMaxLevel || value[1] != '\0')
-    refuse_long_option(arg);
+    refuse_long_option(arg, line);
   settings.flac_level = value[0] - '0';
 }
 
@@ -29,27 +29,28 @@ void read_long_option(const char* arg, ConvSettings& settings,
     case LongOption::kHelp: print_help();
     case LongOption::kVersion: print_version();
     case LongOption::kForce: line.force = true; return;
-    case LongOption::kCompression: read_compression(arg, settings); return;
-    case LongOption::kUnknown: refuse_long_option(arg);
+    case LongOption::kCompression:
+      read_compression(arg, settings, line);
+      return;
+    case LongOption::kUnknown: refuse_long_option(arg, line);
   }
 }
 
 // Runs after the second name are skipped unread.
-void read_run(const char* arg, ConvSettings& settings,
-              const CommandLine& line) {
+void read_run(const char* arg, ConvSettings& settings, CommandLine& line) {
   if (line.names_seen == 2) return;
   const OptionRun read =
       read_option_run(arg, static_cast<StreamSide>(line.names_seen), settings);
   if (read == OptionRun::kHelp) print_usage();
   if (read == OptionRun::kBadRate) {
-    note_failure_subject(FailureSubject::kArgument, arg);
+    line.refused = arg;
     fatal(Text::kRateRange);
   }
 }
 
 void read_name(const char* arg, CommandLine& line) {
   if (line.names_seen == 2) {
-    note_failure_subject(FailureSubject::kArgument, arg);
+    line.refused = arg;
     fatal(Text::kTooManyNames);
   }
   (line.names_seen == 0 ? line.input_name : line.output_name) = arg;

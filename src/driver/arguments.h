@@ -31,6 +31,9 @@ struct CommandLine {
   std::string output_name;
   int names_seen = 0;  // 0, 1 or 2
   bool force = false;  // "--force" was given
+  // The argument that ended the reading through fatal, which its failure
+  // names.
+  std::string refused;
 };
 
 // Reads every argument into `line` and the options into `settings`.

@@ -7,13 +7,8 @@
 namespace rpkt {
 namespace {
 
-struct Details {
-  bool shown = false;
-  std::string names[3];  // by FailureSubject; empty until noted
-  std::string detail;    // a reader's, for the kInputDetail texts
-};
-
-Details g_details;
+bool g_details_shown = false;
+std::string g_detail;  // a reader's, for the kInputDetail texts
 
 // The character set a translated reason must be in to join the texts; the
 // English texts take plain ASCII alone.
@@ -52,26 +47,26 @@ Subject subject_of(Text id) {
 
 }  // namespace
 
-void note_failure_subject(FailureSubject subject, std::string_view name) {
-  g_details.names[static_cast<int>(subject)] = name;
+void FailureSubjects::note(FailureSubject subject, std::string_view name) {
+  names[static_cast<int>(subject)] = name;
 }
 
-void note_failure_detail(std::string_view detail) { g_details.detail = detail; }
+void note_failure_detail(std::string_view detail) { g_detail = detail; }
 
-void show_failure_details() { g_details.shown = true; }
+void show_failure_details() { g_details_shown = true; }
 
-std::string failure_text(Text message) {
+std::string failure_text(Text message, const FailureSubjects& subjects) {
   std::string line = text_bytes(message);
   const Subject subject = subject_of(message);
-  if (!g_details.shown || !subject.named) return line;
+  if (!g_details_shown || !subject.named) return line;
   const bool ended = !line.empty() && line.back() == '\n';
   if (ended) line.pop_back();
-  const std::string& name = g_details.names[static_cast<int>(subject.of)];
+  const std::string& name = subjects.names[static_cast<int>(subject.of)];
   // A name is printed as the report prints it, and so is the reason.
   if (!name.empty()) line += ": " + printed_name(name);
   const std::string reason = subject.system
                                  ? system_error_reason(reason_codeset())
-                             : subject.detail ? g_details.detail
+                             : subject.detail ? g_detail
                                               : std::string();
   if (!reason.empty()) line += " (" + printed_name(reason) + ")";
   if (ended) line += '\n';

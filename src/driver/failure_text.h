@@ -3,9 +3,11 @@
 // the system gave, as in
 //   cannot open the input file: take.S44 (No such file or directory)
 //
-// The driver notes each name as soon as it is known (the input's, the
-// output's, an argument refused on its own); the platform keeps the
-// reason of the last system call that failed (platform/system_error.h).
+// Each run notes the names in its own FailureSubjects as soon as it knows
+// them (the input's, the output's, an argument refused on its own); the
+// platform keeps the reason of the last system call that failed
+// (platform/system_error.h). Whether the details are shown at all is the
+// process's choice, made once with the form of its texts.
 // Which name a text concerns is its subject in the text table
 // (common/texts.h): the input's texts name the input, the output's texts
 // and the same-file text the output, "too many names", "unknown option"
@@ -25,12 +27,17 @@ namespace rpkt {
 
 enum class FailureSubject { kInput, kOutput, kArgument };
 
-void note_failure_subject(FailureSubject subject, std::string_view name);
+// The names a run's failures give; each empty until noted.
+struct FailureSubjects {
+  std::string names[3];  // by FailureSubject
+
+  void note(FailureSubject subject, std::string_view name);
+};
 
 // From now on failures name their subject and reason.
 void show_failure_details();
 
-std::string failure_text(Text message);
+std::string failure_text(Text message, const FailureSubjects& subjects);
 
 }  // namespace rpkt
 

@@ -102,8 +102,8 @@ void convert_the_file(FileRun& run) {
   ConvSettings& settings = run.settings;
   RunResources& resources = run.resources;
   CommandLine& line = run.line;
-  note_failure_subject(FailureSubject::kInput, line.input_name);
-  note_failure_subject(FailureSubject::kOutput, line.output_name);
+  run.subjects.note(FailureSubject::kInput, line.input_name);
+  run.subjects.note(FailureSubject::kOutput, line.output_name);
   // Samples are never sent to a terminal, and nothing is read first.
   if (writes_standard_output(line)) {
     File standard_output;
@@ -117,7 +117,7 @@ void convert_the_file(FileRun& run) {
 
   const OutputNaming naming = name_the_output(line, input.code, settings);
   const FormatCode output_code = naming.code;
-  note_failure_subject(FailureSubject::kOutput, line.output_name);
+  run.subjects.note(FailureSubject::kOutput, line.output_name);
   if (output_code == kFormatFLAC) require_flac();
   open_output(line, resources.input, resources.output, naming.guarded);
   // Standard output is written strictly in order even when it is a regular
@@ -160,7 +160,7 @@ RunOutcome run_file(FileRun& run) {
       catch_failure([&] { convert_the_file(run); });
   if (failure) {
     progress_interrupt();
-    console_write(failure_text(*failure));
+    console_write(failure_text(*failure, run.subjects));
     outcome = {RunEnd::kFailed, *failure};
   } else if (process_stop_requested()) {
     outcome.end = RunEnd::kInterrupted;

@@ -1,7 +1,7 @@
 // One file's run, as a value: what it converts (the settings its command
 // line gave, which the formats' resolution completes), its two names and
-// "--force", the tags its input carries to its output, and the files and
-// buffers it holds.
+// "--force", the tags its input carries to its output, the files and
+// buffers it holds, and the names its failure's line gives.
 //
 // run_file takes it from the input's opening to the output's close: it
 // opens and resolves the input and prints its report, names, opens and
@@ -27,6 +27,7 @@
 #include "common/settings.h"
 #include "common/texts.h"
 #include "driver/arguments.h"
+#include "driver/failure_text.h"
 #include "driver/run_resources.h"
 #include "formats/tags/tags.h"
 
@@ -39,6 +40,7 @@ struct FileRun {
   CommandLine line;
   Tags tags;
   RunResources resources;
+  FailureSubjects subjects;
 };
 
 enum class RunEnd { kConverted, kFailed, kInterrupted };

@@ -46,9 +46,9 @@ void fatal(Text message) {
   end_failed(message);
 }
 
-void end_failed(Text message) {
+void end_failed(Text message, const FailureSubjects& subjects) {
   progress_interrupt();
-  console_write(failure_text(message));
+  console_write(failure_text(message, subjects));
   shutdown(1);
 }
 

@@ -9,6 +9,7 @@
 #define RPKT_DRIVER_LIFECYCLE_H_
 
 #include "common/texts.h"
+#include "driver/failure_text.h"
 
 namespace rpkt {
 
@@ -24,8 +25,9 @@ const char* version_line();
 [[noreturn]] void print_help();
 [[noreturn]] void shutdown(int status);
 // Prints the line of a failure (driver/failure_text.h) on a line of its
-// own, then shuts down with status 1.
-[[noreturn]] void end_failed(Text message);
+// own, naming `subjects`, then shuts down with status 1.
+[[noreturn]] void end_failed(Text message,
+                             const FailureSubjects& subjects = {});
 // Ends the process by the signal that asked the run to stop
 // (platform/process.h).
 [[noreturn]] void end_interrupted();

@@ -28,7 +28,11 @@ void run(int argc, char** argv) {
   CommandLine& line = file.line;
   const std::optional<Text> refused = catch_failure(
       [&] { read_command_line(argc, argv, file.settings, line); });
-  if (refused) end_failed(*refused);
+  if (refused) {
+    FailureSubjects subjects;
+    subjects.note(FailureSubject::kArgument, line.refused);
+    end_failed(*refused, subjects);
+  }
   if (line.names_seen == 0) print_usage();
   if (line.names_seen == 1)
     line.output_name =
