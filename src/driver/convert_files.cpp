@@ -20,7 +20,7 @@ namespace {
 // measured, of the bytes a WAV's data chunk holds, or of a FLAC's total.
 class FileHost : public ChunkHost {
  public:
-  FileHost(RunResources& resources, const RunPlan& plan)
+  FileHost(RunResources& resources, const RunPlan& plan, Progress& progress)
       : input_(resources.input),
         output_(resources.output),
         flac_(resources.flac),
@@ -29,7 +29,8 @@ class FileHost : public ChunkHost {
         extent_(plan.input.bytes),
         left_(plan.input.bytes),
         ahead_(plan.input.ahead),
-        ahead_left_(plan.input.ahead_size) {}
+        ahead_left_(plan.input.ahead_size),
+        progress_(progress) {}
 
   Transfer read(uint8_t* into, size_t count) override {
     const size_t wanted = within_extent(count);
@@ -59,8 +60,8 @@ class FileHost : public ChunkHost {
       return SeekEnd::kOutputFailed;
     return SeekEnd::kDone;
   }
-  void mark(uint64_t done) override { progress_chunk(done); }
-  void marks_released() override { progress_flush(); }
+  void mark(uint64_t done) override { progress_chunk(progress_, done); }
+  void marks_released() override { progress_flush(progress_); }
   bool stop_requested() override { return process_stop_requested(); }
 
  private:
@@ -88,6 +89,7 @@ class FileHost : public ChunkHost {
   uint64_t left_;
   const uint8_t* ahead_;
   size_t ahead_left_;
+  Progress& progress_;
 };
 
 // A run that fails once its output was started keeps a valid file: the
@@ -116,7 +118,7 @@ class FileHost : public ChunkHost {
 }  // namespace
 
 uint64_t convert_files(const ConvSettings& settings, RunResources& resources,
-                       const RunPlan& plan) {
+                       const RunPlan& plan, Progress& progress) {
   open_band_limited(settings, resources.band_stage);
   ChunkJob job;
   job.convert = select_chunk_converter(settings);
@@ -127,8 +129,9 @@ uint64_t convert_files(const ConvSettings& settings, RunResources& resources,
   job.max_total = plan.max_total;
   job.copy_chunks = plan.copy_chunks;
 
-  progress_begin(plan.input.regular ? plan.input.bytes : kSizeUnknown);
-  FileHost host(resources, plan);
+  progress_begin(progress,
+                 plan.input.regular ? plan.input.bytes : kSizeUnknown);
+  FileHost host(resources, plan, progress);
   const LoopResult result =
       run_chunks(host, job, resources.input_buffer, resources.output_buffer);
   auto fail = [&](Text message) {
@@ -149,7 +152,7 @@ uint64_t convert_files(const ConvSettings& settings, RunResources& resources,
   // An input shorter than its size said.
   if (plan.announced && !stopped && result.total < plan.announced_total)
     fail(Text::kInputRead);
-  progress_end(result.input_done, !stopped);
+  progress_end(progress, result.input_done, !stopped);
   return result.total;
 }
 

@@ -15,13 +15,14 @@
 #include <cstdint>
 
 #include "common/settings.h"
+#include "driver/progress.h"
 #include "driver/run_plan.h"
 #include "driver/run_resources.h"
 
 namespace rpkt {
 
 uint64_t convert_files(const ConvSettings& settings, RunResources& resources,
-                       const RunPlan& plan);
+                       const RunPlan& plan, Progress& progress);
 
 }  // namespace rpkt
 

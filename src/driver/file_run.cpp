@@ -6,7 +6,6 @@
 #include "driver/convert_files.h"
 #include "driver/failure_text.h"
 #include "driver/output_name.h"
-#include "driver/progress.h"
 #include "driver/report.h"
 #include "driver/run_plan.h"
 #include "formats/aiff/aiff_side.h"
@@ -142,7 +141,7 @@ void convert_the_file(FileRun& run) {
   file_fit_pipe(resources.input, kPipeBlocks * plan.block);
   file_fit_pipe(resources.output, kPipeBlocks * plan.block);
   process_catch_interrupts();
-  const uint64_t total = convert_files(settings, resources, plan);
+  const uint64_t total = convert_files(settings, resources, plan, run.progress);
   if (output_code == kFormatWAV)
     finish_wav_output(settings, resources.output, total, run.tags, start);
   if (output_code == kFormatFLAC) finish_flac_output(resources.flac);
@@ -159,7 +158,7 @@ RunOutcome run_file(FileRun& run) {
   const std::optional<Text> failure =
       catch_failure([&] { convert_the_file(run); });
   if (failure) {
-    progress_interrupt();
+    progress_interrupt(run.progress);
     console_write(failure_text(*failure, run.subjects));
     outcome = {RunEnd::kFailed, *failure};
   } else if (process_stop_requested()) {

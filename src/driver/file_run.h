@@ -1,7 +1,8 @@
 // One file's run, as a value: what it converts (the settings its command
 // line gave, which the formats' resolution completes), its two names and
 // "--force", the tags its input carries to its output, the files and
-// buffers it holds, and the names its failure's line gives.
+// buffers it holds, the names its failure's line gives, and its progress
+// line.
 //
 // run_file takes it from the input's opening to the output's close: it
 // opens and resolves the input and prints its report, names, opens and
@@ -28,6 +29,7 @@
 #include "common/texts.h"
 #include "driver/arguments.h"
 #include "driver/failure_text.h"
+#include "driver/progress.h"
 #include "driver/run_resources.h"
 #include "formats/tags/tags.h"
 
@@ -41,6 +43,7 @@ struct FileRun {
   Tags tags;
   RunResources resources;
   FailureSubjects subjects;
+  Progress progress;
 };
 
 enum class RunEnd { kConverted, kFailed, kInterrupted };

@@ -2,7 +2,6 @@
 
 #include "common/fatal.h"
 #include "driver/failure_text.h"
-#include "driver/progress.h"
 #include "driver/terminal_texts.h"
 #include "driver/usage_text.h"
 #include "driver/version.h"
@@ -47,7 +46,6 @@ void fatal(Text message) {
 }
 
 void end_failed(Text message, const FailureSubjects& subjects) {
-  progress_interrupt();
   console_write(failure_text(message, subjects));
   shutdown(1);
 }

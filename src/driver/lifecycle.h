@@ -24,8 +24,8 @@ const char* version_line();
 // or not (driver/terminal_texts.h).
 [[noreturn]] void print_help();
 [[noreturn]] void shutdown(int status);
-// Prints the line of a failure (driver/failure_text.h) on a line of its
-// own, naming `subjects`, then shuts down with status 1.
+// Prints the line of a failure (driver/failure_text.h), naming `subjects`,
+// then shuts down with status 1.
 [[noreturn]] void end_failed(Text message,
                              const FailureSubjects& subjects = {});
 // Ends the process by the signal that asked the run to stop

@@ -8,29 +8,19 @@
 namespace rpkt {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = Progress::Clock;
 
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 constexpr int kBarWidth = 20;
 constexpr double kMiB = 1024.0 * 1024.0;
 
-struct ProgressLine {
-  bool on_terminal = false;
-  bool shown = false;  // drawn, and not yet ended by a newline
-  uint64_t total = kSizeUnknown;
-  Clock::time_point start;
-  Clock::time_point last_draw;
-};
-
-ProgressLine g_line;
-
-void draw(uint64_t done, Clock::time_point now, bool finished) {
+void draw(Progress& line, uint64_t done, Clock::time_point now, bool finished) {
   const double seconds =
-      std::chrono::duration<double>(now - g_line.start).count();
-  console_write(progress_line(done, g_line.total, seconds, finished));
+      std::chrono::duration<double>(now - line.start).count();
+  console_write(progress_line(done, line.total, seconds, finished));
   console_flush();
-  g_line.shown = true;
-  g_line.last_draw = now;
+  line.shown = true;
+  line.last_draw = now;
 }
 
 }  // namespace
@@ -62,37 +52,37 @@ std::string progress_line(uint64_t done, uint64_t total, double seconds,
   return line;
 }
 
-void progress_begin(uint64_t total) {
-  g_line = ProgressLine();
-  g_line.on_terminal = console_is_terminal();
-  g_line.total = total;
-  g_line.start = Clock::now();
-  if (g_line.on_terminal) draw(0, g_line.start, false);
+void progress_begin(Progress& line, uint64_t total) {
+  line = Progress();
+  line.on_terminal = console_is_terminal();
+  line.total = total;
+  line.start = Clock::now();
+  if (line.on_terminal) draw(line, 0, line.start, false);
 }
 
-void progress_chunk(uint64_t done) {
-  if (!g_line.on_terminal) {
+void progress_chunk(Progress& line, uint64_t done) {
+  if (!line.on_terminal) {
     console_write("*");
     return;
   }
   const Clock::time_point now = Clock::now();
-  if (now - g_line.last_draw >= kRedrawInterval) draw(done, now, false);
+  if (now - line.last_draw >= kRedrawInterval) draw(line, done, now, false);
 }
 
-void progress_flush() {
-  if (!g_line.on_terminal) console_flush();
+void progress_flush(const Progress& line) {
+  if (!line.on_terminal) console_flush();
 }
 
-void progress_end(uint64_t done, bool complete) {
-  if (g_line.on_terminal) draw(done, Clock::now(), complete);
+void progress_end(Progress& line, uint64_t done, bool complete) {
+  if (line.on_terminal) draw(line, done, Clock::now(), complete);
   console_write("\n");
-  g_line.shown = false;
+  line.shown = false;
 }
 
-void progress_interrupt() {
-  if (!g_line.shown) return;
+void progress_interrupt(Progress& line) {
+  if (!line.shown) return;
   console_write("\n");
-  g_line.shown = false;
+  line.shown = false;
 }
 
 }  // namespace rpkt

@@ -14,9 +14,13 @@
 // done, MiB done of the total and MiB/s; with no percent and no total when
 // the size is not known. The end draws it at 100% (or where a stopped run
 // got to) and ends it with the newline.
+//
+// Each run keeps its own line in a Progress; only the console it is drawn
+// on is the process's.
 #ifndef RPKT_DRIVER_PROGRESS_H_
 #define RPKT_DRIVER_PROGRESS_H_
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -24,26 +28,36 @@
 
 namespace rpkt {
 
+struct Progress {
+  using Clock = std::chrono::steady_clock;
+
+  bool on_terminal = false;
+  bool shown = false;  // drawn, and not yet ended by a newline
+  uint64_t total = kSizeUnknown;
+  Clock::time_point start;
+  Clock::time_point last_draw;
+};
+
 // `total` is the number of input sample bytes to come, or kSizeUnknown
 // (common/settings.h).
-void progress_begin(uint64_t total);
+void progress_begin(Progress& progress, uint64_t total);
 
 // One call per 16 KiB chunk of input; `done` is the number of input sample
 // bytes read before that chunk. A caller that reads one chunk at a time
 // calls it just before each read, so that a read failure follows its mark.
-void progress_chunk(uint64_t done);
+void progress_chunk(Progress& progress, uint64_t done);
 
 // Shows the marks reported since the last flush.
-void progress_flush();
+void progress_flush(const Progress& progress);
 
 // After the last chunk; `done` is every input sample byte read. A run that
 // was stopped early is not `complete`: its line shows how far it got rather
 // than 100%.
-void progress_end(uint64_t done, bool complete = true);
+void progress_end(Progress& progress, uint64_t done, bool complete = true);
 
-// Called by fatal before its message, so that the message starts on a line
+// Called before a failure's message, so that the message starts on a line
 // of its own even while the progress line is shown.
-void progress_interrupt();
+void progress_interrupt(Progress& progress);
 
 // The terminal line for `done` of `total` bytes after `seconds`, starting
 // with its carriage return; `finished` shows 100%.
