@@ -6,6 +6,8 @@
 // A reader notes the detail just before it ends the run through fatal; the
 // driver's failure line (driver/failure_text.h) prints it in parentheses,
 // converted as a name is, and prints nothing there while none is noted.
+// Each thread keeps its own detail, and each run forgets the one before it
+// as it starts; an empty detail is none.
 #ifndef RPKT_COMMON_FAILURE_DETAIL_H_
 #define RPKT_COMMON_FAILURE_DETAIL_H_
 

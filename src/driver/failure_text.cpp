@@ -8,7 +8,8 @@ namespace rpkt {
 namespace {
 
 bool g_details_shown = false;
-std::string g_detail;  // a reader's, for the kInputDetail texts
+// A reader's, for the kInputDetail texts; each thread notes its own.
+thread_local std::string g_detail;
 
 // The character set a translated reason must be in to join the texts; the
 // English texts take plain ASCII alone.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/failure_detail.h"
 #include "common/fatal.h"
 #include "driver/convert_files.h"
 #include "driver/failure_text.h"
@@ -17,6 +18,7 @@
 #include "formats/wav/wav_side.h"
 #include "platform/console.h"
 #include "platform/process.h"
+#include "platform/system_error.h"
 
 namespace rpkt {
 namespace {
@@ -101,6 +103,10 @@ void convert_the_file(FileRun& run) {
   ConvSettings& settings = run.settings;
   RunResources& resources = run.resources;
   CommandLine& line = run.line;
+  // The reason of a call that failed in another run, or a reader's detail
+  // noted there, is none of this one's.
+  system_error_forget();
+  note_failure_detail({});
   run.subjects.note(FailureSubject::kInput, line.input_name);
   run.subjects.note(FailureSubject::kOutput, line.output_name);
   // Samples are never sent to a terminal, and nothing is read first.

@@ -10,7 +10,7 @@
 namespace rpkt {
 namespace {
 
-int g_error = 0;
+thread_local int g_error = 0;
 
 bool is_ascii(const std::string& text) {
   for (const char c : text)
@@ -26,6 +26,8 @@ std::string reason_in(locale_t locale) {
 }
 
 }  // namespace
+
+void system_error_forget() { g_error = 0; }
 
 void system_error_keep() { g_error = errno; }
 

@@ -3,7 +3,8 @@
 //
 // A copy inside the kernel that is refused is no such failure: the chunk
 // loop goes on with reads and writes, which keep their own reason should
-// they fail as well.
+// they fail as well. Each thread keeps its own reason, and each run forgets
+// the one before it as it starts.
 #ifndef RPKT_PLATFORM_SYSTEM_ERROR_H_
 #define RPKT_PLATFORM_SYSTEM_ERROR_H_
 
@@ -14,6 +15,9 @@ namespace rpkt {
 // Keeps the reason of the call that has just failed (errno, or Win32's
 // GetLastError).
 void system_error_keep();
+
+// From now on no call has failed.
+void system_error_forget();
 
 // The kept reason as the system words it, without a closing full stop, or
 // empty when no call has failed. It is in the language of the user's

@@ -9,9 +9,11 @@
 namespace rpkt {
 namespace {
 
-DWORD g_error = 0;
+thread_local DWORD g_error = 0;
 
 }  // namespace
+
+void system_error_forget() { g_error = 0; }
 
 void system_error_keep() { g_error = ::GetLastError(); }
 
