@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "driver/arguments.h"
+#include "driver/failure_text.h"
 #include "platform/console.h"
 #include "support/e2e_samples.h"
 #include "support/run_binary.h"
@@ -178,6 +179,40 @@ TEST(FileRun, RunsInARowEachEndingAsItsOwnProcessWould) {
     }
   }
   EXPECT_EQ(open_descriptors(), descriptors);
+}
+
+// With the details a terminal shows, each failure's line names its own
+// run's file, and gives a reason only where one of its own calls failed.
+TEST(FileRun, AFailureNamesOnlyItsOwnRunsFileAndReason) {
+  TempDir dir;
+  write_file(dir.file("SOURCE.S44"), be16(std::vector<int>(200000, 1234)));
+  if (rpkt_test::run_rpkt({"SOURCE.S44", "SOURCE.flac"}, dir.path()).status)
+    GTEST_SKIP() << "this build reads no FLAC";
+  std::string cut = read_file(dir.file("SOURCE.flac"));
+  cut.resize(cut.size() / 2);
+  write_file(dir.file("CUT.flac"), cut);
+  const auto line_of = [](Text text) {
+    const std::string line = text_bytes(text);
+    return line.substr(0, line.size() - 1) + ": ";
+  };
+  std::vector<std::string> lines;
+  show_failure_details();
+  {
+    CapturedConsole console(dir.file("console"));
+    for (const char* name : {"GONE.S44", "CUT.flac"}) {
+      FileRun run = file_run_for({dir.file(name), dir.file("OUT.P16")});
+      EXPECT_EQ(run_file(run).end, RunEnd::kFailed);
+      const std::string out = console.take();
+      lines.push_back(out.substr(out.rfind('*') + 1));
+    }
+  }
+  show_failure_details(false);
+  // The open's reason, in the words of the user's locale.
+  EXPECT_EQ(lines[0].rfind(
+                line_of(Text::kInputOpen) + dir.file("GONE.S44") + " (", 0),
+            0u)
+      << lines[0];
+  EXPECT_EQ(lines[1], line_of(Text::kInputRead) + dir.file("CUT.flac") + "\n");
 }
 
 }  // namespace

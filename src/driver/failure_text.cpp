@@ -54,7 +54,7 @@ void FailureSubjects::note(FailureSubject subject, std::string_view name) {
 
 void note_failure_detail(std::string_view detail) { g_detail = detail; }
 
-void show_failure_details() { g_details_shown = true; }
+void show_failure_details(bool shown) { g_details_shown = shown; }
 
 std::string failure_text(Text message, const FailureSubjects& subjects) {
   std::string line = text_bytes(message);

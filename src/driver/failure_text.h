@@ -34,8 +34,9 @@ struct FailureSubjects {
   void note(FailureSubject subject, std::string_view name);
 };
 
-// From now on failures name their subject and reason.
-void show_failure_details();
+// From now on failures name their subject and reason (or, not `shown`, no
+// longer do).
+void show_failure_details(bool shown = true);
 
 std::string failure_text(Text message, const FailureSubjects& subjects);
 
