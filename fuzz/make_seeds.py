@@ -623,6 +623,36 @@ def whole_run_seeds():
     return seeds
 
 
+def file_run_seed(input_ext, output_ext, input_options, output_options,
+                  data):
+    """Indices into file_run_fuzz.cpp's tables, then the input's bytes."""
+    return bytes([input_ext, output_ext, input_options, output_options]) + data
+
+
+def file_run_seeds():
+    wav = wav_header(2, 44100, 16, 800) + tone(400, 2)
+    seeds = {
+        "s44_to_wav": file_run_seed(0, 0, 0, 0, tone(9000, 2)),
+        "pc8_to_s44": file_run_seed(1, 4, 2, 3, tone(3000, 1)),
+        "wav_to_aiff_24": file_run_seed(4, 1, 0, 8, wav),
+        "wav_cut_to_flac": file_run_seed(4, 2, 0, 0,
+                                         wav_header(2, 44100, 16, 8000) +
+                                         tone(400, 2)),
+        "wav_refused": file_run_seed(4, 0, 0, 0, b"RIFF\x10\0\0\0WAVEjunk"),
+        "aiff_to_p16": file_run_seed(6, 3, 0, 0,
+                                     aiff(comm(1, 100, 16, 22050),
+                                          tone(100, 2))),
+        "m22_band_limited": file_run_seed(7, 0, 0, 11, tone(5000, 2)),
+        "s44_volume_rate": file_run_seed(0, 0, 6, 5, tone(5000, 2)),
+    }
+    flac = flac_file(2, 44100, 16, 3000)
+    if flac is not None:
+        seeds["flac_to_wav"] = file_run_seed(5, 0, 0, 0, flac)
+        seeds["flac_cut_to_flac"] = file_run_seed(5, 2, 0, 0,
+                                                  flac[:len(flac) // 2])
+    return seeds
+
+
 def regression_seeds(target):
     folder = os.path.join(os.path.dirname(os.path.abspath(__file__)),
                           "regressions", target)
@@ -651,6 +681,7 @@ def main():
         "sndfile_input_fuzz": sndfile_input_seeds(),
         "aiff_header_fuzz": aiff_header_seeds(),
         "tags_fuzz": tags_seeds(),
+        "file_run_fuzz": file_run_seeds(),
     }
     for target, seeds in targets.items():
         folder = os.path.join(out, target)
