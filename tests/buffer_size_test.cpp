@@ -41,6 +41,9 @@ TEST(OutputBufferSize, Cases) {
       {{kCoding16Low, 1, 22050}, {kCoding16High, 2, 44100}, 66560},
       // A G.711 byte becomes two: as for 8-bit samples.
       {{kCodingALaw, 1, 22050}, {kCoding16High, 1, 22050}, 33792},
+      // By the count of channels: 16384 / 6 + 1024, 16384 * 6 + 1024.
+      {{kCoding16Low, 6, 44100}, {kCoding16Low, 1, 44100}, 3754},
+      {{kCoding16Low, 1, 44100}, {kCoding16Low, 6, 44100}, 99328},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);

@@ -59,14 +59,22 @@ constexpr int32_t sample_bytes(SampleCoding coding) {
   }
 }
 
-// Bytes of one frame: a sample of `coding` for each of `channels` (2 is
-// stereo, anything else mono).
-constexpr int32_t frame_bytes(SampleCoding coding, int channels) {
-  return sample_bytes(coding) * (channels == 2 ? 2 : 1);
+// The most channels a frame holds.
+constexpr int kMaxChannels = 8;
+
+// The samples of one frame for a side's `channels` (1 to kMaxChannels; 0,
+// not yet set, counts as one).
+constexpr int32_t channel_count(int channels) {
+  return channels > 1 ? channels : 1;
 }
 
-// The largest input frame: two samples of eight bytes.
-constexpr int32_t kMaxFrameBytes = 16;
+// Bytes of one frame: a sample of `coding` for each of `channels`.
+constexpr int32_t frame_bytes(SampleCoding coding, int channels) {
+  return sample_bytes(coding) * channel_count(channels);
+}
+
+// The largest input frame: kMaxChannels samples of eight bytes.
+constexpr int32_t kMaxFrameBytes = kMaxChannels * 8;
 
 // True for the codings that are decoded to 16-bit working values before
 // the converters of an 8- or 16-bit output see them: those wider than 16

@@ -27,10 +27,9 @@ uint64_t width_scaled_size(const ConvSettings& settings) {
 
 uint32_t output_buffer_size(const ConvSettings& settings) {
   uint64_t size = width_scaled_size(settings);
-  const bool in_mono = settings.channels[kInputSide] == 1;
-  const bool out_mono = settings.channels[kOutputSide] == 1;
-  if (in_mono && !out_mono) size *= 2;
-  if (!in_mono && out_mono) size >>= 1;
+  size = size *
+         static_cast<uint64_t>(channel_count(settings.channels[kOutputSide])) /
+         static_cast<uint64_t>(channel_count(settings.channels[kInputSide]));
   // In 64 bits: 16,384 times a rate in Hz passes 32.
   size = size * static_cast<uint64_t>(settings.rate[kOutputSide]) /
          static_cast<uint64_t>(settings.rate[kInputSide]);
