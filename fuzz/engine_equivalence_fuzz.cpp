@@ -4,8 +4,9 @@
 //
 // Layout of an input: the settings as engine_input.h reads them, the
 // starting accumulator (four bytes, low first, brought into the range the
-// engine keeps it in) and previous frame (eight bytes a channel, low first:
-// a 16-bit value, a value at a wide run's width, or a double's bits), the
+// engine keeps it in) and previous frame (eight bytes a channel, for two
+// channels or the output's count if more, low first: a 16-bit value, a
+// value at a wide run's width, or a double's bits), the
 // number of cuts and the cuts (two bytes each, up to 16,384, any size, so a
 // chunk may end inside a frame), and then the sample bytes, cut in turn.
 //
@@ -41,12 +42,14 @@ rpkt::EngineState state_from(Reader& in, const rpkt::ConvSettings& s) {
   const uint32_t span = static_cast<uint32_t>(s.rate[0] + s.rate[1]);
   state.accumulator = static_cast<int32_t>(in.u32() % span) - s.rate[0];
   const rpkt::SampleCoding out = s.coding[1];
-  const int shift =
-      out == rpkt::kCoding24Low || out == rpkt::kCoding24High ? 8 : 0;
-  for (int c = 0; c < 2; ++c) {
+  const int shift = !rpkt::is_wide_run(s) ? 16
+                    : out == rpkt::kCoding24Low || out == rpkt::kCoding24High
+                        ? 8
+                        : 0;
+  const int channels = s.channels[1] > 2 ? s.channels[1] : 2;
+  for (int c = 0; c < channels; ++c) {
     const uint64_t bits = in.u32() | static_cast<uint64_t>(in.u32()) << 32;
-    (c == 0 ? state.prev_left : state.prev_right) = static_cast<int16_t>(bits);
-    state.prev_wide[c] =
+    state.prev[c] =
         static_cast<int32_t>(static_cast<uint32_t>(bits) << shift) >> shift;
     std::memcpy(&state.prev_float[c], &bits, sizeof bits);
   }

@@ -92,22 +92,18 @@ inline size_t most_frames_per_frame(const rpkt::ConvSettings& s) {
 }
 
 // The state that decides what comes next: the accumulator and the last
-// emitted frame, of a wide run at its width and with its right channel only
-// where the output has one.
+// emitted frame, in each of the output's channels, at the run's width or
+// in double.
 inline bool same_state(const rpkt::ConvSettings& s, const rpkt::EngineState& a,
                        const rpkt::EngineState& b) {
   if (a.accumulator != b.accumulator) return false;
-  const int channels = s.channels[1] == 2 || !rpkt::is_wide_run(s) ? 2 : 1;
-  const rpkt::SampleCoding out = s.coding[1];
-  for (int c = 0; c < channels; ++c) {
-    if (rpkt::is_float(out)) {
+  const bool real = rpkt::is_float(s.coding[1]);
+  for (int c = 0; c < s.channels[1]; ++c) {
+    if (real) {
       // By bits: a NaN is the same NaN.
       const double x = a.prev_float[c], y = b.prev_float[c];
       if (!(x == y || (x != x && y != y))) return false;
-    } else if (rpkt::is_wide_run(s)) {
-      if (a.prev_wide[c] != b.prev_wide[c]) return false;
-    } else if ((c == 0 ? a.prev_left : a.prev_right) !=
-               (c == 0 ? b.prev_left : b.prev_right)) {
+    } else if (a.prev[c] != b.prev[c]) {
       return false;
     }
   }

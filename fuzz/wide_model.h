@@ -5,10 +5,10 @@
 //
 // Frame by frame and step by step: each sample decoded on its own to the
 // run's value (an integer of the run's width, or a double), the channels
-// mixed or split, the volume applied, then the rate accumulator's drop,
-// emit or midpoints, as convert_chunk does at 16 bits. Unsigned inputs
-// have the top bit of their integer form flipped; G.711 and float inputs
-// have no sign to flip. Only whole input frames are converted.
+// passed, averaged to one or one copied to each, the volume applied, then the
+// rate accumulator's drop, emit or midpoints, as convert_chunk does at 16 bits.
+// Unsigned inputs have the top bit of their integer form flipped; G.711 and
+// float inputs have no sign to flip. Only whole input frames are converted.
 //
 // A NaN's payload is not modelled: same_output takes any NaN for another.
 #ifndef RPKT_FUZZ_WIDE_MODEL_H_
@@ -139,35 +139,46 @@ inline int32_t convert(const rpkt::ConvSettings& s, rpkt::EngineState& state,
                     !rpkt::is_float(in_coding) &&
                     in_coding != rpkt::kCodingMuLaw &&
                     in_coding != rpkt::kCodingALaw;
-  const bool in_stereo = s.channels[rpkt::kInputSide] == 2;
-  const bool out_stereo = s.channels[rpkt::kOutputSide] == 2;
+  const int ins = s.channels[rpkt::kInputSide];
+  const int outs = s.channels[rpkt::kOutputSide];
   const bool real = float_output(out_coding);
   const int width = real ? 0 : width_of(out_coding);
   const int32_t sample = rpkt::sample_bytes(in_coding);
-  const int32_t frame = sample * (in_stereo ? 2 : 1);
+  const int32_t frame = sample * ins;
   uint8_t* write = out;
 
-  // Integer values in i[], float values in f[]: left, right.
+  // Integer values in i[], float values in f[], one a channel.
   auto emit = [&](const int32_t* i, const double* f) {
-    store(write, out_coding, i[0], f[0]);
-    if (out_stereo) store(write, out_coding, i[1], f[1]);
+    for (int c = 0; c < outs; ++c) store(write, out_coding, i[c], f[c]);
   };
   for (int32_t at = 0; count - at >= frame; at += frame) {
-    int32_t i[2] = {0, 0};
-    double f[2] = {0, 0};
-    for (int c = 0; c < 2; ++c) {
-      const uint8_t* p = in + at + (in_stereo ? c * sample : 0);
+    int32_t i[rpkt::kMaxChannels] = {};
+    double f[rpkt::kMaxChannels] = {};
+    for (int c = 0; c < ins; ++c) {
+      const uint8_t* p = in + at + c * sample;
       if (real)
         f[c] = float_sample(p, in_coding, flip);
       else
         i[c] = integer_sample(p, in_coding, flip, width);
     }
-    if (in_stereo && !out_stereo) {
-      i[0] = static_cast<int32_t>((static_cast<int64_t>(i[0]) + i[1]) / 2);
-      f[0] = (f[0] + f[1]) / 2;
+    if (outs == 1 && ins > 1) {
+      // The average: the exact sum, then the quotient toward zero.
+      int64_t sum = 0;
+      double real_sum = 0;
+      for (int c = 0; c < ins; ++c) {
+        sum += i[c];
+        real_sum = c == 0 ? f[0] : real_sum + f[c];
+      }
+      i[0] = static_cast<int32_t>(sum / ins);
+      f[0] = real_sum / ins;
+    } else if (ins == 1) {
+      for (int c = 1; c < outs; ++c) {
+        i[c] = i[0];
+        f[c] = f[0];
+      }
     }
     if (s.volume != rpkt::kUnityVolume)
-      for (int c = 0; c < 2; ++c) {
+      for (int c = 0; c < outs; ++c) {
         if (real)
           f[c] = s.volume * f[c] / 256;
         else
@@ -176,11 +187,11 @@ inline int32_t convert(const rpkt::ConvSettings& s, rpkt::EngineState& state,
     if (state.accumulator >= 0) {
       state.accumulator -= s.rate[rpkt::kInputSide];
       if (state.accumulator >= 0) {
-        int32_t mid_i[2];
-        double mid_f[2];
-        for (int c = 0; c < 2; ++c) {
+        int32_t mid_i[rpkt::kMaxChannels];
+        double mid_f[rpkt::kMaxChannels];
+        for (int c = 0; c < outs; ++c) {
           mid_i[c] = static_cast<int32_t>(
-              (static_cast<int64_t>(i[c]) + state.prev_wide[c]) / 2);
+              (static_cast<int64_t>(i[c]) + state.prev[c]) / 2);
           mid_f[c] = (f[c] + state.prev_float[c]) / 2;
         }
         while (state.accumulator >= 0) {
@@ -188,11 +199,11 @@ inline int32_t convert(const rpkt::ConvSettings& s, rpkt::EngineState& state,
           state.accumulator -= s.rate[rpkt::kInputSide];
         }
       }
-      for (int c = 0; c < 2; ++c) {
+      for (int c = 0; c < outs; ++c) {
         if (real)
           state.prev_float[c] = f[c];
         else
-          state.prev_wide[c] = i[c];
+          state.prev[c] = i[c];
       }
       emit(i, f);
     }

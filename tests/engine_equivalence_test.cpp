@@ -78,8 +78,8 @@ void expect_same_stream(const ConvSettings& settings, std::mt19937& random) {
     const RateCode out_rate = settings.rate[kOutputSide];
     reference_state.accumulator =
         std::uniform_int_distribution<int32_t>(-in_rate, out_rate - 1)(random);
-    reference_state.prev_left = static_cast<int16_t>(random());
-    reference_state.prev_right = static_cast<int16_t>(random());
+    for (int32_t& value : reference_state.prev)
+      value = static_cast<int16_t>(random());
   }
   EngineState state = reference_state;
   for (int chunk = 0; chunk < 6; ++chunk) {
@@ -87,13 +87,15 @@ void expect_same_stream(const ConvSettings& settings, std::mt19937& random) {
     std::vector<uint8_t> in(static_cast<size_t>(count) + 4);
     fill_input(in, settings.coding[kInputSide], random);
     // Room for the most a frame can yield: a midpoint three times (or as
-    // many as a steeper rise takes) and the frame itself, 16-bit stereo,
-    // from one 8-bit mono input byte.
+    // many as a steeper rise takes) and the frame itself, 16-bit samples in
+    // every output channel, from one 8-bit input byte.
     const size_t rise = static_cast<size_t>(settings.rate[kOutputSide] /
                                             settings.rate[kInputSide]) +
                         1;
-    std::vector<uint8_t> expected((static_cast<size_t>(count) * 16 + 64) * rise,
-                                  0xAA);
+    const size_t out_channels =
+        static_cast<size_t>(settings.channels[kOutputSide]);
+    std::vector<uint8_t> expected(
+        (static_cast<size_t>(count) * 8 * out_channels + 64) * rise, 0xAA);
     std::vector<uint8_t> got(expected.size(), 0xAA);
     const int32_t expected_size = convert_chunk(
         settings, reference_state, in.data(), count, expected.data());
@@ -101,8 +103,8 @@ void expect_same_stream(const ConvSettings& settings, std::mt19937& random) {
     ASSERT_EQ(got_size, expected_size) << "chunk " << chunk;
     ASSERT_EQ(got, expected) << "chunk " << chunk;
     ASSERT_EQ(state.accumulator, reference_state.accumulator);
-    ASSERT_EQ(state.prev_left, reference_state.prev_left);
-    ASSERT_EQ(state.prev_right, reference_state.prev_right);
+    for (int c = 0; c < settings.channels[kOutputSide]; ++c)
+      ASSERT_EQ(state.prev[c], reference_state.prev[c]) << "channel " << c;
   }
 }
 

@@ -190,8 +190,8 @@ TEST(EngineRate, DroppedFrameIsNotThePrevious) {
   EngineState state;
   convert(SettingsBuilder().in(in).out(out).build(),
           pack16({10, -10, 20, -20, 30, -30}), &state);
-  EXPECT_EQ(state.prev_left, 10);
-  EXPECT_EQ(state.prev_right, -10);
+  EXPECT_EQ(state.prev[0], 10);
+  EXPECT_EQ(state.prev[1], -10);
 }
 
 TEST(EngineDecode, EightBitInputs) {
@@ -337,14 +337,12 @@ TEST(Engine, EmptyChunkChangesNothing) {
       SettingsBuilder().in(kMono16.with_rate(22050)).out(kMono16).build();
   EngineState state;
   state.accumulator = 1234;
-  state.prev_left = -5;
-  state.prev_right = 7;
+  state.prev[0] = -5;
   uint8_t in[4] = {1, 2, 3, 4};
   uint8_t out[8] = {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA};
   EXPECT_EQ(convert_chunk(s, state, in, 0, out), 0);
   EXPECT_EQ(state.accumulator, 1234);
-  EXPECT_EQ(state.prev_left, -5);
-  EXPECT_EQ(state.prev_right, 7);
+  EXPECT_EQ(state.prev[0], -5);
   for (uint8_t b : out) EXPECT_EQ(b, 0xAA);
 }
 
@@ -388,8 +386,8 @@ TEST(Engine, IncompleteLastFrameIsDroppedUnread) {
       got.resize(static_cast<size_t>(n));
       EXPECT_EQ(got, expected) << "poison " << int{poison};
       EXPECT_EQ(state.accumulator, whole_state.accumulator);
-      EXPECT_EQ(state.prev_left, whole_state.prev_left);
-      EXPECT_EQ(state.prev_right, whole_state.prev_right);
+      EXPECT_EQ(state.prev[0], whole_state.prev[0]);
+      EXPECT_EQ(state.prev[1], whole_state.prev[1]);
     }
 
     auto exact = std::make_unique<uint8_t[]>(c.count);

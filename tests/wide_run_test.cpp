@@ -97,9 +97,8 @@ TEST(WideRun, EqualRatesGiveTheModelsSamplesAndLastFrame) {
         out.pop_back();
         ASSERT_EQ(out, expected);
         const uint8_t* last = &expected[(frames - 1) * channels * c.bytes];
-        ASSERT_EQ(state.prev_wide[0], load(last, c.bytes));
-        ASSERT_EQ(state.prev_wide[1],
-                  load(last + (channels - 1) * c.bytes, c.bytes));
+        for (int ch = 0; ch < channels; ++ch)
+          ASSERT_EQ(state.prev[ch], load(last + ch * c.bytes, c.bytes));
       }
 }
 

@@ -46,11 +46,11 @@ struct BandLimitedStage {
   // 32 bits, or doubles for a float run), low byte first.
   SampleCoding carried = kCoding16Low;
   bool wide = false;  // filtered in double: piece64 and held64
-  uint8_t values[kPieceFrames * 2 * 8];
-  float piece[kPieceFrames * 2];
-  float held[kHeldFrames * 2];
-  double piece64[kPieceFrames * 2];
-  double held64[kHeldFrames * 2];
+  uint8_t values[kPieceFrames * kMaxChannels * 8];
+  float piece[kPieceFrames * kMaxChannels];
+  float held[kHeldFrames * kMaxChannels];
+  double piece64[kPieceFrames * kMaxChannels];
+  double held64[kHeldFrames * kMaxChannels];
 };
 
 namespace {

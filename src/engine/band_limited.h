@@ -1,18 +1,19 @@
 // Band-limited rate conversion: the rate step a run takes instead of the
 // engine's when the option 'q' is given and the two rates differ.
 //
-// Each input frame is decoded, its channels mixed down to the fewer of the
-// two sides or kept, and the volume applied, all by the engine's own
-// equal-rate converter, so exactly as the engine does (8-bit samples as the
-// high byte, the mix truncated, the volume wrapping). That stream of 16-bit
-// values goes through libsoxr's SOXR_HQ filter (linear phase, passband to
-// 91.4% of the lower rate's Nyquist frequency, 20-bit precision), on one
-// thread and without dither; each filtered value is rounded to the nearest
-// integer, ties to even, and clipped to -32768..32767. The engine's
-// equal-rate converter then splits mono to stereo where the output asks for
-// it and encodes the output's width, byte order and sign (an 8-bit output
-// keeps the high byte). So a stream is filtered as mono whenever either side
-// is mono.
+// Each input frame is decoded, its channels taken to the fewer of the two
+// sides' counts (averaged to one, or kept), and the volume applied, all by
+// the engine's own equal-rate converter, so exactly as the engine does
+// (8-bit samples as the high byte, the average truncated, the volume
+// wrapping). That stream of 16-bit values goes through libsoxr's SOXR_HQ
+// filter (linear phase, passband to 91.4% of the lower rate's Nyquist
+// frequency, 20-bit precision), on one thread and without dither; each
+// filtered value is rounded to the nearest integer, ties to even, and
+// clipped to -32768..32767. The engine's equal-rate converter then copies
+// one channel to each where the output has more, and encodes the output's
+// width, byte order and sign (an 8-bit output keeps the high byte). So a
+// stream is filtered as mono whenever either side is mono, and at the
+// input's count otherwise.
 //
 // A run to an output wider than 16 bits (engine/wide_run.h) does the same
 // at its width: its own converter decodes, mixes and scales to 24- or

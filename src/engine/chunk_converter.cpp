@@ -23,6 +23,8 @@ ChunkConverter make_converter(const ConvSettings& settings,
   run.settings = settings;
   run.in_frame_bytes =
       frame_bytes(settings.coding[kInputSide], settings.channels[kInputSide]);
+  run.in_channels = channel_count(settings.channels[kInputSide]);
+  run.out_channels = channel_count(settings.channels[kOutputSide]);
   run.in_mask = sign_mask(settings, kInputSide);
   run.out_mask = sign_mask(settings, kOutputSide);
   run.volume = settings.volume;

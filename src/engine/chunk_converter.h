@@ -45,6 +45,8 @@ struct ChunkConverter {
   // them.
   ConvSettings settings;
   int32_t in_frame_bytes = 0;  // one frame of the run's own input
+  int32_t in_channels = 1;     // the samples of an input frame
+  int32_t out_channels = 1;    // and of an output frame
   uint16_t in_mask = 0;        // flips the top bit of an unsigned input
   uint16_t out_mask = 0;       // and of an unsigned output
   int32_t volume = kUnityVolume;

@@ -1,6 +1,7 @@
 #include "engine/reference.h"
 
 #include "common/wrap16.h"
+#include "engine/channel_step.h"
 #include "engine/g711.h"
 #include "engine/sample_layout.h"
 
@@ -8,10 +9,6 @@ namespace rpkt {
 namespace {
 
 inline int16_t flip_top_bit(int16_t value) { return wrap16(value ^ 0x8000); }
-
-inline int16_t midpoint(int16_t a, int16_t b) {
-  return static_cast<int16_t>((static_cast<int32_t>(a) + b) / 2);
-}
 
 // An IEEE value as a working value: scaled by 32768, rounded to the
 // nearest integer (ties to even), clipped; NaN is silence. `fraction` bits
@@ -66,72 +63,82 @@ void encode(uint8_t*& at, SampleCoding coding, int16_t value) {
   at += store16(at, coding, static_cast<uint16_t>(value));
 }
 
-}  // namespace
-
-int32_t convert_chunk(const ConvSettings& settings, EngineState& state,
-                      const uint8_t* in, int32_t count, uint8_t* out) {
+// The frames of one chunk, with `kIn` input and `kOut` output channels (0
+// for any count, taken from the settings).
+template <int kIn, int kOut>
+int32_t convert_frames(const ConvSettings& settings, EngineState& state,
+                       const uint8_t* in, int32_t count, uint8_t* out) {
   const SampleCoding in_coding = settings.coding[kInputSide];
   const SampleCoding out_coding = settings.coding[kOutputSide];
   const SignMode in_sign = settings.sign[kInputSide];
   const bool out_unsigned = settings.sign[kOutputSide] == kUnsigned;
-  const bool in_stereo = settings.channels[kInputSide] == 2;
-  const bool out_stereo = settings.channels[kOutputSide] == 2;
+  const int32_t in_channels =
+      kIn != 0 ? kIn : channel_count(settings.channels[kInputSide]);
+  const int32_t out_channels =
+      kOut != 0 ? kOut : channel_count(settings.channels[kOutputSide]);
   const int32_t in_rate = settings.rate[kInputSide];
   const int32_t out_rate = settings.rate[kOutputSide];
   const int32_t volume = settings.volume;
 
-  const int32_t in_frame_bytes =
-      frame_bytes(in_coding, settings.channels[kInputSide]);
+  const int32_t in_frame_bytes = frame_bytes(in_coding, in_channels);
   const uint8_t* read = in;
   const uint8_t* const end = in + (count > 0 ? count : 0);
   uint8_t* write = out;
 
-  auto emit = [&](int16_t left, int16_t right) {
-    encode(write, out_coding, left);
-    if (out_stereo) encode(write, out_coding, right);
+  auto emit = [&](const int32_t* values) {
+    for (int32_t c = 0; c < out_channels; ++c) {
+      const int16_t value = static_cast<int16_t>(values[c]);
+      encode(write, out_coding, out_unsigned ? flip_top_bit(value) : value);
+    }
   };
 
+  // The input frame, then the frame as the rate step sees it.
+  int32_t decoded[kMaxChannels];
+  int32_t frame[kMaxChannels];
+  int32_t mid[kMaxChannels];
   while (end - read >= in_frame_bytes) {
-    int16_t left = decode(read, in_coding, in_sign);
-    int16_t right = in_stereo ? decode(read, in_coding, in_sign) : 0;
-
-    if (in_stereo != out_stereo) {
-      if (in_stereo)
-        left = static_cast<int16_t>((static_cast<int32_t>(left) + right) / 2);
-      else
-        right = left;
-    }
-
-    if (volume != kUnityVolume) {
-      left = wrap16(volume * left / 256);
-      right = wrap16(volume * right / 256);
-    }
+    for (int32_t c = 0; c < in_channels; ++c)
+      decoded[c] = decode(read, in_coding, in_sign);
+    to_output_channels(frame, out_channels, decoded, in_channels);
+    if (volume != kUnityVolume)
+      for (int32_t c = 0; c < out_channels; ++c)
+        frame[c] = wrap16(volume * frame[c] / 256);
 
     if (state.accumulator >= 0) {
       state.accumulator -= in_rate;
       if (state.accumulator >= 0) {
-        int16_t mid_left = midpoint(left, state.prev_left);
-        int16_t mid_right = midpoint(right, state.prev_right);
-        if (out_unsigned) {
-          mid_left = flip_top_bit(mid_left);
-          mid_right = flip_top_bit(mid_right);
-        }
+        for (int32_t c = 0; c < out_channels; ++c)
+          mid[c] = midpoint(frame[c], state.prev[c]);
         while (state.accumulator >= 0) {
-          emit(mid_left, mid_right);
+          emit(mid);
           state.accumulator -= in_rate;
         }
       }
-      state.prev_left = left;
-      state.prev_right = right;
-      if (out_unsigned) {
-        left = flip_top_bit(left);
-        right = flip_top_bit(right);
-      }
-      emit(left, right);
+      for (int32_t c = 0; c < out_channels; ++c) state.prev[c] = frame[c];
+      emit(frame);
     }
     state.accumulator += out_rate;
   }
   return static_cast<int32_t>(write - out);
+}
+
+}  // namespace
+
+// One loop for every count, compiled for one and two channels on either
+// side, the counts of the runs it converts most.
+int32_t convert_chunk(const ConvSettings& settings, EngineState& state,
+                      const uint8_t* in, int32_t count, uint8_t* out) {
+  const int32_t ins = channel_count(settings.channels[kInputSide]);
+  const int32_t outs = channel_count(settings.channels[kOutputSide]);
+  if (ins == 1 && outs == 1)
+    return convert_frames<1, 1>(settings, state, in, count, out);
+  if (ins == 1 && outs == 2)
+    return convert_frames<1, 2>(settings, state, in, count, out);
+  if (ins == 2 && outs == 1)
+    return convert_frames<2, 1>(settings, state, in, count, out);
+  if (ins == 2 && outs == 2)
+    return convert_frames<2, 2>(settings, state, in, count, out);
+  return convert_frames<0, 0>(settings, state, in, count, out);
 }
 
 }  // namespace rpkt

@@ -5,10 +5,12 @@
 // Each input frame is decoded to signed 16-bit working values (24- and
 // 32-bit samples keep their top 16 bits; a float or double sample is scaled
 // by 32768, rounded to the nearest integer, ties to even, and clipped, and
-// NaN is 0; a G.711 byte is expanded by its law),
-// mixed or split to the output channel count, scaled by the volume
-// (wrapping, never clipping), and then dropped, emitted, or emitted after
-// repeated midpoints as the rate accumulator decides. The accumulator and the
+// NaN is 0; a G.711 byte is expanded by its law), one value a channel,
+// taken to the output's channels (channel_step.h: passed, averaged to one,
+// or one copied to each), scaled by the volume (wrapping, never clipping),
+// and then dropped, emitted, or emitted after repeated midpoints as the
+// rate accumulator decides. Every step loops over the run's channel
+// counts, 1 to kMaxChannels on either side. The accumulator and the
 // last emitted input frame live in EngineState (engine_state.h) and carry
 // over from chunk to chunk, so a file converts as one continuous stream
 // however it is cut.

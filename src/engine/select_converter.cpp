@@ -1,5 +1,9 @@
 // Which converter a run gets:
 //
+// Every converter takes the channel counts as values, 1 to 8 on either
+// side, but the kernels of the 8- and 16-bit runs, which are made for one
+// and two: they are the specialised cases of the reference's steps.
+//
 // clang-format off
 //   input coding  rates          channels  volume  converter
 //   any           'q', differ    any       any     the band-limited stage
@@ -9,11 +13,12 @@
 //   wide          any            any       any     the narrowing of
 //                                                  kernels/wide_narrowing.cpp,
 //                                                  then one of those below
+//   8 or 16 bits  any            past 2    any     convert_chunk
 //   8 or 16 bits  equal          equal     256     convert_samples: sample
 //                                                  for sample, a memcpy when
 //                                                  coding and sign match
 //   8 or 16 bits  equal          equal     other   convert_samples, scaled
-//   8 or 16 bits  equal          differ    any     convert_frames, mixed or
+//   8 or 16 bits  equal          1 and 2   any     convert_frames, mixed or
 //                                                  split frame by frame
 //   8 or 16 bits  rise, O <= 3 I any       any     convert_rise
 //   8 or 16 bits  fall           any       any     convert_fall, then
@@ -58,10 +63,12 @@ ChunkConverter::Fn kernel_of(const ConvSettings& settings) {
   return kernels::kernel_for<F, kCoding16High>(shape);
 }
 
-// For 8- or 16-bit input; rates that are not two of the six go to the
-// reference.
+// For 8- or 16-bit input; rates that are not two of the six, and channel
+// counts past two, go to the reference.
 ChunkConverter kernel_converter(const ConvSettings& settings) {
   using kernels::Family;
+  if (settings.channels[kInputSide] > 2 || settings.channels[kOutputSide] > 2)
+    return reference_converter(settings);
   const RateCode in_rate = settings.rate[kInputSide];
   const RateCode out_rate = settings.rate[kOutputSide];
   if (in_rate == out_rate)

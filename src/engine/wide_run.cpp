@@ -3,6 +3,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "engine/channel_step.h"
 #include "engine/g711.h"
 #include "engine/round_even.h"
 #include "engine/sample_layout.h"
@@ -65,9 +66,6 @@ struct IntegerRun {
     return static_cast<int32_t>(static_cast<uint32_t>(value) << kShift) >>
            kShift;
   }
-  static Value mix(Value a, Value b) {
-    return static_cast<Value>((static_cast<int64_t>(a) + b) / 2);
-  }
   static Value scale(Value value, int32_t volume) {
     return wrap(static_cast<int64_t>(volume) * value / 256);
   }
@@ -77,7 +75,7 @@ struct IntegerRun {
       at[HighFirst ? Bits / 8 - 1 - b : b] =
           static_cast<uint8_t>(bits >> (8 * b));
   }
-  static Value* prev(EngineState& state) { return state.prev_wide; }
+  static Value* prev(EngineState& state) { return state.prev; }
 };
 
 // A float run, written as `Out` (a float or a double, either byte order).
@@ -92,7 +90,6 @@ struct FloatRun {
     else
       return static_cast<int32_t>(top_bits<In>(at, flip)) / 2147483648.0;
   }
-  static Value mix(Value a, Value b) { return (a + b) / 2; }
   static Value scale(Value value, int32_t volume) {
     return volume * value / 256;
   }
@@ -121,19 +118,20 @@ using RunOf = std::conditional_t<
     std::conditional_t<Out == kCoding32Low || Out == kCoding32High,
                        IntegerRun<32, high_byte_first(Out)>, FloatRun<Out>>>;
 
-// The frames of one chunk. At equal rates, from an accumulator of 0 (every
-// run's), each frame is emitted once and the accumulator stays at 0, so
-// that loop leaves the rate step out.
-template <SampleCoding In, SampleCoding Out, bool kEqualRates>
+// The frames of one chunk, with `kIn` input and `kOut` output channels
+// (0 for the counts the run carries). At equal rates, from an accumulator
+// of 0 (every run's), each frame is emitted once and the accumulator stays
+// at 0, so that loop leaves the rate step out.
+template <SampleCoding In, SampleCoding Out, bool kEqualRates, int kIn,
+          int kOut>
 int32_t convert_frames(const ChunkConverter& run, EngineState& state,
                        const uint8_t* in, int32_t frames, uint8_t* out) {
   using Run = RunOf<Out>;
   using Value = typename Run::Value;
   constexpr int32_t kInBytes = sample_bytes(In);
   constexpr int32_t kOutBytes = sample_bytes(Out);
-  const bool in_stereo = run.settings.channels[kInputSide] == 2;
-  const bool out_stereo = run.settings.channels[kOutputSide] == 2;
-  const bool mix = in_stereo && !out_stereo;
+  const int32_t in_channels = kIn != 0 ? kIn : run.in_channels;
+  const int32_t out_channels = kOut != 0 ? kOut : run.out_channels;
   const int32_t volume = run.volume;
   const bool scale = volume != kUnityVolume;
   const uint32_t flip = run.in_mask != 0 ? 0x80000000u : 0;
@@ -144,50 +142,46 @@ int32_t convert_frames(const ChunkConverter& run, EngineState& state,
   int32_t accumulator = state.accumulator;
   uint8_t* write = out;
 
-  auto emit = [&](Value left, Value right) {
-    Run::store(write, left);
-    write += kOutBytes;
-    if (out_stereo) {
-      Run::store(write, right);
+  auto emit = [&](const Value* values) {
+    for (int32_t c = 0; c < out_channels; ++c) {
+      Run::store(write, values[c]);
       write += kOutBytes;
     }
   };
 
-  Value left = prev[0];
-  Value right = prev[1];
+  Value decoded[kMaxChannels];
+  Value frame[kMaxChannels];
   for (int32_t i = 0; i < frames; ++i) {
-    left = Run::template decode<In>(in, flip);
-    right = in_stereo ? Run::template decode<In>(in + kInBytes, flip) : left;
+    for (int32_t c = 0; c < in_channels; ++c)
+      decoded[c] = Run::template decode<In>(in + c * kInBytes, flip);
     in += in_frame_bytes;
-    if (mix) left = Run::mix(left, right);
-    if (scale) {
-      left = Run::scale(left, volume);
-      right = Run::scale(right, volume);
-    }
+    to_output_channels(frame, out_channels, decoded, in_channels);
+    if (scale)
+      for (int32_t c = 0; c < out_channels; ++c)
+        frame[c] = Run::scale(frame[c], volume);
     if constexpr (kEqualRates) {
-      emit(left, right);
+      emit(frame);
     } else {
       if (accumulator >= 0) {
         accumulator -= in_rate;
         if (accumulator >= 0) {
-          const Value mid_left = Run::mix(left, prev[0]);
-          const Value mid_right = Run::mix(right, prev[1]);
+          Value mid[kMaxChannels];
+          for (int32_t c = 0; c < out_channels; ++c)
+            mid[c] = midpoint(frame[c], prev[c]);
           while (accumulator >= 0) {
-            emit(mid_left, mid_right);
+            emit(mid);
             accumulator -= in_rate;
           }
         }
-        prev[0] = left;
-        prev[1] = right;
-        emit(left, right);
+        for (int32_t c = 0; c < out_channels; ++c) prev[c] = frame[c];
+        emit(frame);
       }
       accumulator += out_rate;
     }
   }
-  if constexpr (kEqualRates) {
-    prev[0] = left;
-    prev[1] = right;
-  }
+  if constexpr (kEqualRates)
+    if (frames > 0)
+      for (int32_t c = 0; c < out_channels; ++c) prev[c] = frame[c];
   state.accumulator = accumulator;
   return static_cast<int32_t>(write - out);
 }
@@ -201,7 +195,7 @@ int32_t convert_samples(const ChunkConverter& run, EngineState& state,
   using Value = typename Run::Value;
   constexpr int32_t kInBytes = sample_bytes(In);
   constexpr int32_t kOutBytes = sample_bytes(Out);
-  const int32_t channels = run.settings.channels[kInputSide] == 2 ? 2 : 1;
+  const int32_t channels = run.in_channels;
   const int32_t samples = frames * channels;
   const uint32_t flip = run.in_mask != 0 ? 0x80000000u : 0;
   const int32_t volume = run.volume;
@@ -223,11 +217,34 @@ int32_t convert_samples(const ChunkConverter& run, EngineState& state,
   // The last frame, as written.
   Value* prev = Run::prev(state);
   const uint8_t* last = in + (samples - channels) * kInBytes;
-  for (int32_t c = 0; c < 2; ++c) {
-    prev[c] = Run::template decode<In>(last + (c % channels) * kInBytes, flip);
+  for (int32_t c = 0; c < channels; ++c) {
+    prev[c] = Run::template decode<In>(last + c * kInBytes, flip);
     if constexpr (kScale) prev[c] = Run::scale(prev[c], volume);
   }
   return samples * kOutBytes;
+}
+
+// The frame loop for the run's channel counts: one and two fixed when
+// compiling, any other count taken as a value.
+template <SampleCoding In, SampleCoding Out, bool kEqualRates>
+int32_t convert_frames_of(const ChunkConverter& run, EngineState& state,
+                          const uint8_t* in, int32_t frames, uint8_t* out) {
+  const int32_t ins = run.in_channels;
+  const int32_t outs = run.out_channels;
+  if (ins == 2 && outs == 1)
+    return convert_frames<In, Out, kEqualRates, 2, 1>(run, state, in, frames,
+                                                      out);
+  if (ins == 1 && outs == 2)
+    return convert_frames<In, Out, kEqualRates, 1, 2>(run, state, in, frames,
+                                                      out);
+  if constexpr (!kEqualRates) {
+    if (ins == 1 && outs == 1)
+      return convert_frames<In, Out, false, 1, 1>(run, state, in, frames, out);
+    if (ins == 2 && outs == 2)
+      return convert_frames<In, Out, false, 2, 2>(run, state, in, frames, out);
+  }
+  return convert_frames<In, Out, kEqualRates, 0, 0>(run, state, in, frames,
+                                                    out);
 }
 
 template <SampleCoding In, SampleCoding Out>
@@ -235,16 +252,15 @@ int32_t convert_wide_run(const ChunkConverter& run, EngineState& state,
                          const uint8_t* in, int32_t count, uint8_t* out) {
   const int32_t frames = count > 0 ? count / run.in_frame_bytes : 0;
   if (frames == 0) return 0;
-  const bool same_channels =
-      run.settings.channels[kInputSide] == run.settings.channels[kOutputSide];
+  const bool same_channels = run.in_channels == run.out_channels;
   if (run.in_rate == run.out_rate && state.accumulator == 0) {
     if (same_channels && run.volume == kUnityVolume)
       return convert_samples<In, Out, false>(run, state, in, frames, out);
     if (same_channels)
       return convert_samples<In, Out, true>(run, state, in, frames, out);
-    return convert_frames<In, Out, true>(run, state, in, frames, out);
+    return convert_frames_of<In, Out, true>(run, state, in, frames, out);
   }
-  return convert_frames<In, Out, false>(run, state, in, frames, out);
+  return convert_frames_of<In, Out, false>(run, state, in, frames, out);
 }
 
 template <SampleCoding Out>

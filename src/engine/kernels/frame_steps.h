@@ -61,8 +61,8 @@ inline void keep_last(const uint8_t* in, int32_t frames,
   int32_t right;
   frame_values<In, InStereo, OutStereo, Volume>(in + (frames - 1) * kInFrame,
                                                 run, left, right);
-  state.prev_left = static_cast<int16_t>(left);
-  state.prev_right = static_cast<int16_t>(right);
+  state.prev[0] = left;
+  if constexpr (OutStereo) state.prev[1] = right;
 }
 
 }  // namespace kernels

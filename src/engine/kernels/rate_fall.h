@@ -98,8 +98,7 @@ int32_t convert_fall(const ChunkConverter& run, EngineState& state,
     pick_emitted<kInFrame>(course, in, n, next, base, picked);
     last = EngineState();
     write += run.picked(run, last, picked, n * kInFrame, write);
-    state.prev_left = last.prev_left;
-    state.prev_right = last.prev_right;
+    for (int32_t c = 0; c < run.out_channels; ++c) state.prev[c] = last.prev[c];
     left -= n;
   }
   state.accumulator = course.accumulator[course.after(phase, frames)];

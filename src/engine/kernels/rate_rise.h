@@ -81,8 +81,8 @@ int32_t convert_rise(const ChunkConverter& run, EngineState& state,
   uint8_t framed[kBlock * kOutFrame + 16] = {};
   uint8_t mids[kBlock * kOutFrame];
   uint8_t spread[kBlock * 3 * kOutFrame + 16] = {};
-  left[0] = state.prev_left;
-  right[0] = state.prev_right;
+  left[0] = static_cast<int16_t>(state.prev[0]);
+  right[0] = static_cast<int16_t>(state.prev[1]);
 
   while (i < frames) {
     const int32_t n = frames - i < kBlock ? frames - i : kBlock;
@@ -155,8 +155,8 @@ int32_t convert_rise(const ChunkConverter& run, EngineState& state,
   }
 
   state.accumulator = course.accumulator[phase];
-  state.prev_left = left[0];
-  state.prev_right = right[0];
+  state.prev[0] = left[0];
+  if constexpr (OutStereo) state.prev[1] = right[0];
   return static_cast<int32_t>(write - out);
 }
 
