@@ -1,9 +1,12 @@
 // How the engine fuzz targets read their settings from fuzz bytes: in
 // coding (every one a WAV input can have), out coding (8- or 16-bit, 24- or
 // 32-bit, float or double, in either byte order), flags (bit 0 input unsigned,
-// bit 1 output unsigned, bit 2 input stereo, bit 3 output stereo), input and
-// output rate selectors, and the volume (two bytes, low first). Past the end
-// every byte reads 0.
+// bit 1 output unsigned, bit 2 input stereo, bit 3 output stereo; bit 4
+// for a count N of 3 to 8 channels, by bits 5 to 7, on the sides that bits
+// 2 and 3 pick: N to N when they are alike, N to one or one to N when only
+// the input's or only the output's is set), input and output rate
+// selectors, and the volume (two bytes, low first). Past the end every byte
+// reads 0.
 //
 // A rate selector indexes kRates: the six rates of the fixed family first,
 // then rates that stand for every other kind a run can meet from 1 to
@@ -73,6 +76,13 @@ inline rpkt::ConvSettings settings_from(Reader& in) {
   s.sign[1] = flags & 2 ? rpkt::kUnsigned : rpkt::kSigned;
   s.channels[0] = flags & 4 ? 2 : 1;
   s.channels[1] = flags & 8 ? 2 : 1;
+  if (flags & 16) {
+    const int n = 3 + (flags >> 5) % 6;
+    const bool in_many = (flags & 4) != 0;
+    const bool out_many = (flags & 8) != 0;
+    s.channels[0] = in_many || !out_many ? n : 1;
+    s.channels[1] = out_many || !in_many ? n : 1;
+  }
   s.rate[0] = kRates[in.byte() % kRateCount];
   s.rate[1] = kRates[in.byte() % kRateCount];
   s.volume = static_cast<int16_t>(in.u16());

@@ -325,6 +325,14 @@ OTHER_RATE_PAIRS = [(6, 7), (7, 6), (0, 16), (20, 18), (20, 22), (21, 16),
                     (27, 0), (1, 27)]
 
 
+# Flag bit 4 of engine_input.h, with bits 5 to 7: a count of 3 to 8
+# channels, N to N, N to one (bit 2) and one to N (bit 3).
+CHANNEL_SHAPES = [(n, shape, 0b10000 | bits | (n - 3) << 5)
+                  for n in range(3, 9)
+                  for shape, bits in (("same", 0), ("mix", 0b0100),
+                                      ("split", 0b1000))]
+
+
 def engine_seed(in_coding, out_coding, flags, in_rate, out_rate, volume,
                 length, cuts, samples):
     head = bytes([in_coding, out_coding, flags, in_rate, out_rate])
@@ -373,15 +381,21 @@ def engine_seeds():
     for i, j in OTHER_RATE_PAIRS:
         seeds["rates_%d_%d" % (i, j)] = engine_seed(
             1, (i + j) % 11, 0b1100, i, j, 256, 1024, [600, 5], ramp)
+    for n, shape, flags in CHANNEL_SHAPES:
+        seeds["channels_%d_%s" % (n, shape)] = engine_seed(
+            n % 13, (n * 3 + flags) % 11, flags, n % 6, (n + 2) % 6,
+            256 if n % 2 else 300, 1000, [700, 13, 1], ramp)
     return seeds
 
 
 def equivalence_seed(in_coding, out_coding, flags, in_rate, out_rate, volume,
                      state, cuts, samples):
-    """`state`: the accumulator and the previous left and right, each as
-    eight bytes (a double's bits for a float run)."""
+    """`state`: the accumulator and the previous frame, each channel as
+    eight bytes (a double's bits for a float run): two, or the output's
+    count if more."""
     head = bytes([in_coding, out_coding, flags, in_rate, out_rate])
-    head += struct.pack("<h", volume) + struct.pack("<IQQ", *state)
+    head += struct.pack("<h", volume)
+    head += struct.pack("<I" + "Q" * (len(state) - 1), *state)
     head += bytes([len(cuts) - 1])
     for cut in cuts:
         head += struct.pack("<H", cut)
@@ -431,6 +445,12 @@ def engine_equivalence_seeds():
     for i, j in OTHER_RATE_PAIRS:
         seeds["rates_%d_%d" % (i, j)] = equivalence_seed(
             0, (i * j) % 11, 0b0100, i, j, 256, (0, 0, 0), [500, 3], ramp)
+    for n, shape, flags in CHANNEL_SHAPES:
+        outs = 1 if shape == "mix" else n
+        state = (1000,) + tuple(0x7FFF00 * (c + 1) for c in range(max(outs, 2)))
+        seeds["channels_%d_%s" % (n, shape)] = equivalence_seed(
+            n % 13, (n * 3 + flags) % 11, flags, n % 6, (n + 2) % 6,
+            256 if n % 2 else 300, state, [97, 6, 1000], ramp)
     return seeds
 
 
@@ -463,6 +483,10 @@ def band_limited_seeds():
         "steepest_rise": band_limited_seed(1, 4, 0b1100, 24, 7, 256, [601], short),
         "steepest_fall": band_limited_seed(0, 1, 0b0101, 7, 24, 256, [], music),
         "low_odd": band_limited_seed(2, 2, 0b1000, 26, 27, 256, [9], short),
+        # Six channels kept, eight averaged to one, one copied to five.
+        "six_rise": band_limited_seed(1, 1, 0b10000 | 3 << 5, 0, 4, 256, [5000], music),
+        "eight_fall": band_limited_seed(3, 3, 0b10100 | 5 << 5, 4, 0, 256, [], music),
+        "five_split": band_limited_seed(0, 5, 0b11000 | 2 << 5, 1, 5, 300, [77], music),
     }
 
 

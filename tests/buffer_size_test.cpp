@@ -62,33 +62,34 @@ TEST(OutputBufferSize, HoldsEveryFullChunk) {
   std::mt19937 gen(5);
   for (uint8_t& b : in) b = static_cast<uint8_t>(gen());
   // Far more than any size, so an overrun is measured, not committed.
-  std::vector<uint8_t> out(4 * 197632);
+  std::vector<uint8_t> out(12 * 197632);
+  const int channel_pairs[][2] = {{1, 1}, {1, 2}, {2, 1}, {2, 2},
+                                  {3, 3}, {6, 1}, {1, 6}};
 
   for (SampleCoding in_coding :
        {kCoding8Bit, kCoding16High, kCoding24Low, kCodingFloat32,
         kCodingFloat64, kCodingMuLaw}) {
     for (SampleCoding out_coding : {kCoding8Bit, kCoding16Low}) {
-      for (int in_channels : {1, 2}) {
+      for (const auto& pair : channel_pairs) {
+        const int in_channels = pair[0];
+        const int out_channels = pair[1];
         const int32_t frame = frame_bytes(in_coding, in_channels);
         const int32_t count = kChunkSize + (is_wide(in_coding) ? frame - 1 : 0);
-        for (int out_channels : {1, 2}) {
-          for (RateCode in_rate : rates) {
-            for (RateCode out_rate : rates) {
-              const ConvSettings s =
-                  SettingsBuilder()
-                      .in({in_coding, in_channels, in_rate})
-                      .out({out_coding, out_channels, out_rate})
-                      .build();
-              const uint32_t size = output_buffer_size(s);
-              EngineState state;
-              for (int chunk = 0; chunk < 3; ++chunk) {
-                int32_t n =
-                    convert_chunk(s, state, in.data(), count, out.data());
-                ASSERT_LE(static_cast<uint32_t>(n), size)
-                    << in_coding << "/" << in_channels << "/" << in_rate
-                    << " -> " << out_coding << "/" << out_channels << "/"
-                    << out_rate << " chunk " << chunk;
-              }
+        for (RateCode in_rate : rates) {
+          for (RateCode out_rate : rates) {
+            const ConvSettings s =
+                SettingsBuilder()
+                    .in({in_coding, in_channels, in_rate})
+                    .out({out_coding, out_channels, out_rate})
+                    .build();
+            const uint32_t size = output_buffer_size(s);
+            EngineState state;
+            for (int chunk = 0; chunk < 3; ++chunk) {
+              int32_t n = convert_chunk(s, state, in.data(), count, out.data());
+              ASSERT_LE(static_cast<uint32_t>(n), size)
+                  << in_coding << "/" << in_channels << "/" << in_rate << " -> "
+                  << out_coding << "/" << out_channels << "/" << out_rate
+                  << " chunk " << chunk;
             }
           }
         }

@@ -140,6 +140,29 @@ TEST(EngineEquivalence, EveryShapeOfRunMatchesTheReference) {
               }
 }
 
+// Counts past two, which the kernels leave to the general path: every
+// input coding (a wide one narrowed first), N to N, N to one and one to N.
+TEST(EngineEquivalence, ChannelCountsPastTwoMatchTheReference) {
+  std::mt19937 random(6);
+  const int pairs[][2] = {{3, 3}, {6, 6}, {8, 8}, {4, 1}, {6, 1}, {1, 8}};
+  const RateCode rates[][2] = {{44100, 44100}, {22050, 48000}, {48000, 16000}};
+  for (SampleCoding in_coding :
+       {kCoding8Bit, kCoding16Low, kCoding16High, kCoding24Low, kCoding32High,
+        kCodingFloat32, kCodingFloat64High, kCodingMuLaw, kCodingALaw})
+    for (SampleCoding out_coding : {kCoding8Bit, kCoding16Low, kCoding16High})
+      for (const auto& pair : pairs)
+        for (const auto& rate : rates) {
+          ConvSettings settings =
+              SettingsBuilder()
+                  .in({in_coding, pair[0], rate[0], kSigned})
+                  .out({out_coding, pair[1], rate[1], kUnsigned})
+                  .build();
+          settings.volume = random() % 2 ? kUnityVolume : 300;
+          expect_same_stream(settings, random);
+          if (HasFatalFailure()) return;
+        }
+}
+
 // Rates other than the six: courses made when the run asks for them, a
 // rise past three times (no kernel), and a course too long to make.
 TEST(EngineEquivalence, OtherRatePairsMatchTheReference) {

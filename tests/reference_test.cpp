@@ -273,6 +273,54 @@ TEST(EngineChannels, MixAndSplit) {
   }
 }
 
+// Any count: N channels to one are their average, the exact sum over N
+// truncated toward zero; equal counts pass; one channel goes to each.
+TEST(EngineChannels, CountsPastTwo) {
+  const SideFormat mono = kMono16;
+  struct Case {
+    int in_channels;
+    std::vector<int16_t> values;
+    int out_channels;
+    std::vector<int16_t> expected;
+  };
+  const Case cases[] = {
+      {3, {1, 1, 0}, 1, {0}},
+      {3, {-1, -1, 0}, 1, {0}},
+      {3, {-2, -2, 0}, 1, {-1}},
+      {4, {32767, 32767, 32767, 32767}, 1, {32767}},  // summed without a wrap
+      {6, {-32768, -32768, -32768, -32768, -32768, -32767}, 1, {-32767}},
+      {8, {1, 2, 3, 4, 5, 6, 7, 8}, 1, {4}},
+      {6, {1, 2, 3, 4, 5, 6}, 6, {1, 2, 3, 4, 5, 6}},
+      {1, {-9, 4}, 6, {-9, -9, -9, -9, -9, -9, 4, 4, 4, 4, 4, 4}},
+  };
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    SCOPED_TRACE(i);
+    const Case& c = cases[i];
+    EXPECT_EQ(convert16(SettingsBuilder()
+                            .in(mono.with_channels(c.in_channels))
+                            .out(mono.with_channels(c.out_channels))
+                            .build(),
+                        c.values),
+              c.expected);
+  }
+}
+
+// At six channels the volume and the midpoints work channel by channel, and
+// the previous frame keeps every channel.
+TEST(EngineChannels, SixChannelRise) {
+  const SideFormat in = {kCoding16Low, 6, 22050, kSigned};
+  const SideFormat out = in.with_rate(44100);
+  EngineState state;
+  const Bytes produced =
+      convert(SettingsBuilder().in(in).out(out).volume(128).build(),
+              pack16({2, 4, 6, 8, 10, -12, 6, 8, 10, 12, 14, -16}), &state);
+  EXPECT_EQ(unpack16(produced), (std::vector<int16_t>{1, 2, 3, 4, 5, -6,  //
+                                                      2, 3, 4, 5, 6, -7,  //
+                                                      3, 4, 5, 6, 7, -8}));
+  EXPECT_EQ(std::vector<int32_t>(state.prev, state.prev + 6),
+            (std::vector<int32_t>{3, 4, 5, 6, 7, -8}));
+}
+
 TEST(EngineVolume, ScalesTruncatesAndWraps) {
   struct Case {
     int16_t volume;

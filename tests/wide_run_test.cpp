@@ -73,7 +73,7 @@ TEST(WideRun, EqualRatesGiveTheModelsSamplesAndLastFrame) {
   };
   std::mt19937 random(24);
   for (const Case& c : cases)
-    for (int channels = 1; channels <= 2; ++channels)
+    for (int channels : {1, 2, 3, 6, 8})
       for (size_t frames = 1; frames <= 40; ++frames) {
         SCOPED_TRACE(::testing::Message()
                      << "coding " << c.coding << " volume " << c.volume
