@@ -15,7 +15,6 @@
 #include "driver/buffer_size.h"
 #include "engine/chunk_converter.h"
 #include "engine/select_converter.h"
-#include "engine/wide_run.h"
 #include "support/settings_builder.h"
 
 namespace {
@@ -64,15 +63,13 @@ void convert_chunks(benchmark::State& bench, ConvSettings settings,
                           rpkt::kChunkSize);
 }
 
-// A case through the chosen converter, and through the reference where it
-// converts the run: every output of 16 bits or fewer.
+// A case through the reference and through the chosen converter.
 void add(const std::string& name, const SideFormat& in, const SideFormat& out,
          int16_t volume = rpkt::kUnityVolume) {
   const ConvSettings settings =
       SettingsBuilder().in(in).out(out).volume(volume).build();
-  if (!rpkt::is_wide_run(settings))
-    benchmark::RegisterBenchmark(("reference/" + name).c_str(), convert_chunks,
-                                 settings, rpkt::reference_converter(settings));
+  benchmark::RegisterBenchmark(("reference/" + name).c_str(), convert_chunks,
+                               settings, rpkt::reference_converter(settings));
   benchmark::RegisterBenchmark(("chosen/" + name).c_str(), convert_chunks,
                                settings,
                                rpkt::select_chunk_converter(settings));

@@ -1,6 +1,6 @@
 // The converter chosen for a run against the reference engine, on random
-// settings, starting states, data and cuts; a run wider than 16 bits
-// against the plain model of wide_model.h.
+// settings, starting states, data and cuts, at every width and channel
+// count.
 //
 // Layout of an input: the settings as engine_input.h reads them, the
 // starting accumulator (four bytes, low first, brought into the range the
@@ -26,7 +26,6 @@
 #include "engine/chunk_converter.h"
 #include "engine/select_converter.h"
 #include "engine_input.h"
-#include "wide_model.h"
 
 namespace {
 
@@ -90,9 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<size_t> cuts(in.byte() % 8 + 1);
   for (size_t& cut : cuts) cut = in.u16() % (rpkt::kChunkSize + 1);
 
-  const rpkt::ChunkConverter reference = rpkt::is_wide_run(s)
-                                             ? wide_model::model_converter(s)
-                                             : rpkt::reference_converter(s);
+  const rpkt::ChunkConverter reference = rpkt::reference_converter(s);
   const rpkt::ChunkConverter convert = rpkt::select_chunk_converter(s);
   size_t at = in.at;
   for (size_t i = 0; at < size || i == 0; ++i) {
@@ -102,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         convert_with(reference, s, reference_state, data + at, cut);
     const std::vector<uint8_t> got =
         convert_with(convert, s, state, data + at, cut);
-    FUZZ_CHECK(wide_model::same_output(s, got, expected));
+    FUZZ_CHECK(fuzz_input::same_output(s, got, expected));
     FUZZ_CHECK(same_state(s, state, reference_state));
     if (cut == 0 && i >= cuts.size()) break;  // every cut is 0
     at += cut;

@@ -1,5 +1,5 @@
-// The engine on random settings and data, in one piece and in random cuts:
-// the reference engine, or for a run wider than 16 bits its converter.
+// The reference engine on random settings and data, in one piece and in
+// random cuts.
 //
 // Layout of an input: the settings as engine_input.h reads them, the
 // stream length (two bytes, low first, up to 1 KiB), the number of cuts,
@@ -30,8 +30,6 @@
 #include "driver/frame_carry.h"
 #include "engine/chunk_converter.h"
 #include "engine/frame_count.h"
-#include "engine/select_converter.h"
-#include "engine/wide_run.h"
 #include "engine_input.h"
 
 namespace {
@@ -90,9 +88,7 @@ void check_count_of_any_length(const rpkt::ConvSettings& s,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader in{data, size};
   const rpkt::ConvSettings s = settings_from(in);
-  const rpkt::ChunkConverter engine = rpkt::is_wide_run(s)
-                                          ? rpkt::select_chunk_converter(s)
-                                          : rpkt::reference_converter(s);
+  const rpkt::ChunkConverter engine = rpkt::reference_converter(s);
   const size_t length = in.u16() % (kMaxStream + 1);
   const size_t frame =
       static_cast<size_t>(rpkt::frame_bytes(s.coding[0], s.channels[0]));

@@ -25,8 +25,11 @@
 #ifndef RPKT_FUZZ_ENGINE_INPUT_H_
 #define RPKT_FUZZ_ENGINE_INPUT_H_
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "common/settings.h"
 #include "engine/engine_state.h"
@@ -116,6 +119,44 @@ inline bool same_state(const rpkt::ConvSettings& s, const rpkt::EngineState& a,
     } else if (a.prev[c] != b.prev[c]) {
       return false;
     }
+  }
+  return true;
+}
+
+// A float or double output sample's value.
+inline double output_value(const uint8_t* at, rpkt::SampleCoding out) {
+  const size_t bytes = static_cast<size_t>(rpkt::sample_bytes(out));
+  const bool high_first =
+      out == rpkt::kCodingFloat32High || out == rpkt::kCodingFloat64High;
+  uint64_t bits = 0;
+  for (size_t i = 0; i < bytes; ++i)
+    bits |= static_cast<uint64_t>(at[high_first ? bytes - 1 - i : i]) << 8 * i;
+  if (bytes == 8) {
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+  }
+  const uint32_t single_bits = static_cast<uint32_t>(bits);
+  float value;
+  std::memcpy(&value, &single_bits, sizeof value);
+  return value;
+}
+
+// True when a converter's bytes are the reference's: the same bytes, but
+// for a float output, where two NaN samples are the same whatever their
+// payload (which of two NaN operands a sum keeps is the compiler's choice).
+inline bool same_output(const rpkt::ConvSettings& s,
+                        const std::vector<uint8_t>& got,
+                        const std::vector<uint8_t>& want) {
+  if (got.size() != want.size()) return false;
+  const rpkt::SampleCoding out = s.coding[rpkt::kOutputSide];
+  if (!rpkt::is_float(out)) return got == want;
+  const size_t bytes = static_cast<size_t>(rpkt::sample_bytes(out));
+  for (size_t at = 0; at < got.size(); at += bytes) {
+    if (std::memcmp(&got[at], &want[at], bytes) == 0) continue;
+    if (!std::isnan(output_value(&got[at], out)) ||
+        !std::isnan(output_value(&want[at], out)))
+      return false;
   }
   return true;
 }

@@ -109,12 +109,15 @@ void expect_same_stream(const ConvSettings& settings, std::mt19937& random) {
 }
 
 // Every coding pair, channel pair, volume or none and rate pair, with the
-// signs and the volume drawn at random.
+// signs and the volume drawn at random; the outputs wider than 16 bits at
+// 24 and 32 bits (the float runs are held to the reference by the fuzz
+// targets, which take any NaN for another).
 TEST(EngineEquivalence, EveryShapeOfRunMatchesTheReference) {
   std::mt19937 random(20240607);
   std::uniform_int_distribution<int> coin(0, 1);
   std::uniform_int_distribution<size_t> pick_volume(0, std::size(kVolumes) - 1);
-  const SampleCoding codings[] = {kCoding8Bit, kCoding16Low, kCoding16High};
+  const SampleCoding codings[] = {kCoding8Bit, kCoding16Low, kCoding16High,
+                                  kCoding24Low, kCoding32High};
   const SampleCoding in_codings[] = {
       kCoding8Bit,        kCoding16Low,   kCoding16High,      kCoding24Low,
       kCoding32Low,       kCodingFloat32, kCoding24High,      kCoding32High,
@@ -140,8 +143,9 @@ TEST(EngineEquivalence, EveryShapeOfRunMatchesTheReference) {
               }
 }
 
-// Counts past two, which the kernels leave to the general path: every
-// input coding (a wide one narrowed first), N to N, N to one and one to N.
+// Counts past two, which the kernels leave to the general path and the
+// wide run takes as values: every input coding (a wide one narrowed first
+// for an 8- or 16-bit output), N to N, N to one and one to N.
 TEST(EngineEquivalence, ChannelCountsPastTwoMatchTheReference) {
   std::mt19937 random(6);
   const int pairs[][2] = {{3, 3}, {6, 6}, {8, 8}, {4, 1}, {6, 1}, {1, 8}};
@@ -149,7 +153,8 @@ TEST(EngineEquivalence, ChannelCountsPastTwoMatchTheReference) {
   for (SampleCoding in_coding :
        {kCoding8Bit, kCoding16Low, kCoding16High, kCoding24Low, kCoding32High,
         kCodingFloat32, kCodingFloat64High, kCodingMuLaw, kCodingALaw})
-    for (SampleCoding out_coding : {kCoding8Bit, kCoding16Low, kCoding16High})
+    for (SampleCoding out_coding : {kCoding8Bit, kCoding16Low, kCoding16High,
+                                    kCoding24Low, kCoding32High})
       for (const auto& pair : pairs)
         for (const auto& rate : rates) {
           ConvSettings settings =
