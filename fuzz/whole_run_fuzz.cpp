@@ -21,8 +21,9 @@
 // merges them, so that the fuzzer steers by what the run reached; the child
 // also looks for leaks before it goes. The parent then requires: an exit
 // status of 0 or 1 (anything else is a crash or a sanitizer report); on 0
-// the usage text, the version line, the help or a line of progress marks
-// at the end; on 1 one of the failure messages at the end; the input's
+// the usage text, the version line or the help (its start alone where the
+// file limit filled standard output), or a line of progress marks at the
+// end; on 1 one of the failure messages at the end; the input's
 // bytes as they were; after a successful run every WAV and AIFF file in
 // the folder, and a WAV written to standard output, carrying the lengths
 // its size gives (its input is then always a regular file, so the length
@@ -456,11 +457,25 @@ bool is_shown_text(const std::string& bytes) {
              rpkt::text_bytes(rpkt::Text::kHelp, rpkt::TextForm::kShiftJis);
 }
 
+// The start of a shown text that a full disk cut: the console drops what
+// it cannot write and never changes the run's status.
+bool is_cut_shown_text(const std::string& bytes) {
+  const std::string texts[] = {
+      rpkt::usage_text(), rpkt::version_line(),
+      rpkt::text_bytes(rpkt::Text::kHelp, rpkt::TextForm::kShiftJis)};
+  for (const std::string& text : texts)
+    if (bytes.size() < text.size() && text.compare(0, bytes.size(), bytes) == 0)
+      return true;
+  return false;
+}
+
+// `cut` says that standard output was a file the run's limit could fill.
 void check_output_text(int status, const std::string& out,
-                       const std::string& standard_output) {
+                       const std::string& standard_output, bool cut) {
   if (status == 0) {
     if (is_shown_text(out)) return;
     if (out.empty() && is_shown_text(standard_output)) return;
+    if (out.empty() && cut && is_cut_shown_text(standard_output)) return;
     FUZZ_CHECK(ends_with(out, "*\n"));
     return;
   }
@@ -555,7 +570,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   if (!streams.output_path.empty()) samples = read_all(streams.output_path);
-  check_output_text(status, out, samples);
+  const bool cut = c.file_limit > 0 && !streams.output_path.empty();
+  check_output_text(status, out, samples, cut);
   if (!input_path.empty()) FUZZ_CHECK(read_all(input_path) == c.input);
   if (status == 1) check_wav_outputs(dir, input_path, true);
   if (status == 0) {
