@@ -4,31 +4,13 @@
 #include "formats/aiff/aiff_side.h"
 #include "formats/extension_table.h"
 #include "formats/flac/flac_side.h"
+#include "formats/headerless/headerless_side.h"
 #include "formats/path.h"
 #include "formats/tags/aiff_texts.h"
 #include "formats/wav/wav_side.h"
 
 namespace rpkt {
 namespace {
-
-void set_side_from_table(ConvSettings& settings, StreamSide side,
-                         const FormatEntry& entry) {
-  settings.coding[side] = entry.coding;
-  settings.channels[side] = entry.channels;
-  settings.rate[side] = entry.rate;
-  settings.sign[side] = entry.sign;
-}
-
-// ".PC8", ".PHL", ".P16": the width comes from the table, the channels and
-// rate from the options where given, else from the fallbacks.
-void set_open_side(ConvSettings& settings, StreamSide side,
-                   const FormatEntry& entry, int fallback_channels,
-                   RateCode fallback_rate) {
-  settings.coding[side] = entry.coding;
-  settings.sign[side] = kSigned;
-  if (settings.channels[side] == 0) settings.channels[side] = fallback_channels;
-  if (settings.rate[side] == 0) settings.rate[side] = fallback_rate;
-}
 
 // A WAV, FLAC or AIFF input, read after the bytes of `head`.
 DataLength resolve_container(ConvSettings& settings, FormatCode input_code,
@@ -63,10 +45,8 @@ DataLength resolve_input_side(ConvSettings& settings, FormatCode input_code,
     ahead.size = 0;
     return length;
   }
-  if (is_fixed_family(input_code))
-    set_side_from_table(settings, kInputSide, *find_format(input_code));
-  else if (is_open_format(input_code))
-    set_open_side(settings, kInputSide, *find_format(input_code), 2, 44100);
+  if (is_fixed_family(input_code) || is_open_format(input_code))
+    set_headerless_side(settings, kInputSide, input_code);
   else
     fatal(Text::kInputExtension);
   if (!give_back_head(input, ahead)) fatal(Text::kInputRead);
@@ -114,11 +94,8 @@ void resolve_output_side(ConvSettings& settings, FormatCode output_code,
                           output_code == kFormatFLAC ||
                           output_code == kFormatAIFF;
   if (has_header) file_hold_start(output);
-  if (is_fixed_family(output_code)) {
-    set_side_from_table(settings, kOutputSide, *find_format(output_code));
-  } else if (is_open_format(output_code)) {
-    set_open_side(settings, kOutputSide, *find_format(output_code),
-                  settings.channels[kInputSide], settings.rate[kInputSide]);
+  if (is_fixed_family(output_code) || is_open_format(output_code)) {
+    set_headerless_side(settings, kOutputSide, output_code);
   } else if (output_code == kFormatWAV) {
     resolve_wav_output(settings, output, start, tags);
   } else if (output_code == kFormatFLAC) {
