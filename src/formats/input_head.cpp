@@ -7,13 +7,9 @@
 #include "formats/extension_table.h"
 
 namespace rpkt {
-namespace {
-
-bool starts_with(const InputHead& head, size_t at, const char* tag) {
+bool head_has(const InputHead& head, size_t at, const char* tag) {
   return head.size >= at + 4 && std::memcmp(head.bytes + at, tag, 4) == 0;
 }
-
-}  // namespace
 
 bool read_input_head(File& input, InputHead& head) {
   const int64_t got = file_read(input, head.bytes, kInputHeadSize);
@@ -23,13 +19,13 @@ bool read_input_head(File& input, InputHead& head) {
 }
 
 FormatCode format_by_content(const InputHead& head) {
-  if (starts_with(head, 0, "fLaC")) return kFormatFLAC;
-  if (starts_with(head, 0, "FORM") &&
-      (starts_with(head, 8, "AIFF") || starts_with(head, 8, "AIFC")))
+  if (head_has(head, 0, "fLaC")) return kFormatFLAC;
+  if (head_has(head, 0, "FORM") &&
+      (head_has(head, 8, "AIFF") || head_has(head, 8, "AIFC")))
     return kFormatAIFF;
-  if (!starts_with(head, 8, "WAVE")) return kNoFormat;
+  if (!head_has(head, 8, "WAVE")) return kNoFormat;
   for (const char* form : {"RIFF", "RF64", "BW64", "RIFX"})
-    if (starts_with(head, 0, form)) return kFormatWAV;
+    if (head_has(head, 0, form)) return kFormatWAV;
   return kNoFormat;
 }
 

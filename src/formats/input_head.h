@@ -26,6 +26,9 @@ struct InputHead {
   size_t size = 0;  // fewer than kInputHeadSize only for a shorter file
 };
 
+// True when the four bytes of `tag` stand at offset `at` of the head.
+bool head_has(const InputHead& head, size_t at, const char* tag);
+
 // Reads the input's first bytes from its start; false on a read error.
 bool read_input_head(File& input, InputHead& head);
 

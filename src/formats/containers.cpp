@@ -1,0 +1,39 @@
+#include "formats/containers.h"
+
+namespace rpkt {
+
+// Each folder's row, defined beside its reader and writer.
+extern const Container kHeaderlessContainer;  // headerless/
+extern const Container kWavContainer;         // wav/
+extern const Container kFlacContainer;        // flac/
+extern const Container kAiffContainer;        // aiff/
+
+namespace {
+
+const Container* const kRows[] = {
+    &kHeaderlessContainer,
+    &kWavContainer,
+    &kFlacContainer,
+    &kAiffContainer,
+};
+
+}  // namespace
+
+ContainerTable containers() {
+  return {kRows, sizeof(kRows) / sizeof(kRows[0])};
+}
+
+const Container* container_for(FormatCode code) {
+  for (const Container* row : containers())
+    for (size_t i = 0; i < row->code_count; ++i)
+      if (row->codes[i] == code) return row;
+  return nullptr;
+}
+
+const Container* container_by_signature(const InputHead& head) {
+  for (const Container* row : containers())
+    if (row->signed_by != nullptr && row->signed_by(head)) return row;
+  return nullptr;
+}
+
+}  // namespace rpkt

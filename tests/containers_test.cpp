@@ -1,0 +1,47 @@
+// The table of containers agrees with the extension table and the text
+// table: a row that did not would select nothing, or fail with a text
+// that names no file.
+#include "formats/containers.h"
+
+#include <gtest/gtest.h>
+
+#include "common/texts.h"
+#include "formats/extension_table.h"
+
+namespace rpkt {
+namespace {
+
+// Every code of the extension table selects one row, and no other code
+// selects any: a code in two rows would be found in the first alone.
+TEST(Containers, EachExtensionCodeSelectsOneRow) {
+  for (const Container* row : containers()) {
+    SCOPED_TRACE(row->name);
+    ASSERT_GT(row->code_count, 0u);
+    for (size_t i = 0; i < row->code_count; ++i) {
+      EXPECT_NE(find_format(row->codes[i]), nullptr) << row->codes[i];
+      EXPECT_EQ(container_for(row->codes[i]), row) << row->codes[i];
+    }
+  }
+  for (FormatCode code = -1; code <= 64; ++code)
+    EXPECT_EQ(find_format(code) != nullptr, container_for(code) != nullptr)
+        << code;
+}
+
+// A row's failures concern its input, and each is in every form.
+TEST(Containers, EveryTextARowNamesConcernsTheInput) {
+  for (const Container* row : containers()) {
+    SCOPED_TRACE(row->name);
+    const ContainerTexts& t = row->texts;
+    for (Text id : {t.header, t.format, t.rate, t.cut_short}) {
+      if (id == kNoText) continue;
+      SCOPED_TRACE(static_cast<int>(id));
+      EXPECT_EQ(text_subject(id), TextSubject::kInput);
+      for (TextForm form : {TextForm::kShiftJis, TextForm::kUtf8,
+                            TextForm::kEnglish, TextForm::kEucJp})
+        EXPECT_STRNE(text_bytes(id, form), "");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rpkt
