@@ -47,7 +47,8 @@ struct ContainerTexts {
 struct Container {
   // How the code and the manual call it: "WAV".
   const char* name;
-  // The extension codes that select it (formats/extension_table.h).
+  // The extension codes that select it (formats/extension_table.h); an
+  // input told by its signature takes the first.
   const FormatCode* codes;
   size_t code_count;
   // True when an input's first bytes carry its signature; null for a

@@ -1,12 +1,13 @@
 #include "formats/input_head.h"
 
 #include <cstring>
-#include <initializer_list>
 
 #include "common/fatal.h"
+#include "formats/containers.h"
 #include "formats/extension_table.h"
 
 namespace rpkt {
+
 bool head_has(const InputHead& head, size_t at, const char* tag) {
   return head.size >= at + 4 && std::memcmp(head.bytes + at, tag, 4) == 0;
 }
@@ -19,14 +20,8 @@ bool read_input_head(File& input, InputHead& head) {
 }
 
 FormatCode format_by_content(const InputHead& head) {
-  if (head_has(head, 0, "fLaC")) return kFormatFLAC;
-  if (head_has(head, 0, "FORM") &&
-      (head_has(head, 8, "AIFF") || head_has(head, 8, "AIFC")))
-    return kFormatAIFF;
-  if (!head_has(head, 8, "WAVE")) return kNoFormat;
-  for (const char* form : {"RIFF", "RF64", "BW64", "RIFX"})
-    if (head_has(head, 0, form)) return kFormatWAV;
-  return kNoFormat;
+  const Container* row = container_by_signature(head);
+  return row != nullptr ? row->codes[0] : kNoFormat;
 }
 
 FormatCode tell_input_format(File& input, const char* name, InputHead& head) {

@@ -1,9 +1,10 @@
 // An input's first bytes, read before its extension is looked at: they name
 // the container when it has one of its own.
 //
-// "RIFF", "RF64", "BW64" or "RIFX" with "WAVE" at offset 8 is a WAV file,
-// "fLaC" a FLAC file, "FORM" with "AIFF" or "AIFC" at offset 8 an AIFF
-// file, whatever the name says; anything else is left to the extension. A
+// The signatures are the containers' rows (formats/containers.h): "RIFF",
+// "RF64", "BW64" or "RIFX" with "WAVE" at offset 8 is a WAV file, "fLaC" a
+// FLAC file, "FORM" with "AIFF" or "AIFC" at offset 8 an AIFF file,
+// whatever the name says; anything else is left to the extension. A
 // headerless file is mistaken for one of these only when its first samples
 // spell the signature, and such a file is far more likely a renamed WAV or FLAC
 // file.
@@ -32,7 +33,8 @@ bool head_has(const InputHead& head, size_t at, const char* tag);
 // Reads the input's first bytes from its start; false on a read error.
 bool read_input_head(File& input, InputHead& head);
 
-// kFormatWAV, kFormatFLAC or kFormatAIFF as the bytes say, else kNoFormat.
+// The first code of the row whose signature the bytes carry (kFormatWAV,
+// kFormatFLAC or kFormatAIFF), else kNoFormat.
 FormatCode format_by_content(const InputHead& head);
 
 // Reads the head of the freshly opened input and returns the format it
