@@ -1,56 +1,20 @@
 #include "formats/resolve.h"
 
 #include "common/fatal.h"
-#include "formats/aiff/aiff_side.h"
+#include "formats/containers.h"
 #include "formats/extension_table.h"
-#include "formats/flac/flac_side.h"
-#include "formats/headerless/headerless_side.h"
 #include "formats/path.h"
-#include "formats/tags/aiff_texts.h"
-#include "formats/wav/wav_side.h"
 
 namespace rpkt {
-namespace {
-
-// A WAV, FLAC or AIFF input, read after the bytes of `head`.
-DataLength resolve_container(ConvSettings& settings, FormatCode input_code,
-                             File& input, FlacSides& flac, Tags& tags,
-                             const InputHead& head) {
-  if (input_code == kFormatWAV)
-    return resolve_wav_input(settings, input, head.bytes, head.size, tags);
-  // A FLAC input's total is checked by its decoding.
-  if (input_code == kFormatFLAC)
-    return {
-        resolve_flac_input(settings, input, flac, head.bytes, head.size, tags),
-        false};
-  std::vector<AiffText> texts;
-  const DataLength length =
-      resolve_aiff_input(settings, input, head.bytes, head.size, texts);
-  read_aiff_texts(texts, tags);
-  return length;
-}
-
-}  // namespace
 
 DataLength resolve_input_side(ConvSettings& settings, FormatCode input_code,
                               File& input, FlacSides& flac, Tags& tags,
                               InputHead* head) {
+  const Container* row = container_for(input_code);
+  if (row == nullptr) fatal(Text::kInputExtension);
   InputHead none;
-  InputHead& ahead = head != nullptr ? *head : none;
-  if (input_code == kFormatWAV || input_code == kFormatFLAC ||
-      input_code == kFormatAIFF) {
-    // The readers take the head before the file's bytes.
-    const DataLength length =
-        resolve_container(settings, input_code, input, flac, tags, ahead);
-    ahead.size = 0;
-    return length;
-  }
-  if (is_fixed_family(input_code) || is_open_format(input_code))
-    set_headerless_side(settings, kInputSide, input_code);
-  else
-    fatal(Text::kInputExtension);
-  if (!give_back_head(input, ahead)) fatal(Text::kInputRead);
-  return DataLength();
+  return row->read_header(settings, input_code, input, flac, tags,
+                          head != nullptr ? *head : none);
 }
 
 FormatCode name_output(std::string& output_name, FormatCode input_code,
@@ -74,8 +38,7 @@ FormatCode name_output(std::string& output_name, FormatCode input_code,
     set_extension("WAV");
     return kFormatWAV;
   }
-  if (is_open_format(input_code) || input_code == kFormatWAV ||
-      input_code == kFormatFLAC || input_code == kFormatAIFF) {
+  if (container_for(input_code) != nullptr) {
     OutputExtension chosen = output_extension_for(settings.channels[kInputSide],
                                                   settings.rate[kInputSide]);
     set_extension(chosen.extension);
@@ -87,24 +50,14 @@ FormatCode name_output(std::string& output_name, FormatCode input_code,
 void resolve_output_side(ConvSettings& settings, FormatCode output_code,
                          File& output, FlacSides& flac, const Tags& tags,
                          const OutputStart& start) {
+  const Container* row = container_for(output_code);
+  if (row == nullptr || row->write_header == nullptr)
+    fatal(Text::kOutputExtension);
   // sox tells a pipe's format from its first read and fails when that
   // finds fewer than 256 bytes, as it does where a header went out alone
   // and the samples came after the read.
-  const bool has_header = output_code == kFormatWAV ||
-                          output_code == kFormatFLAC ||
-                          output_code == kFormatAIFF;
-  if (has_header) file_hold_start(output);
-  if (is_fixed_family(output_code) || is_open_format(output_code)) {
-    set_headerless_side(settings, kOutputSide, output_code);
-  } else if (output_code == kFormatWAV) {
-    resolve_wav_output(settings, output, start, tags);
-  } else if (output_code == kFormatFLAC) {
-    resolve_flac_output(settings, output, flac, start, tags);
-  } else if (output_code == kFormatAIFF) {
-    resolve_aiff_output(settings, output, start);
-  } else {
-    fatal(Text::kOutputExtension);
-  }
+  if (row->has_header) file_hold_start(output);
+  row->write_header(settings, output_code, output, flac, start, tags);
 }
 
 }  // namespace rpkt

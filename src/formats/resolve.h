@@ -1,11 +1,11 @@
 // Filling both sides of the settings from their format codes, and naming the
 // output when its name selects no format.
 //
-// The fixed family sets everything and overwrites options; ".PC8", ".PHL"
-// and ".P16" take the side's options where given, else stereo 44.1 kHz for
-// the input and the input's values for the output; WAV, FLAC and AIFF are read
-// from or written to the file, as AIFF is. Unsupported codes end the run
-// through fatal.
+// A side's code selects its container's row (formats/containers.h), whose
+// reader or writer fills the side: headerless samples from the extension
+// and the options (formats/headerless/headerless_side.h), WAV, FLAC and
+// AIFF from or into the file. A code of no row, and an output code of a
+// read-only row, end the run through fatal.
 #ifndef RPKT_FORMATS_RESOLVE_H_
 #define RPKT_FORMATS_RESOLVE_H_
 
