@@ -7,9 +7,7 @@
 #include "driver/progress.h"
 #include "engine/band_limited.h"
 #include "engine/select_converter.h"
-#include "formats/aiff/aiff_side.h"
 #include "formats/flac/flac_side.h"
-#include "formats/wav/wav_side.h"
 #include "platform/process.h"
 
 namespace rpkt {
@@ -93,11 +91,10 @@ class FileHost : public ChunkHost {
 };
 
 // A run that fails once its output was started keeps a valid file: the
-// output is cut to the whole frames in it, and a WAV or AIFF output's
-// header is rewritten for them as at the end of a whole run, an AIFF's
-// after its pad byte (a FLAC output's stream is finished when the run's
-// resources are released). All quietly, since the failure keeps its own
-// message.
+// output is cut to the whole frames in it, and its row rewrites a header
+// that holds the length for them (a FLAC output's stream is finished when
+// the run's resources are released). All quietly, since the failure keeps
+// its own message.
 [[noreturn]] void fail_keeping_frames(const ConvSettings& settings,
                                       RunResources& resources,
                                       const RunPlan& plan, uint64_t written,
@@ -107,10 +104,7 @@ class FileHost : public ChunkHost {
         settings.coding[kOutputSide], settings.channels[kOutputSide]));
     const uint64_t whole = written - written % frame;
     file_truncate(resources.output, plan.output_start + whole);
-    if (plan.output_code == kFormatAIFF)
-      write_aiff_ending(settings, resources.output, whole, false);
-    else
-      rewrite_wav_header(settings, resources.output, whole);
+    plan.output->end_failed_run(settings, resources.output, whole);
   }
   fatal(message);
 }

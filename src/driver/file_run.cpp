@@ -9,13 +9,11 @@
 #include "driver/output_name.h"
 #include "driver/report.h"
 #include "driver/run_plan.h"
-#include "formats/aiff/aiff_side.h"
+#include "formats/containers.h"
 #include "formats/extension_table.h"
 #include "formats/flac/flac_side.h"
 #include "formats/input_head.h"
 #include "formats/resolve.h"
-#include "formats/wav/wav_header.h"
-#include "formats/wav/wav_side.h"
 #include "platform/console.h"
 #include "platform/process.h"
 #include "platform/system_error.h"
@@ -123,7 +121,9 @@ void convert_the_file(FileRun& run) {
   const OutputNaming naming = name_the_output(line, input.code, settings);
   const FormatCode output_code = naming.code;
   run.subjects.note(FailureSubject::kOutput, line.output_name);
-  if (output_code == kFormatFLAC) require_flac();
+  const Container* output_row = container_for(output_code);
+  if (output_row != nullptr && output_row->require_writer != nullptr)
+    output_row->require_writer();
   open_output(line, resources.input, resources.output, naming.guarded);
   // Standard output is written strictly in order even when it is a regular
   // file, so that an appending or shared descriptor never sees a write at
@@ -148,11 +148,9 @@ void convert_the_file(FileRun& run) {
   file_fit_pipe(resources.output, kPipeBlocks * plan.block);
   process_catch_interrupts();
   const uint64_t total = convert_files(settings, resources, plan, run.progress);
-  if (output_code == kFormatWAV)
-    finish_wav_output(settings, resources.output, total, run.tags, start);
-  if (output_code == kFormatFLAC) finish_flac_output(resources.flac);
-  if (output_code == kFormatAIFF)
-    finish_aiff_output(settings, resources.output, total, start.stream);
+  if (plan.output->finish != nullptr)
+    plan.output->finish(settings, resources.output, resources.flac, total,
+                        run.tags, start);
   // A close can be the first to report that data never reached the disk.
   if (!file_close(resources.output)) fatal(Text::kOutputWrite);
 }

@@ -7,9 +7,7 @@
 #include "driver/chunk_io.h"
 #include "engine/frame_count.h"
 #include "engine/select_converter.h"
-#include "formats/aiff/aiff_header.h"
-#include "formats/aiff/aiff_side.h"
-#include "formats/wav/wav_header.h"
+#include "formats/containers.h"
 #include "platform/memory.h"
 
 namespace rpkt {
@@ -60,9 +58,7 @@ InputExtent decoded_input(uint64_t sample_bytes, bool regular) {
 RunPlan plan_run(const ConvSettings& settings, const InputExtent& input,
                  const File& output, FormatCode output_code,
                  const OutputStart& start) {
-  const bool wav = output_code == kFormatWAV;
-  const bool flac = output_code == kFormatFLAC;
-  const bool aiff = output_code == kFormatAIFF;
+  const Container& row = *container_for(output_code);
   RunPlan plan;
   plan.input = input;
   // A pipe on either side moves smaller blocks, four of which it holds.
@@ -71,22 +67,22 @@ RunPlan plan_run(const ConvSettings& settings, const InputExtent& input,
       block_for_input(input.bytes, streams ? kStreamBlock : kReadBlock);
   plan.chunk_output_max = output_buffer_size(settings);
   plan.output_area = output_area_bytes(plan.block, plan.chunk_output_max);
-  const bool riff = wav && settings.wav_layout == WavLayout::kRiff;
-  plan.output_start = wav    ? wav_header_size(settings)
-                      : aiff ? aiff_header_size(settings)
-                             : 0;
-  plan.max_total = riff   ? wav_max_data_length(settings)
-                   : aiff ? aiff_max_data_length(settings)
-                          : UINT64_MAX;
-  // A FLAC output is encoded: its samples never pass unchanged.
+  plan.output_start =
+      row.header_size != nullptr ? row.header_size(settings) : 0;
+  plan.max_total = row.max_data_length != nullptr
+                       ? row.max_data_length(settings)
+                       : UINT64_MAX;
+  // An output encoded on the way never passes its samples unchanged.
   plan.copy_chunks =
-      flac ? 0 : kernel_copy_chunks(settings, plan, output, start.stream);
-  plan.announced = (wav || flac || aiff) && start.stream &&
-                   start.input_bytes != kSizeUnknown;
+      row.write_samples != nullptr
+          ? 0
+          : kernel_copy_chunks(settings, plan, output, start.stream);
+  plan.announced =
+      row.has_header && start.stream && start.input_bytes != kSizeUnknown;
   if (plan.announced)
     plan.announced_total = output_bytes_for(settings, start.input_bytes);
-  plan.final_header = (wav || aiff) && !start.stream;
-  plan.output_code = output_code;
+  plan.final_header = row.end_failed_run != nullptr && !start.stream;
+  plan.output = &row;
   return plan;
 }
 

@@ -15,6 +15,7 @@
 #include "common/settings.h"
 #include "common/texts.h"
 #include "driver/run_resources.h"
+#include "formats/container.h"
 #include "formats/written_side.h"
 #include "platform/file.h"
 
@@ -64,12 +65,14 @@ struct RunPlan {
   // the run is stopped.
   bool announced = false;
   uint64_t announced_total = 0;
-  // A WAV or AIFF output that can seek: its header is rewritten at the
-  // end, and for the whole frames in it when the run fails.
+  // An output that can seek and whose header holds its length (WAV,
+  // AIFF): the header is rewritten at the end, and for the whole frames in
+  // it when the run fails.
   bool final_header = false;
-  FormatCode output_code = kNoFormat;
+  const Container* output = nullptr;  // the output's row
 };
 
+// `output_code` selects a row with a writer (formats/containers.h).
 RunPlan plan_run(const ConvSettings& settings, const InputExtent& input,
                  const File& output, FormatCode output_code,
                  const OutputStart& start);
