@@ -7,21 +7,26 @@
 #include "driver/progress.h"
 #include "engine/band_limited.h"
 #include "engine/select_converter.h"
-#include "formats/flac/flac_side.h"
+#include "formats/container.h"
 #include "platform/process.h"
 
 namespace rpkt {
 namespace {
 
-// The run's files, through a FLAC side's decoder or encoder where there is
-// one. Reads stop at the end of the input's extent: the end of the file as
-// measured, of the bytes a WAV's data chunk holds, or of a FLAC's total.
+// The run's files, through the decoder or encoder of a side's row where it
+// has one. Reads stop at the end of the input's extent: the end of the
+// file as measured, of the bytes a WAV's data chunk holds, or of a FLAC's
+// total.
 class FileHost : public ChunkHost {
  public:
   FileHost(RunResources& resources, const RunPlan& plan, Progress& progress)
       : input_(resources.input),
         output_(resources.output),
-        flac_(resources.flac),
+        sides_(resources.flac),
+        read_samples_(plan.input.container != nullptr
+                          ? plan.input.container->read_samples
+                          : nullptr),
+        write_samples_(plan.output->write_samples),
         input_start_(static_cast<uint64_t>(plan.input.start)),
         output_start_(plan.output_start),
         extent_(plan.input.bytes),
@@ -33,15 +38,15 @@ class FileHost : public ChunkHost {
   Transfer read(uint8_t* into, size_t count) override {
     const size_t wanted = within_extent(count);
     const size_t ahead = take_ahead(into, wanted);
-    Transfer t = flac_.input != nullptr
-                     ? flac_input_read(flac_, into + ahead, wanted - ahead)
+    Transfer t = read_samples_ != nullptr
+                     ? read_samples_(sides_, into + ahead, wanted - ahead)
                      : file_read_into(input_, into + ahead, wanted - ahead);
     t.done += ahead;
     used(t.done);
     return t;
   }
   Transfer write(const uint8_t* from, size_t count) override {
-    if (flac_.output != nullptr) return flac_output_write(flac_, from, count);
+    if (write_samples_ != nullptr) return write_samples_(sides_, from, count);
     return file_write_from(output_, from, count);
   }
   Transfer copy(size_t count) override {
@@ -80,7 +85,9 @@ class FileHost : public ChunkHost {
 
   File& input_;
   File& output_;
-  FlacSides& flac_;
+  FlacSides& sides_;
+  decltype(Container::read_samples) read_samples_;
+  decltype(Container::write_samples) write_samples_;
   uint64_t input_start_;
   uint64_t output_start_;
   uint64_t extent_;
@@ -133,9 +140,11 @@ uint64_t convert_files(const ConvSettings& settings, RunResources& resources,
   };
   if (result.end == LoopEnd::kReadFailed) fail(Text::kInputRead);
   if (result.end != LoopEnd::kDone) fail(Text::kOutputWrite);
-  // A FLAC input ends at a decoding failure, with every frame before it
+  // A decoded input ends at a decoding failure, with every frame before it
   // written, and only then fails, with the marks a read failure leaves.
-  if (resources.flac.input != nullptr && flac_input_failed(resources.flac))
+  const Container* input_row = plan.input.container;
+  if (input_row != nullptr && input_row->read_failed != nullptr &&
+      input_row->read_failed(resources.flac))
     fail(Text::kInputRead);
   // After a stop the input is meant to end short.
   const bool stopped = process_stop_requested();

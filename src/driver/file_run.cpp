@@ -11,7 +11,6 @@
 #include "driver/run_plan.h"
 #include "formats/containers.h"
 #include "formats/extension_table.h"
-#include "formats/flac/flac_side.h"
 #include "formats/input_head.h"
 #include "formats/resolve.h"
 #include "platform/console.h"
@@ -63,14 +62,21 @@ OpenedInput open_and_resolve_input(FileRun& run) {
   return opened;
 }
 
-// A FLAC input's extent is that of its decoded samples.
+// An input that its row decodes has the extent of its decoded samples.
 InputExtent extent_of(const OpenedInput& input, const File& file) {
-  if (input.code == kFormatFLAC)
-    return decoded_input(input.data_length.bytes, file_regular_size(file) >= 0);
-  InputExtent extent = measure_input(file, input.data_length);
-  if (input.code == kFormatAIFF) extent.cut_short_text = Text::kAiffDataShort;
-  extent.ahead = input.head.bytes;
-  extent.ahead_size = input.head.size;
+  const Container& row = *container_for(input.code);
+  InputExtent extent;
+  if (row.read_samples != nullptr) {
+    extent =
+        decoded_input(input.data_length.bytes, file_regular_size(file) >= 0);
+  } else {
+    extent = measure_input(file, input.data_length);
+    if (row.texts.cut_short != kNoText)
+      extent.cut_short_text = row.texts.cut_short;
+    extent.ahead = input.head.bytes;
+    extent.ahead_size = input.head.size;
+  }
+  extent.container = &row;
   return extent;
 }
 

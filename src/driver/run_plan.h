@@ -39,6 +39,9 @@ struct InputExtent {
   // bytes, read to tell its format), to be taken before the file's.
   const uint8_t* ahead = nullptr;
   size_t ahead_size = 0;
+  // The input's row: its reader yields the samples where it decodes them,
+  // and else they are the file's bytes. Null for the file's bytes too.
+  const Container* container = nullptr;
 };
 
 // `length` is what resolution returned: a WAV's or an AIFF's, or
@@ -47,7 +50,7 @@ struct InputExtent {
 // when it is shorter.
 InputExtent measure_input(const File& input, DataLength length);
 
-// An input decoded on the way (FLAC): `sample_bytes` to come, or
+// An input decoded on the way (FLAC's): `sample_bytes` to come, or
 // kSizeUnknown, known before the end when it is read from a `regular` file;
 // at no offset of the file, so none is copied by the kernel.
 InputExtent decoded_input(uint64_t sample_bytes, bool regular);
