@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/fatal.h"
+#include "formats/containers.h"
 #include "formats/extension_table.h"
 #include "formats/path.h"
 #include "formats/resolve.h"
@@ -27,14 +28,12 @@ std::string derived_stem(const CommandLine& line, bool in_folder) {
   return stem;
 }
 
-bool is_headerless(FormatCode code) {
-  return is_fixed_family(code) || is_open_format(code);
-}
-
-// Two formats of one kind: the same container, or headerless both.
+// Two formats of one kind: of one container's row, as headerless samples
+// of any layout are.
 bool same_kind(FormatCode input_code, FormatCode output_code) {
-  if (is_headerless(input_code)) return is_headerless(output_code);
-  return input_code == output_code;
+  const Container* input = container_for(input_code);
+  if (input == nullptr) return input_code == output_code;
+  return input == container_for(output_code);
 }
 
 // The format of a name kept as typed: its extension's, or the one a name

@@ -17,11 +17,12 @@
 // the one the one-name form would choose.
 //
 // A guarded name must be new: the run refuses it when anything has it (see
-// driver/file_run.cpp). A name rpkt made is guarded, and so is a name typed
-// whole whose format is of the input's own kind: the same container (WAV,
-// FLAC or AIFF, the input's as its first bytes tell), or headerless
-// samples on both sides. That is what a glob expands to (`rpkt *.wav`
-// gives A.wav B.wav), and the file it would replace is a recording.
+// driver/file_run.cpp). A name rpkt made is guarded, and so is a name
+// typed whole whose format is of the input's own kind: the same
+// container's row (formats/containers.h: WAV, FLAC or AIFF, the input's as
+// its first bytes tell), headerless samples of any layout on both sides
+// among them. That is what a glob expands to (`rpkt *.wav` gives A.wav
+// B.wav), and the file it would replace is a recording.
 // "--force" guards nothing; a device or standard output is never guarded.
 #ifndef RPKT_DRIVER_OUTPUT_NAME_H_
 #define RPKT_DRIVER_OUTPUT_NAME_H_
