@@ -1,12 +1,14 @@
 #include "driver/run_resources.h"
 
 #include "engine/band_limited.h"
+#include "formats/containers.h"
 #include "platform/memory.h"
 
 namespace rpkt {
 
 void release_run_resources(RunResources& resources) {
-  release_flac_sides(resources.flac);
+  for (const Container* row : containers())
+    if (row->release != nullptr) row->release(resources.flac);
   file_close(resources.input);
   file_close(resources.output);
   memory_free(resources.input_buffer);

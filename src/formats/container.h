@@ -16,7 +16,7 @@
 //
 // A decoder or encoder that a row keeps for the run is held in the
 // run's FlacSides (formats/flac/flac_side.h), which every hook is
-// given and release_run_resources gives back.
+// given and the row's release gives back.
 #ifndef RPKT_FORMATS_CONTAINER_H_
 #define RPKT_FORMATS_CONTAINER_H_
 
@@ -98,6 +98,11 @@ struct Container {
   // it does not go out). Null when the header holds no length to mend.
   bool (*end_failed_run)(const ConvSettings& settings, File& output,
                          uint64_t data_length);
+
+  // Gives back what the row keeps in `sides` for the run, at its end or
+  // at a failure, before the files are closed; an output still open is
+  // completed quietly. Null when it keeps nothing there.
+  void (*release)(FlacSides& sides);
 
   ContainerTexts texts;
 };

@@ -60,6 +60,7 @@ extern const Container kAiffContainer = {
     aiff_max_data_length,
     finish,
     end_failed_run,
+    nullptr,  // keeps nothing
     {Text::kAiffHeader, Text::kAiffFormat, Text::kAiffRate,
      Text::kAiffDataShort},
 };

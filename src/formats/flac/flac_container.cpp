@@ -49,6 +49,7 @@ extern const Container kFlacContainer = {
     nullptr,  // no limit
     finish,
     nullptr,  // the stream is finished when the sides are released
+    release_flac_sides,
     {Text::kFlacHeader, Text::kFlacFormat, Text::kFlacRate, kNoText},
 };
 

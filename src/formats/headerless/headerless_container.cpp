@@ -42,6 +42,7 @@ extern const Container kHeaderlessContainer = {
     nullptr,  // no limit
     nullptr,  // nothing to finish
     nullptr,  // no header to mend
+    nullptr,  // keeps nothing
     {kNoText, kNoText, kNoText, kNoText},
 };
 

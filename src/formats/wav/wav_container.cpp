@@ -64,6 +64,7 @@ extern const Container kWavContainer = {
     max_data_length,
     finish,
     rewrite_wav_header,
+    nullptr,  // keeps nothing
     {Text::kWavHeader, Text::kWavFormat, Text::kWavRate, Text::kWavDataShort},
 };
 
