@@ -32,9 +32,10 @@ struct InputExtent {
   bool regular = false;
   // A real size's sample bytes, which the input must hold: where the file
   // or the stream ends before them, the samples present are converted, and
-  // then the run fails with `cut_short_text`. kSizeUnknown for no promise.
+  // then the run fails with `cut_short_text`, the input row's. kSizeUnknown
+  // for no promise.
   uint64_t promised = kSizeUnknown;
-  Text cut_short_text = Text::kWavDataShort;
+  Text cut_short_text = Text::kInputRead;
   // Sample bytes read before the input's position (a stream's first
   // bytes, read to tell its format), to be taken before the file's.
   const uint8_t* ahead = nullptr;
