@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "common/texts.h"
 #include "formats/extension_table.h"
 
@@ -40,6 +42,20 @@ TEST(Containers, EveryTextARowNamesConcernsTheInput) {
                             TextForm::kEnglish, TextForm::kEucJp})
         EXPECT_STRNE(text_bytes(id, form), "");
     }
+  }
+}
+
+// The help's list of formats names the extension of each row's codes, in
+// each language.
+TEST(Containers, EveryCodeIsInTheHelp) {
+  for (TextForm form : {TextForm::kShiftJis, TextForm::kEnglish}) {
+    const std::string help = text_bytes(Text::kHelp, form);
+    for (const Container* row : containers())
+      for (size_t i = 0; i < row->code_count; ++i) {
+        const std::string extension = find_format(row->codes[i])->extension;
+        EXPECT_NE(help.find(" " + extension + " "), std::string::npos)
+            << row->name << " " << extension;
+      }
   }
 }
 
