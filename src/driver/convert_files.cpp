@@ -22,7 +22,7 @@ class FileHost : public ChunkHost {
   FileHost(RunResources& resources, const RunPlan& plan, Progress& progress)
       : input_(resources.input),
         output_(resources.output),
-        sides_(resources.flac),
+        sides_(resources.sides),
         read_samples_(plan.input.container != nullptr
                           ? plan.input.container->read_samples
                           : nullptr),
@@ -85,7 +85,7 @@ class FileHost : public ChunkHost {
 
   File& input_;
   File& output_;
-  FlacSides& sides_;
+  ContainerSides& sides_;
   decltype(Container::read_samples) read_samples_;
   decltype(Container::write_samples) write_samples_;
   uint64_t input_start_;
@@ -144,7 +144,7 @@ uint64_t convert_files(const ConvSettings& settings, RunResources& resources,
   // written, and only then fails, with the marks a read failure leaves.
   const Container* input_row = plan.input.container;
   if (input_row != nullptr && input_row->read_failed != nullptr &&
-      input_row->read_failed(resources.flac))
+      input_row->read_failed(resources.sides))
     fail(Text::kInputRead);
   // After a stop the input is meant to end short.
   const bool stopped = process_stop_requested();

@@ -51,14 +51,14 @@ OpenedInput open_and_resolve_input(FileRun& run) {
       const FormatCode code = classify_extension(line.input_name);
       return {
           code,
-          resolve_input_side(settings, code, input, resources.flac, run.tags),
+          resolve_input_side(settings, code, input, resources.sides, run.tags),
           InputHead()};
     }
   }
   OpenedInput opened{kNoFormat, DataLength(), InputHead()};
   opened.code = tell_input_format(input, name, opened.head);
   opened.data_length = resolve_input_side(
-      settings, opened.code, input, resources.flac, run.tags, &opened.head);
+      settings, opened.code, input, resources.sides, run.tags, &opened.head);
   return opened;
 }
 
@@ -138,7 +138,7 @@ void convert_the_file(FileRun& run) {
   start.stream =
       writes_standard_output(line) || file_is_stream(resources.output);
   if (extent.regular) start.input_bytes = extent.bytes;
-  resolve_output_side(settings, output_code, resources.output, resources.flac,
+  resolve_output_side(settings, output_code, resources.output, resources.sides,
                       run.tags, start);
   print_report(settings, kOutputSide, line.output_name);
 
@@ -155,7 +155,7 @@ void convert_the_file(FileRun& run) {
   process_catch_interrupts();
   const uint64_t total = convert_files(settings, resources, plan, run.progress);
   if (plan.output->finish != nullptr)
-    plan.output->finish(settings, resources.output, resources.flac, total,
+    plan.output->finish(settings, resources.output, resources.sides, total,
                         run.tags, start);
   // A close can be the first to report that data never reached the disk.
   if (!file_close(resources.output)) fatal(Text::kOutputWrite);

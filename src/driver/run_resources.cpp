@@ -8,7 +8,7 @@ namespace rpkt {
 
 void release_run_resources(RunResources& resources) {
   for (const Container* row : containers())
-    if (row->release != nullptr) row->release(resources.flac);
+    if (row->release != nullptr) row->release(resources.sides);
   file_close(resources.input);
   file_close(resources.output);
   memory_free(resources.input_buffer);

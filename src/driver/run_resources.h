@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "formats/flac/flac_side.h"
+#include "formats/container.h"
 #include "platform/file.h"
 
 namespace rpkt {
@@ -23,7 +23,7 @@ struct BandLimitedStage;  // engine/band_limited.h
 struct RunResources {
   File input;
   File output;
-  FlacSides flac;
+  ContainerSides sides;
   uint8_t* input_buffer = nullptr;
   uint8_t* output_buffer = nullptr;
   BandLimitedStage* band_stage = nullptr;

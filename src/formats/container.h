@@ -14,9 +14,9 @@
 // with the row's texts or the run's own, as the functions they stand
 // for do.
 //
-// A decoder or encoder that a row keeps for the run is held in the
-// run's FlacSides (formats/flac/flac_side.h), which every hook is
-// given and the row's release gives back.
+// A decoder or encoder that a row keeps for the run is held in the row's
+// member of the run's ContainerSides, which every hook is given and the
+// row's release gives back.
 #ifndef RPKT_FORMATS_CONTAINER_H_
 #define RPKT_FORMATS_CONTAINER_H_
 
@@ -32,6 +32,12 @@
 #include "platform/file.h"
 
 namespace rpkt {
+
+// What the rows keep for one run, each row's decoder or encoder in a
+// member of its own, from its side's resolution until its release.
+struct ContainerSides {
+  FlacSides flac;
+};
 
 // A row's text that it has none of.
 constexpr Text kNoText = Text::kCount;
@@ -60,14 +66,14 @@ struct Container {
   // which it empties or gives back to the file; adds the input's tags to
   // `tags`; and returns the data length, as resolve_input_side does.
   DataLength (*read_header)(ConvSettings& settings, FormatCode code,
-                            File& input, FlacSides& sides, Tags& tags,
+                            File& input, ContainerSides& sides, Tags& tags,
                             InputHead& head);
   // Decoded sample bytes, read as file_read_into reads; null when the
   // samples are the file's bytes from where read_header left it.
-  Transfer (*read_samples)(FlacSides& sides, uint8_t* into, size_t count);
+  Transfer (*read_samples)(ContainerSides& sides, uint8_t* into, size_t count);
   // After the last read_samples: true when the samples ended at a
   // failure rather than at their end.
-  bool (*read_failed)(const FlacSides& sides);
+  bool (*read_failed)(const ContainerSides& sides);
 
   // The writer. require_writer runs before the output is created, so that
   // a writer this build lacks leaves no empty file; null when it is there.
@@ -75,14 +81,14 @@ struct Container {
   // Fills the output side of `code` and writes what goes before the
   // samples, as resolve_output_side does; null for a read-only container.
   void (*write_header)(ConvSettings& settings, FormatCode code, File& output,
-                       FlacSides& sides, const OutputStart& start,
+                       ContainerSides& sides, const OutputStart& start,
                        const Tags& tags);
   // The output describes itself ahead of its samples: held back on a pipe
   // to go out with them, and on a stream holding the exact length.
   bool has_header;
   // Sample bytes encoded on the way, written as file_write_from writes;
   // null when they go to the file as they are.
-  Transfer (*write_samples)(FlacSides& sides, const uint8_t* from,
+  Transfer (*write_samples)(ContainerSides& sides, const uint8_t* from,
                             size_t count);
   // Bytes before the first sample byte of the file; null for 0.
   size_t (*header_size)(const ConvSettings& settings);
@@ -90,8 +96,8 @@ struct Container {
   uint64_t (*max_data_length)(const ConvSettings& settings);
   // After the last chunk of a run that did not fail: completes the output
   // of `data_length` sample bytes. Null when there is nothing to do.
-  void (*finish)(const ConvSettings& settings, File& output, FlacSides& sides,
-                 uint64_t data_length, const Tags& tags,
+  void (*finish)(const ConvSettings& settings, File& output,
+                 ContainerSides& sides, uint64_t data_length, const Tags& tags,
                  const OutputStart& start);
   // A run that fails with an output that can seek: the header for the
   // `data_length` sample bytes of whole frames kept, quietly (false when
@@ -102,7 +108,7 @@ struct Container {
   // Gives back what the row keeps in `sides` for the run, at its end or
   // at a failure, before the files are closed; an output still open is
   // completed quietly. Null when it keeps nothing there.
-  void (*release)(FlacSides& sides);
+  void (*release)(ContainerSides& sides);
 
   ContainerTexts texts;
 };

@@ -8,12 +8,12 @@
 namespace rpkt {
 
 DataLength resolve_input_side(ConvSettings& settings, FormatCode input_code,
-                              File& input, FlacSides& flac, Tags& tags,
+                              File& input, ContainerSides& sides, Tags& tags,
                               InputHead* head) {
   const Container* row = container_for(input_code);
   if (row == nullptr) fatal(Text::kInputExtension);
   InputHead none;
-  return row->read_header(settings, input_code, input, flac, tags,
+  return row->read_header(settings, input_code, input, sides, tags,
                           head != nullptr ? *head : none);
 }
 
@@ -48,7 +48,7 @@ FormatCode name_output(std::string& output_name, FormatCode input_code,
 }
 
 void resolve_output_side(ConvSettings& settings, FormatCode output_code,
-                         File& output, FlacSides& flac, const Tags& tags,
+                         File& output, ContainerSides& sides, const Tags& tags,
                          const OutputStart& start) {
   const Container* row = container_for(output_code);
   if (row == nullptr || row->write_header == nullptr)
@@ -57,7 +57,27 @@ void resolve_output_side(ConvSettings& settings, FormatCode output_code,
   // finds fewer than 256 bytes, as it does where a header went out alone
   // and the samples came after the read.
   if (row->has_header) file_hold_start(output);
-  row->write_header(settings, output_code, output, flac, start, tags);
+  row->write_header(settings, output_code, output, sides, start, tags);
+}
+
+DataLength resolve_input_side(ConvSettings& settings, FormatCode input_code,
+                              File& input, FlacSides& flac, Tags& tags,
+                              InputHead* head) {
+  ContainerSides sides;
+  sides.flac = flac;
+  const DataLength length =
+      resolve_input_side(settings, input_code, input, sides, tags, head);
+  flac = sides.flac;
+  return length;
+}
+
+void resolve_output_side(ConvSettings& settings, FormatCode output_code,
+                         File& output, FlacSides& flac, const Tags& tags,
+                         const OutputStart& start) {
+  ContainerSides sides;
+  sides.flac = flac;
+  resolve_output_side(settings, output_code, output, sides, tags, start);
+  flac = sides.flac;
 }
 
 }  // namespace rpkt

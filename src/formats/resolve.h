@@ -14,6 +14,7 @@
 #include <string>
 
 #include "common/settings.h"
+#include "formats/container.h"
 #include "formats/flac/flac_side.h"
 #include "formats/input_head.h"
 #include "formats/tags/tags.h"
@@ -24,12 +25,12 @@ namespace rpkt {
 // The input file must be open: a WAV or AIFF input's header or a FLAC
 // input's metadata is read from it, after the bytes of `head`, its first,
 // where they were read from it already (input_head.h), and a FLAC input's
-// decoder is kept in `flac`. The input's tags are added to `tags`. A
+// decoder is kept in `sides`. The input's tags are added to `tags`. A
 // headerless input is given its head back (give_back_head). Returns the
 // input's data length: a WAV's or an AIFF's, real or not, the decoded
 // sample bytes a FLAC's total gives (or kSizeUnknown), or kToEndOfFile.
 DataLength resolve_input_side(ConvSettings& settings, FormatCode input_code,
-                              File& input, FlacSides& flac, Tags& tags,
+                              File& input, ContainerSides& sides, Tags& tags,
                               InputHead* head = nullptr);
 
 // Returns the output code. When the output name classifies as no format, its
@@ -48,10 +49,19 @@ FormatCode name_output(std::string& output_name, FormatCode input_code,
 
 // The output file must be open: a WAV or AIFF output's first header or a
 // FLAC output's stream header is written to it, as `start` says, and a FLAC
-// output's encoder is kept in `flac`. A WAV or FLAC output carries `tags`.
-// On a pipe the header is held back (file_hold_start) and goes out in one
-// write with the first samples, or with the whole output when that is
-// shorter than kFileHeldBytes.
+// output's encoder is kept in `sides`. A WAV or FLAC output carries
+// `tags`. On a pipe the header is held back (file_hold_start) and goes out
+// in one write with the first samples, or with the whole output when that
+// is shorter than kFileHeldBytes.
+void resolve_output_side(ConvSettings& settings, FormatCode output_code,
+                         File& output, ContainerSides& sides, const Tags& tags,
+                         const OutputStart& start = OutputStart());
+
+// Both, for a caller that holds FLAC's sides alone: what the side's row
+// keeps there is in `flac` when they return.
+DataLength resolve_input_side(ConvSettings& settings, FormatCode input_code,
+                              File& input, FlacSides& flac, Tags& tags,
+                              InputHead* head = nullptr);
 void resolve_output_side(ConvSettings& settings, FormatCode output_code,
                          File& output, FlacSides& flac, const Tags& tags,
                          const OutputStart& start = OutputStart());

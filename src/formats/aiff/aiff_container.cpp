@@ -17,7 +17,7 @@ bool signed_by(const InputHead& head) {
 
 // The reader takes the head before the file's bytes.
 DataLength read_header(ConvSettings& settings, FormatCode, File& input,
-                       FlacSides&, Tags& tags, InputHead& head) {
+                       ContainerSides&, Tags& tags, InputHead& head) {
   std::vector<AiffText> texts;
   const DataLength length =
       resolve_aiff_input(settings, input, head.bytes, head.size, texts);
@@ -26,12 +26,12 @@ DataLength read_header(ConvSettings& settings, FormatCode, File& input,
   return length;
 }
 
-void write_header(ConvSettings& settings, FormatCode, File& output, FlacSides&,
-                  const OutputStart& start, const Tags&) {
+void write_header(ConvSettings& settings, FormatCode, File& output,
+                  ContainerSides&, const OutputStart& start, const Tags&) {
   resolve_aiff_output(settings, output, start);
 }
 
-void finish(const ConvSettings& settings, File& output, FlacSides&,
+void finish(const ConvSettings& settings, File& output, ContainerSides&,
             uint64_t data_length, const Tags&, const OutputStart& start) {
   finish_aiff_output(settings, output, data_length, start.stream);
 }

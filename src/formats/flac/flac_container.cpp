@@ -13,23 +13,38 @@ bool signed_by(const InputHead& head) { return head_has(head, 0, "fLaC"); }
 // The decoder takes the head before the file's bytes. A FLAC input's total
 // is checked by its decoding, so it is no real size.
 DataLength read_header(ConvSettings& settings, FormatCode, File& input,
-                       FlacSides& sides, Tags& tags, InputHead& head) {
-  const uint64_t bytes =
-      resolve_flac_input(settings, input, sides, head.bytes, head.size, tags);
+                       ContainerSides& sides, Tags& tags, InputHead& head) {
+  const uint64_t bytes = resolve_flac_input(settings, input, sides.flac,
+                                            head.bytes, head.size, tags);
   head.size = 0;
   return {bytes, false};
 }
 
 void write_header(ConvSettings& settings, FormatCode, File& output,
-                  FlacSides& sides, const OutputStart& start,
+                  ContainerSides& sides, const OutputStart& start,
                   const Tags& tags) {
-  resolve_flac_output(settings, output, sides, start, tags);
+  resolve_flac_output(settings, output, sides.flac, start, tags);
 }
 
-void finish(const ConvSettings&, File&, FlacSides& sides, uint64_t, const Tags&,
-            const OutputStart&) {
-  finish_flac_output(sides);
+void finish(const ConvSettings&, File&, ContainerSides& sides, uint64_t,
+            const Tags&, const OutputStart&) {
+  finish_flac_output(sides.flac);
 }
+
+Transfer read_samples(ContainerSides& sides, uint8_t* into, size_t count) {
+  return flac_input_read(sides.flac, into, count);
+}
+
+bool read_failed(const ContainerSides& sides) {
+  return flac_input_failed(sides.flac);
+}
+
+Transfer write_samples(ContainerSides& sides, const uint8_t* from,
+                       size_t count) {
+  return flac_output_write(sides.flac, from, count);
+}
+
+void release(ContainerSides& sides) { release_flac_sides(sides.flac); }
 
 }  // namespace
 
@@ -39,17 +54,17 @@ extern const Container kFlacContainer = {
     sizeof(kCodes) / sizeof(kCodes[0]),
     signed_by,
     read_header,
-    flac_input_read,
-    flac_input_failed,
+    read_samples,
+    read_failed,
     require_flac,
     write_header,
     true,
-    flac_output_write,
+    write_samples,
     nullptr,  // the encoder writes the stream header itself
     nullptr,  // no limit
     finish,
     nullptr,  // the stream is finished when the sides are released
-    release_flac_sides,
+    release,
     {Text::kFlacHeader, Text::kFlacFormat, Text::kFlacRate, kNoText},
 };
 

@@ -13,14 +13,14 @@ constexpr FormatCode kCodes[] = {
 
 // The head is samples: given back to be read again.
 DataLength read_header(ConvSettings& settings, FormatCode code, File& input,
-                       FlacSides&, Tags&, InputHead& head) {
+                       ContainerSides&, Tags&, InputHead& head) {
   set_headerless_side(settings, kInputSide, code);
   if (!give_back_head(input, head)) fatal(Text::kInputRead);
   return DataLength();
 }
 
-void write_header(ConvSettings& settings, FormatCode code, File&, FlacSides&,
-                  const OutputStart&, const Tags&) {
+void write_header(ConvSettings& settings, FormatCode code, File&,
+                  ContainerSides&, const OutputStart&, const Tags&) {
   set_headerless_side(settings, kOutputSide, code);
 }
 

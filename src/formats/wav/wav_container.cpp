@@ -19,15 +19,15 @@ bool signed_by(const InputHead& head) {
 
 // The reader takes the head before the file's bytes.
 DataLength read_header(ConvSettings& settings, FormatCode, File& input,
-                       FlacSides&, Tags& tags, InputHead& head) {
+                       ContainerSides&, Tags& tags, InputHead& head) {
   const DataLength length =
       resolve_wav_input(settings, input, head.bytes, head.size, tags);
   head.size = 0;
   return length;
 }
 
-void write_header(ConvSettings& settings, FormatCode, File& output, FlacSides&,
-                  const OutputStart& start, const Tags& tags) {
+void write_header(ConvSettings& settings, FormatCode, File& output,
+                  ContainerSides&, const OutputStart& start, const Tags& tags) {
   resolve_wav_output(settings, output, start, tags);
 }
 
@@ -41,7 +41,7 @@ uint64_t max_data_length(const ConvSettings& settings) {
                                                  : UINT64_MAX;
 }
 
-void finish(const ConvSettings& settings, File& output, FlacSides&,
+void finish(const ConvSettings& settings, File& output, ContainerSides&,
             uint64_t data_length, const Tags& tags, const OutputStart& start) {
   finish_wav_output(settings, output, data_length, tags, start);
 }
