@@ -143,9 +143,10 @@ uint64_t convert_files(const ConvSettings& settings, RunResources& resources,
   // A decoded input ends at a decoding failure, with every frame before it
   // written, and only then fails, with the marks a read failure leaves.
   const Container* input_row = plan.input.container;
+  Text failure = Text::kInputRead;
   if (input_row != nullptr && input_row->read_failed != nullptr &&
-      input_row->read_failed(resources.sides))
-    fail(Text::kInputRead);
+      input_row->read_failed(resources.sides, failure))
+    fail(failure);
   // After a stop the input is meant to end short.
   const bool stopped = process_stop_requested();
   const InputExtent& input = plan.input;

@@ -72,8 +72,9 @@ struct Container {
   // samples are the file's bytes from where read_header left it.
   Transfer (*read_samples)(ContainerSides& sides, uint8_t* into, size_t count);
   // After the last read_samples: true when the samples ended at a
-  // failure rather than at their end.
-  bool (*read_failed)(const ContainerSides& sides);
+  // failure rather than at their end, with the text it ends the run with
+  // in `failure`.
+  bool (*read_failed)(const ContainerSides& sides, Text& failure);
 
   // The writer. require_writer runs before the output is created, so that
   // a writer this build lacks leaves no empty file; null when it is there.

@@ -35,8 +35,11 @@ Transfer read_samples(ContainerSides& sides, uint8_t* into, size_t count) {
   return flac_input_read(sides.flac, into, count);
 }
 
-bool read_failed(const ContainerSides& sides) {
-  return flac_input_failed(sides.flac);
+// A decoding failure is a failed read.
+bool read_failed(const ContainerSides& sides, Text& failure) {
+  if (!flac_input_failed(sides.flac)) return false;
+  failure = Text::kInputRead;
+  return true;
 }
 
 Transfer write_samples(ContainerSides& sides, const uint8_t* from,
