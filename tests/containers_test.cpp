@@ -29,7 +29,8 @@ TEST(Containers, EachExtensionCodeSelectsOneRow) {
         << code;
 }
 
-// A row's failures concern its input, and each is in every form.
+// A row's failures concern its input, told alone or with the reason or
+// the detail that follows, and each is in every form.
 TEST(Containers, EveryTextARowNamesConcernsTheInput) {
   for (const Container* row : containers()) {
     SCOPED_TRACE(row->name);
@@ -37,7 +38,10 @@ TEST(Containers, EveryTextARowNamesConcernsTheInput) {
     for (Text id : {t.header, t.format, t.rate, t.cut_short}) {
       if (id == kNoText) continue;
       SCOPED_TRACE(static_cast<int>(id));
-      EXPECT_EQ(text_subject(id), TextSubject::kInput);
+      const TextSubject subject = text_subject(id);
+      EXPECT_TRUE(subject == TextSubject::kInput ||
+                  subject == TextSubject::kInputReason ||
+                  subject == TextSubject::kInputDetail);
       for (TextForm form : {TextForm::kShiftJis, TextForm::kUtf8,
                             TextForm::kEnglish, TextForm::kEucJp})
         EXPECT_STRNE(text_bytes(id, form), "");
