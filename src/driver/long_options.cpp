@@ -15,6 +15,10 @@ constexpr LongOptionEntry kLongOptions[] = {
     {"--version", LongOption::kVersion},
     {"--force", LongOption::kForce},
     {"--compression=", LongOption::kCompression},
+    {"--to=", LongOption::kTo},
+    {"--only=", LongOption::kOnly},
+    {"--recursive", LongOption::kRecursive},
+    {"--jobs=", LongOption::kJobs},
 };
 
 // Words that one dash introduces too, in any case. Read letter by letter,

@@ -22,7 +22,11 @@ enum class LongOption {
   kForce,    // "--force": a name that rpkt made may replace a file
   // "--compression=N": a FLAC output's libFLAC preset N
   kCompression,
-  kUnknown,  // any other
+  kTo,         // "--to=EXT": the extension of every name rpkt makes
+  kOnly,       // "--only=EXT[,EXT...]": the inputs a batch converts
+  kRecursive,  // "--recursive": a folder input is walked
+  kJobs,       // "--jobs=N": how many files a batch converts at a time
+  kUnknown,    // any other
 };
 
 bool is_long_option(const char* arg);

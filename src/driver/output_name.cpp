@@ -59,6 +59,11 @@ OutputNaming name_the_output(CommandLine& line, FormatCode input_code,
   if (in_folder && is_standard(line.input_name)) fatal(Text::kOutputOpen);
   if (line.names_seen == 1 || in_folder) {
     name = derived_stem(line, in_folder);
+    if (!line.to.empty()) {
+      name += '.';
+      name += line.to;
+      return {classify_extension(name), !line.force};
+    }
     return {name_output(name, input_code, settings, true), !line.force};
   }
   const bool typed_whole = classify_extension(name) != kNoFormat;

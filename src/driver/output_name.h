@@ -7,8 +7,10 @@
 // exists, it is that folder joined with the name the one-name form would
 // make from the input's own file name ("out/" and "a/take.S44" give
 // "out/take.WAV"); and when the second name's extension selects no format,
-// that extension is replaced. Standard input with a folder as the output
-// ends through fatal (Text::kOutputOpen): it has no name to put there.
+// that extension is replaced. "--to=EXT" ends the first two made names
+// with EXT as typed, in its format. Standard input with a folder as the
+// output ends through fatal (Text::kOutputOpen): it has no name to put
+// there.
 //
 // Standard output ("-", "-.EXT", or a name that is standard output's own
 // file, such as /dev/stdout) and a second name that is an existing

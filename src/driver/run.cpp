@@ -31,8 +31,10 @@ void run(int argc, char** argv) {
   if (refused) {
     FailureSubjects subjects;
     subjects.note(FailureSubject::kArgument, line.refused);
+    subjects.note(FailureSubject::kOutput, line.refused);
     end_failed(*refused, subjects);
   }
+  if (line.batch) end_failed(Text::kTooManyNames);
   if (line.names_seen == 0) print_usage();
   if (line.names_seen == 1)
     line.output_name =
