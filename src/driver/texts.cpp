@@ -371,16 +371,21 @@ static_assert(sizeof(kTexts) / sizeof(kTexts[0]) ==
                   static_cast<size_t>(Text::kCount),
               "every text has one entry");
 
-// The EUC-JP bytes of an entry, made once, when first asked for.
-const char* euc_jp_bytes(const TextEntry& entry) {
-  static std::string made[static_cast<size_t>(Text::kCount)];
-  static bool done[static_cast<size_t>(Text::kCount)] = {};
-  const size_t at = static_cast<size_t>(entry.id);
-  if (!done[at]) {
-    made[at] = euc_jp_from_shift_jis(entry.sjis != nullptr ? entry.sjis : "");
-    done[at] = true;
+struct EucJpTexts {
+  std::string bytes[static_cast<size_t>(Text::kCount)];
+
+  EucJpTexts() {
+    for (const TextEntry& entry : kTexts)
+      bytes[static_cast<size_t>(entry.id)] =
+          euc_jp_from_shift_jis(entry.sjis != nullptr ? entry.sjis : "");
   }
-  return made[at].c_str();
+};
+
+// The EUC-JP bytes of an entry, all made once, when first asked for, by
+// whichever thread asks first.
+const char* euc_jp_bytes(const TextEntry& entry) {
+  static const EucJpTexts made;
+  return made.bytes[static_cast<size_t>(entry.id)].c_str();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/kernels/rate_pattern.h"
 
 #include <memory>
+#include <mutex>
 #include <new>
 #include <numeric>
 #include <vector>
@@ -190,6 +191,9 @@ bool course_fits(RateCode in, RateCode out) {
 }
 
 const RatePattern& made_course(RateCode in, RateCode out) {
+  // The files of a batch run on threads of their own.
+  static std::mutex made_mutex;
+  const std::lock_guard<std::mutex> lock(made_mutex);
   static std::vector<std::unique_ptr<MadeCourse>> made;
   for (const auto& course : made)
     if (course->in == in && course->out == out) return course->pattern;
