@@ -75,6 +75,8 @@ const Expected kExpected[] = {
      "入力ファイルのサンプリングレートが対応外です\n"},
     {Text::kFormatNotBuilt, S::kNone,
      "このビルドはこの形式に対応していません\n"},
+    {Text::kBatchSummary, S::kNone,
+     "変換 N件、スキップ N件、失敗 N件、対象外 N件\n"},
 };
 
 const Expected* expected_for(Text id) {

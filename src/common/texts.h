@@ -50,6 +50,9 @@ enum class Text {
   kInputFormat,
   kInputRate,
   kFormatNotBuilt,
+  // A batch's closing line: four counts, each written "N" in the table
+  // (driver/batch_summary.h).
+  kBatchSummary,
   kCount
 };
 
