@@ -23,6 +23,12 @@ void draw(Progress& line, uint64_t done, Clock::time_point now, bool finished) {
   line.last_draw = now;
 }
 
+void add_to_tally(Progress& line, uint64_t done) {
+  if (line.tally == nullptr || done <= line.tallied) return;
+  line.tally->fetch_add(done - line.tallied, std::memory_order_relaxed);
+  line.tallied = done;
+}
+
 }  // namespace
 
 std::string progress_line(uint64_t done, uint64_t total, double seconds,
@@ -53,7 +59,11 @@ std::string progress_line(uint64_t done, uint64_t total, double seconds,
 }
 
 void progress_begin(Progress& line, uint64_t total) {
+  const bool quiet = line.quiet;
+  std::atomic<uint64_t>* tally = line.tally;
   line = Progress();
+  line.quiet = quiet;
+  line.tally = tally;
   line.on_terminal = console_is_terminal();
   line.total = total;
   line.start = Clock::now();
@@ -61,6 +71,8 @@ void progress_begin(Progress& line, uint64_t total) {
 }
 
 void progress_chunk(Progress& line, uint64_t done) {
+  add_to_tally(line, done);
+  if (line.quiet) return;
   if (!line.on_terminal) {
     console_write("*");
     return;
@@ -70,10 +82,12 @@ void progress_chunk(Progress& line, uint64_t done) {
 }
 
 void progress_flush(const Progress& line) {
-  if (!line.on_terminal) console_flush();
+  if (!line.on_terminal && !line.quiet) console_flush();
 }
 
 void progress_end(Progress& line, uint64_t done, bool complete) {
+  add_to_tally(line, done);
+  if (line.quiet) return;
   if (line.on_terminal) draw(line, done, Clock::now(), complete);
   console_write("\n");
   line.shown = false;

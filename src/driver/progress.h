@@ -16,10 +16,13 @@
 // got to) and ends it with the newline.
 //
 // Each run keeps its own line in a Progress; only the console it is drawn
-// on is the process's.
+// on is the process's. A `quiet` one, a batch's file on a terminal, shows
+// nothing at all: the batch draws one line for every file. Where it has a
+// `tally`, each byte read is added to it as the chunks are reported.
 #ifndef RPKT_DRIVER_PROGRESS_H_
 #define RPKT_DRIVER_PROGRESS_H_
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -31,6 +34,9 @@ namespace rpkt {
 struct Progress {
   using Clock = std::chrono::steady_clock;
 
+  bool quiet = false;                      // kept by progress_begin
+  std::atomic<uint64_t>* tally = nullptr;  // kept by progress_begin
+  uint64_t tallied = 0;                    // bytes added to the tally
   bool on_terminal = false;
   bool shown = false;  // drawn, and not yet ended by a newline
   uint64_t total = kSizeUnknown;

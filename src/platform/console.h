@@ -19,6 +19,13 @@ namespace rpkt {
 // From now on texts go to standard error.
 void console_use_standard_error();
 
+// While a thread has a sink (not nullptr), the texts it writes through
+// console_write are appended to the sink instead, console_flush on it does
+// nothing, and console_is_terminal on it is false: a batch keeps each
+// file's texts whole and prints them in the order of its inputs. Each
+// thread has its own; the usage text is never captured.
+void console_capture(std::string* sink);
+
 void console_write(std::string_view bytes);
 // Writes `bytes` to standard output, wherever the other texts go.
 void console_write_usage(std::string_view bytes);
