@@ -1,5 +1,6 @@
 #include "driver/file_run.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/failure_detail.h"
@@ -27,10 +28,19 @@ constexpr const char* kStandardName = "-";
 constexpr size_t kPipeBlocks = 4;
 
 struct OpenedInput {
-  FormatCode code;         // as the first bytes or else the name tell
-  DataLength data_length;  // as resolution returned it
-  InputHead head;          // a headerless stream's first samples, read ahead
+  FormatCode code;           // as the first bytes or else the name tell
+  DataLength data_length;    // as resolution returned it
+  InputHead head;            // a headerless stream's first samples, read ahead
+  bool passed_over = false;  // the run's filter leaves it: nothing resolved
 };
+
+bool passes_over(const InputFilter* filter, FormatCode code) {
+  if (filter == nullptr) return false;
+  if (code == kNoFormat) return filter->known_only;
+  return !filter->formats.empty() &&
+         std::find(filter->formats.begin(), filter->formats.end(), code) ==
+             filter->formats.end();
+}
 
 OpenedInput open_and_resolve_input(FileRun& run) {
   ConvSettings& settings = run.settings;
@@ -57,6 +67,10 @@ OpenedInput open_and_resolve_input(FileRun& run) {
   }
   OpenedInput opened{kNoFormat, DataLength(), InputHead()};
   opened.code = tell_input_format(input, name, opened.head);
+  if (passes_over(run.filter, opened.code)) {
+    opened.passed_over = true;
+    return opened;
+  }
   opened.data_length = resolve_input_side(
       settings, opened.code, input, resources.sides, run.tags, &opened.head);
   return opened;
@@ -102,8 +116,9 @@ void open_output(const CommandLine& line, const File& input, File& output,
   if (file_is_terminal(output)) fatal(Text::kOutputOpen);
 }
 
-// The whole sequence; fatal ends it anywhere.
-void convert_the_file(FileRun& run) {
+// The whole sequence; fatal ends it anywhere. False when the input was
+// passed over.
+bool convert_the_file(FileRun& run) {
   ConvSettings& settings = run.settings;
   RunResources& resources = run.resources;
   CommandLine& line = run.line;
@@ -121,6 +136,7 @@ void convert_the_file(FileRun& run) {
   }
 
   const OpenedInput input = open_and_resolve_input(run);
+  if (input.passed_over) return false;
   const InputExtent extent = extent_of(input, resources.input);
   print_report(settings, kInputSide, line.input_name);
 
@@ -130,6 +146,8 @@ void convert_the_file(FileRun& run) {
   const Container* output_row = container_for(output_code);
   if (output_row != nullptr && output_row->require_writer != nullptr)
     output_row->require_writer();
+  if (run.gate != nullptr && !run.gate->admit(line.output_name))
+    fatal(Text::kOutputExists);
   open_output(line, resources.input, resources.output, naming.guarded);
   // Standard output is written strictly in order even when it is a regular
   // file, so that an appending or shared descriptor never sees a write at
@@ -159,18 +177,22 @@ void convert_the_file(FileRun& run) {
                         run.tags, start);
   // A close can be the first to report that data never reached the disk.
   if (!file_close(resources.output)) fatal(Text::kOutputWrite);
+  return true;
 }
 
 }  // namespace
 
 RunOutcome run_file(FileRun& run) {
   RunOutcome outcome;
+  bool converted = true;
   const std::optional<Text> failure =
-      catch_failure([&] { convert_the_file(run); });
+      catch_failure([&] { converted = convert_the_file(run); });
   if (failure) {
     progress_interrupt(run.progress);
     console_write(failure_text(*failure, run.subjects));
     outcome = {RunEnd::kFailed, *failure};
+  } else if (!converted) {
+    outcome.end = RunEnd::kPassedOver;
   } else if (process_stop_requested()) {
     outcome.end = RunEnd::kInterrupted;
   }

@@ -18,12 +18,21 @@
 // before run_file returns, so that runs can follow one another in one
 // process.
 //
+// A batch's run may pass its input over, once its first bytes or its name
+// have told its format: an unknown one where its `filter` says so, or any
+// outside the filter's list; run_file then returns kPassedOver, printing
+// nothing. A batch's `gate` is asked for the made name before the output
+// is opened; a name it refuses ends the run as one that exists does.
+//
 // What is the process's stays the process's: the console and the form of
 // its texts, the signal handlers run_file installs before it converts, and
 // the stop request they set. A FileRun holds no file or buffer before or
 // after run_file, so it may be copied then, one for each file.
 #ifndef RPKT_DRIVER_FILE_RUN_H_
 #define RPKT_DRIVER_FILE_RUN_H_
+
+#include <string>
+#include <vector>
 
 #include "common/settings.h"
 #include "common/texts.h"
@@ -35,6 +44,21 @@
 
 namespace rpkt {
 
+struct InputFilter {
+  bool known_only = false;          // an unknown format is passed over
+  std::vector<FormatCode> formats;  // the formats converted; empty for all
+};
+
+class OutputGate {
+ public:
+  // Called with the output's name; false refuses it. It may make the
+  // folder the name lies in.
+  virtual bool admit(const std::string& name) = 0;
+
+ protected:
+  ~OutputGate() = default;
+};
+
 struct FileRun {
   ConvSettings settings;
   // The input's and the output's names as given ("-" and "-.EXT" the
@@ -44,9 +68,11 @@ struct FileRun {
   RunResources resources;
   FailureSubjects subjects;
   Progress progress;
+  const InputFilter* filter = nullptr;  // none: every input is converted
+  OutputGate* gate = nullptr;           // none: every name is admitted
 };
 
-enum class RunEnd { kConverted, kFailed, kInterrupted };
+enum class RunEnd { kConverted, kFailed, kInterrupted, kPassedOver };
 
 struct RunOutcome {
   RunEnd end = RunEnd::kConverted;
