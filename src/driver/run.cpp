@@ -4,6 +4,7 @@
 
 #include "common/fatal.h"
 #include "driver/arguments.h"
+#include "driver/batch_run.h"
 #include "driver/file_run.h"
 #include "driver/lifecycle.h"
 #include "driver/terminal_texts.h"
@@ -34,7 +35,7 @@ void run(int argc, char** argv) {
     subjects.note(FailureSubject::kOutput, line.refused);
     end_failed(*refused, subjects);
   }
-  if (line.batch) end_failed(Text::kTooManyNames);
+  if (line.batch) run_batch(file.settings, line);
   if (line.names_seen == 0) print_usage();
   if (line.names_seen == 1)
     line.output_name =
