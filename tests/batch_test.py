@@ -1,27 +1,30 @@
 #!/usr/bin/env python3
-"""The README's recipes for converting a whole folder tree, run as written.
+"""The README's commands for converting a whole folder tree, run as written.
 
-Takes the recipes from the README's "Converting a whole folder tree"
-section and runs them on a small tree with rpkt on the PATH: the xargs
-script, and the GNU parallel forms (with --sshlogin naming only this
-machine) when GNU parallel is installed. The tree holds names with blanks,
-a nested folder, a file the pattern leaves alone, one file whose WAV file
-exists already and one whose output cannot be created (its folder is
-read-only: the recipes run as an unprivileged user, through setpriv when
-the test runs as root). Each run must convert every other file exactly,
-leave the existing WAV file alone and name its input as skipped, name the
-bad one with its message, and end with status 1. A file that cannot be
-converted for any other reason than an existing output (a WAV file named
-as a take, whose derived name is its own) is a failure too.
+Takes the commands from the README's "Converting a whole folder tree"
+section and runs them on a small tree with rpkt on the PATH: the tree
+beside itself, into a separate tree, with options for other inputs, and
+the GNU parallel form, with --sshlogin naming this machine as ":" and,
+where this machine has Debian's openssh-server, as a second login through
+an sshd of the test's own on the loopback address with a key made for the
+test. The tree holds names with blanks, a nested folder, a file --only
+leaves alone, one file whose WAV file exists already and one whose output
+cannot be created (its folder is read-only: the commands run as an
+unprivileged user, through setpriv when the test runs as root). Each run
+must convert every other file exactly, leave the existing WAV file alone,
+name the bad one with its message, and end with its summary and status 1.
 Exits 0 when all hold, 1 otherwise, 77 (skipped) as root without setpriv.
 """
 
+import contextlib
 import os
 import shutil
+import socket
 import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.dont_write_bytecode = True
@@ -36,7 +39,7 @@ GOOD = ["a/one.S44", "b c/two.s44", "b c/deep/three.S44"]
 BAD = "bad/four.S44"
 DONE = "a/five.S44"  # its WAV file is there before the run
 NOBODY = 65534
-
+SSHD = "/usr/sbin/sshd"
 
 
 def samples(index):
@@ -53,6 +56,11 @@ def wav_of(values):
     return header + data
 
 
+def summary(converted, skipped, failed, passed):
+    return "converted %d, skipped %d, failed %d, passed over %d\n" % (
+        converted, skipped, failed, passed)
+
+
 def is_gnu_parallel():
     if shutil.which("parallel") is None:
         return False
@@ -61,25 +69,71 @@ def is_gnu_parallel():
     return b"GNU parallel" in version.stdout
 
 
+@contextlib.contextmanager
+def loopback_sshd(folder):
+    """An sshd of its own on 127.0.0.1, taking a key made here; yields the
+    ssh command that logs in to it, or None where none can be run."""
+    if os.geteuid() != 0 or not os.path.exists(SSHD) or \
+            shutil.which("ssh-keygen") is None:
+        yield None
+        return
+    os.makedirs("/run/sshd", exist_ok=True)
+    host_key = os.path.join(folder, "host_key")
+    user_key = os.path.join(folder, "user_key")
+    for key in (host_key, user_key):
+        subprocess.run(["ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f",
+                        key], check=True)
+    shutil.copy(user_key + ".pub", os.path.join(folder, "authorized_keys"))
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        port = probe.getsockname()[1]
+    config = os.path.join(folder, "sshd_config")
+    with open(config, "w") as f:
+        f.write("ListenAddress 127.0.0.1\nPort %d\nHostKey %s\n"
+                "AuthorizedKeysFile %s\nStrictModes no\nUsePAM no\n"
+                "PasswordAuthentication no\nPermitRootLogin prohibit-password\n"
+                "PidFile %s\n" % (port, host_key,
+                                  os.path.join(folder, "authorized_keys"),
+                                  os.path.join(folder, "sshd.pid")))
+    server = subprocess.Popen([SSHD, "-D", "-e", "-f", config],
+                              stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    login = ("ssh -p %d -i %s -o BatchMode=yes -o StrictHostKeyChecking=no "
+             "-o UserKnownHostsFile=/dev/null -o LogLevel=ERROR root@127.0.0.1"
+             % (port, user_key))
+    try:
+        for _ in range(100):
+            if subprocess.run(login.split() + ["true"],
+                              capture_output=True).returncode == 0:
+                break
+            time.sleep(0.05)
+        else:
+            yield None
+            return
+        yield login
+    finally:
+        server.terminate()
+        server.wait()
+
+
 class Recipes(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory()
         self.root = os.path.join(self.tmp.name, "samples")
-        bin_dir = os.path.join(self.tmp.name, "bin")
-        os.makedirs(bin_dir)
-        os.symlink(RPKT, os.path.join(bin_dir, "rpkt"))
-        # The recipes run in a UTF-8 locale, whose texts are English: they
-        # choose the texts they read themselves.
+        self.bin_dir = os.path.join(self.tmp.name, "bin")
+        os.makedirs(self.bin_dir)
+        os.symlink(RPKT, os.path.join(self.bin_dir, "rpkt"))
+        # The commands run in a UTF-8 locale, whose texts are English.
         self.env = {k: v for k, v in os.environ.items()
                     if k not in ("LANG", "LANGUAGE")
                     and not k.startswith("LC_")}
-        self.env.update(PATH=bin_dir + os.pathsep + os.environ.get("PATH", ""),
+        self.env.update(PATH=self.bin_dir + os.pathsep
+                        + os.environ.get("PATH", ""),
                         HOME=self.tmp.name, LANG="C.UTF-8")
         blocks = code_blocks(README, "Converting a whole folder tree")
         self.assertEqual(len(blocks), 4, blocks)
-        self.script, parallel, ssh, self.separate = blocks
-        self.pipelines = {"parallel": parallel, "sshlogin": ssh}
-        self.assertIn(":,host1,host2", ssh)
+        self.beside, self.separate, self.options, self.parallel = blocks
+        self.assertIn(":,host1,host2", self.parallel)
 
     def tearDown(self):
         for root, dirs, _ in os.walk(self.tmp.name):
@@ -104,108 +158,98 @@ class Recipes(unittest.TestCase):
     def wav_path(base, name):
         return os.path.join(base, os.path.splitext(name)[0] + ".WAV")
 
-    def run_script(self, script, folder, cwd=None):
-        path = os.path.join(self.tmp.name, "rpkt-tree")
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(script)
-        command = ["sh", path, folder]
-        if os.geteuid() == 0:  # root would write into the read-only folder
+    def run_script(self, script, as_nobody=True):
+        script = script.replace("/srv/samples", self.root).replace(
+            "/srv/", self.tmp.name + "/")
+        command = ["sh", "-c", script]
+        if as_nobody and os.geteuid() == 0:
+            # Root would write into the read-only folder.
             for root, dirs, files in os.walk(self.tmp.name):
                 for name in [root] + [os.path.join(root, n)
                                       for n in dirs + files]:
                     os.lchown(name, NOBODY, NOBODY)
             command = ["setpriv", "--reuid=%d" % NOBODY,
                        "--regid=%d" % NOBODY, "--clear-groups"] + command
-        return subprocess.run(command, cwd=cwd or self.tmp.name,
-                              env=self.env, capture_output=True,
-                              stdin=subprocess.DEVNULL)
+        return subprocess.run(command, cwd=self.tmp.name, env=self.env,
+                              capture_output=True, stdin=subprocess.DEVNULL)
 
-    def with_pipeline(self, pipeline):
-        lines = self.script.rstrip("\n").split("\n")
-        self.assertTrue(lines[-2].startswith("find "), lines)
-        return "\n".join(lines[:-2]) + "\n" + pipeline
-
-    def check_outputs(self, base, outcome, with_bad=True):
+    def check_outputs(self, base, outcome, status=1):
         for i, name in enumerate(GOOD):
             with open(self.wav_path(base, name), "rb") as f:
                 self.assertEqual(f.read(), wav_of(samples(i)[1]), name)
-        with open(self.wav_path(base, DONE), "rb") as f:
+        with open(self.wav_path(self.root, DONE), "rb") as f:
             self.assertEqual(f.read(), b"kept")
-        self.assertFalse(os.path.exists(os.path.join(self.root, "a",
-                                                     "skip.S44")))
-        lines = sorted(outcome.stderr.decode().splitlines())
-        want = [r"^skipped: (.*/)?%s$" % DONE]
-        if with_bad:
-            want.insert(0, r"^(.*/)?%s: 出力ファイルを開けません$" % BAD)
-        self.assertEqual(len(lines), len(want), lines)
-        for line, pattern in zip(lines, want):
-            self.assertRegex(line, pattern)
-        self.assertEqual(outcome.returncode, 1 if with_bad else 0, outcome)
+        self.assertFalse(os.path.exists(os.path.join(base, "a", "skip.S44")))
+        self.assertEqual(outcome.returncode, status, outcome)
 
-    def test_xargs_with_absolute_and_relative_folders(self):
-        for folder, cwd in ((self.root, None), (".", self.root)):
-            with self.subTest(folder):
-                shutil.rmtree(self.root, ignore_errors=True)
-                self.make_tree()
-                self.check_outputs(self.root,
-                                   self.run_script(self.script, folder, cwd))
+    def test_beside_the_inputs(self):
+        self.make_tree()
+        outcome = self.run_script(self.beside)
+        self.check_outputs(self.root, outcome)
+        text = outcome.stdout.decode()
+        self.assertIn("cannot open the output file: %s" % self.wav_path(
+            self.root, BAD), text)
+        self.assertIn("the output file already exists: %s" % self.wav_path(
+            self.root, DONE), text)
+        self.assertTrue(text.endswith(summary(3, 1, 1, 2)), text)
 
-    def test_xargs_ends_with_0_when_all_convert(self):
-        self.make_tree(with_bad=False)
-        self.check_outputs(self.root, self.run_script(self.script, self.root),
-                           with_bad=False)
-
-    def test_xargs_counts_a_file_that_names_itself(self):
-        # A 44.1 kHz stereo WAV file named as a take derives its own name:
-        # no existing output, so a failure, never a skip.
-        self.make_tree(with_bad=False)
-        own = os.path.join(self.root, "a", "six.S44")
-        with open(own, "wb") as f:
-            f.write(wav_of(samples(9)[1]))
-        outcome = self.run_script(self.script, self.root)
-        lines = sorted(outcome.stderr.decode().splitlines())
-        self.assertEqual(len(lines), 2, lines)
-        self.assertRegex(lines[0], r"^(.*/)?a/six.S44: "
-                         r"入力と出力が同じファイルです$")
-        self.assertRegex(lines[1], r"^skipped: (.*/)?%s$" % DONE)
-        self.assertEqual(outcome.returncode, 1, outcome)
-        with open(own, "rb") as f:
-            self.assertEqual(f.read(), wav_of(samples(9)[1]))
-
-    def test_separate_tree(self):
+    def test_into_a_separate_tree(self):
         self.make_tree()
         wav_tree = os.path.join(self.tmp.name, "wav")
-        head, rest = self.script.split("convert_one='", 1)
-        script = (head + self.separate.replace("/srv/wav", wav_tree)
-                  + rest.split("exit 1'\n", 1)[1])
         # The tree holds one WAV file already: the first one's.
-        first = self.wav_path(wav_tree + self.root, GOOD[0])
+        first = self.wav_path(wav_tree, GOOD[0])
         os.makedirs(os.path.dirname(first))
         with open(first, "wb") as f:
             f.write(b"kept")
-        outcome = self.run_script(script, self.root)
+        outcome = self.run_script(self.separate)
         # There the bad file's output has room too.
         self.assertEqual(outcome.returncode, 0, outcome)
-        self.assertEqual(outcome.stderr.decode(),
-                         "skipped: %s\n" % os.path.join(self.root, GOOD[0]))
+        self.assertTrue(outcome.stdout.decode().endswith(summary(4, 1, 0, 2)))
         with open(first, "rb") as f:
             self.assertEqual(f.read(), b"kept")
         for i, name in enumerate(GOOD + [DONE, BAD]):
-            if name == GOOD[0]:
-                continue
-            with open(self.wav_path(wav_tree + self.root, name), "rb") as f:
-                self.assertEqual(f.read(), wav_of(samples(i)[1]), name)
+            if name != GOOD[0]:
+                with open(self.wav_path(wav_tree, name), "rb") as f:
+                    self.assertEqual(f.read(), wav_of(samples(i)[1]), name)
+
+    def test_options_for_other_inputs(self):
+        os.makedirs(os.path.join(self.tmp.name, "pc8", "x y"))
+        with open(os.path.join(self.tmp.name, "pc8", "x y", "t.PC8"), "wb") as f:
+            f.write(bytes(range(256)) * 4)
+        outcome = self.run_script(self.options, as_nobody=False)
+        made = os.path.join(self.tmp.name, "flac", "x y", "t.FLAC")
+        if b"FLAC" in outcome.stdout and not os.path.exists(made):
+            self.skipTest("built without FLAC")
+        self.assertEqual(outcome.returncode, 0, outcome)
+        with open(made, "rb") as f:
+            self.assertEqual(f.read(4), b"fLaC")
+        self.assertIn("monaural", outcome.stdout.decode())
 
     @unittest.skipUnless(is_gnu_parallel(), "GNU parallel is not installed")
-    def test_gnu_parallel_locally_and_by_sshlogin(self):
-        for kind, pipeline in self.pipelines.items():
-            with self.subTest(kind):
-                shutil.rmtree(self.root, ignore_errors=True)
-                self.make_tree()
-                script = self.with_pipeline(
-                    pipeline.replace(":,host1,host2", ":"))
-                self.check_outputs(self.root,
-                                   self.run_script(script, self.root))
+    def test_gnu_parallel_on_this_machine(self):
+        self.make_tree()
+        wav_tree = os.path.join(self.tmp.name, "wav")
+        outcome = self.run_script(self.parallel.replace(":,host1,host2", ":"))
+        # One batch for each of the folders a, b c and bad; bad's has room.
+        self.check_outputs(wav_tree, outcome, status=0)
+        self.assertEqual(outcome.stdout.decode().count("converted "), 3)
+
+    @unittest.skipUnless(is_gnu_parallel(), "GNU parallel is not installed")
+    def test_gnu_parallel_by_a_second_ssh_login(self):
+        with loopback_sshd(self.tmp.name) as login:
+            if login is None:
+                self.skipTest("no sshd of this test's own can run here")
+            self.make_tree(with_bad=False)
+            wav_tree = os.path.join(self.tmp.name, "wav")
+            # The login's PATH has no rpkt: the machine there has it installed.
+            pipeline = self.parallel.replace(":,host1,host2",
+                                             "'%s'" % login).replace(
+                " rpkt ", " %s " % os.path.join(self.bin_dir, "rpkt"))
+            outcome = self.run_script(pipeline, as_nobody=False)
+            self.check_outputs(wav_tree, outcome, status=0)
+            # The login sets no locale: the texts there are Shift-JIS.
+            self.assertEqual(outcome.stdout.count(
+                "変換 ".encode("shift_jis")), 2, outcome.stdout)
 
 
 def main():
