@@ -952,23 +952,22 @@ class Recipes(Folders):
         self.assertFalse(os.path.exists(
             os.path.join(self.wine_dir, folder, self.BAD[:-4] + ".WAV")))
 
-    def assert_lines(self, out, status, failed, skipped):
-        """A line naming the file that failed, with its message, and one
-        for the file skipped, in any order; errorlevel 1."""
-        self.assertEqual(status, 1)
-        lines = sorted(out.split(b"\r\n"))
-        self.assertEqual(lines[0], b"")
-        self.assertEqual(len(lines), 3, out)
-        self.assertRegex(lines[1], b"^%s: %s" % (
-            re.escape(failed.encode()), as_wine_cmd_echoes(self.FAILED)))
-        self.assertEqual(lines[2], b"skipped: " + skipped.encode())
+    def assert_summary(self, out, status, converted, passed=0):
+        """The failure's text for the file that could not be read, the
+        exists text for the one converted before, and the summary; each
+        file counted where it belongs; errorlevel 1."""
+        self.assertEqual(status, 1, out)
+        self.assertIn(sjis(self.FAILED), out)
+        self.assertIn(sjis("出力ファイルが既に存在します"), out)
+        self.assertIn(sjis("変換 %d件、スキップ 1件、失敗 1件、対象外 %d件"
+                           % (converted, passed)), out)
 
     def in_windows(self, name):
         return windows_path(os.path.join(self.wine_dir, "in", name))
 
     def test_a_folder(self):
         out, status = self.recipe("convert-folder.bat", "in")
-        self.assert_lines(out, status, self.BAD, self.DONE)
+        self.assert_summary(out, status, len(self.TOP))
         self.assert_outputs("in", self.TOP)
         self.assertFalse(os.path.exists(
             os.path.join(self.wine_dir, "in", "sub", "深い 音.WAV")))
@@ -978,20 +977,21 @@ class Recipes(Folders):
                            ("convert-tree.bat", ['"no & such"']),
                            ("convert-to-folder.bat", ['"no & such"', "out"])):
             with self.subTest(recipe=name):
-                self.assertEqual(self.recipe(name, *args),
-                                 (b'no such folder: "no & such"\r\n', 1))
+                self.assertEqual(self.recipe(name, *args)[1], 1)
+                self.assertFalse(os.path.exists(
+                    os.path.join(self.wine_dir, "out")))
 
     def test_a_folder_tree(self):
+        # The WAV file that was there is passed over by --only.
         out, status = self.recipe("convert-tree.bat", '"%s"'
                                   % self.in_windows(""))
-        self.assert_lines(out, status, self.in_windows(self.BAD),
-                          self.in_windows(self.DONE))
+        self.assert_summary(out, status, len(self.CONVERTED), passed=1)
         self.assert_outputs("in", self.CONVERTED)
 
     def test_into_an_output_folder(self):
-        # rpkt.exe's folder output: the folder named, the name made by
-        # rpkt; the folder as typed, quoted, with or without its "\".
-        # (No per cent sign in the folders, as in the recipes' own.)
+        # The folder as typed, quoted, with or without its "\"; made by
+        # rpkt.exe with the folders below it. (No per cent sign in the
+        # folders, as in the recipes' own.)
         for out_name, typed in (("out", "out"),
                                 ("o & !x! ^", '"%s\\"'
                                  % windows_path(os.path.join(
@@ -1002,8 +1002,9 @@ class Recipes(Folders):
                 out, status = self.recipe("convert-to-folder.bat",
                                           '"%s"' % self.in_windows(""),
                                           typed)
-                self.assert_lines(out, status, self.BAD, self.DONE)
-                self.assert_outputs(out_name, self.TOP)
+                self.assert_summary(out, status, len(self.CONVERTED),
+                                    passed=1)
+                self.assert_outputs(out_name, self.CONVERTED)
                 self.assertEqual(
                     sorted(os.listdir(os.path.join(self.wine_dir, "in"))),
                     sorted(self.TOP + [self.BAD, self.DONE, "sub",
@@ -1011,7 +1012,7 @@ class Recipes(Folders):
 
     def test_files_dropped_on_the_batch_file(self):
         # The names stand in the starting batch file, which Wine's cmd
-        # reads in no fixed code page, and reach the recipe as %1, which
+        # reads in no fixed code page, and reach the recipe as %*, which
         # Wine's cmd expands twice: ASCII names without a per cent sign.
         bad, done = "bad & !x!.S44", "done ^ !y!.S44"
         self.write(os.path.join("in", bad), b"")
@@ -1020,22 +1021,19 @@ class Recipes(Folders):
         self.write(os.path.join("in", done[:-4] + ".WAV"), b"kept")
         dropped = [self.in_windows(name) for name in
                    (self.TOP[1], bad, done, self.TOP[3])]
+        # The window then waits for a key; here standard input is empty.
         out, status = self.recipe("drop-here.bat",
                                   *('"%s"' % name for name in dropped))
-        # The window then waits for a key; here standard input is empty.
-        out = b"\r\n".join(out.split(b"\r\n")[:2]) + b"\r\n"
-        self.assert_lines(out, status, dropped[1], dropped[2])
+        self.assert_summary(out, status, 2)
         self.assert_outputs("in", [self.TOP[1], self.TOP[3]])
 
     def test_the_one_line_forms(self):
-        # As typed at the prompt, less the doubled % of a batch file.
-        os.makedirs(os.path.join(self.wine_dir, "wav"))
+        # As typed at the prompt.
         for line, folder, made in (
-                ('for %%f in (*.S44) do rpkt.exe "%%f"', "in", self.TOP),
-                ('for /r %%f in (*.S44) do rpkt.exe "%%f"', "in",
-                 self.CONVERTED),
-                ('for %%f in (*.S44) do rpkt.exe "%%f" ..\\wav', "wav",
-                 self.TOP)):
+                ("rpkt.exe *.S44 .\\", "in", self.TOP),
+                ("rpkt.exe --recursive --only=S44 .", "in", self.CONVERTED),
+                ("rpkt.exe --recursive --only=S44 . ..\\wav\\", "wav",
+                 self.CONVERTED)):
             with self.subTest(line=line):
                 for name in made:
                     path = os.path.join(self.wine_dir, "in", name[:-4] + ".WAV")

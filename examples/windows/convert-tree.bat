@@ -1,49 +1,12 @@
 @echo off
 rem convert-tree.bat [FOLDER]: converts every .S44 file in FOLDER (the
 rem current folder when none is named) and every folder below it into a
-rem WAV file beside it. A file whose WAV file is there already is left
-rem alone, on a line "skipped: NAME". Each file that fails is named with
-rem its message, and the errorlevel is then 1. rpkt.exe is the one beside
-rem this file.
-setlocal DisableDelayedExpansion
-set failed=0
-set "rpkt=%~dp0rpkt.exe"
-set "log=%TEMP%\rpkt-%RANDOM%.txt"
-set "folder=%~1"
-if defined folder if not exist "%folder%\" goto no_folder
-if defined folder pushd "%folder%"
-for /r %%f in (*.S44) do (
-  if exist "%%~dpnf.WAV" (
-    echo skipped: %%f
-  ) else (
-    "%rpkt%" "%%f" > "%log%"
-    call :result
-    if defined rpkt_failed (
-      for /f "tokens=1* delims==" %%a in ('set rpkt_message') do echo %%f: %%b
-    )
-  )
-)
-if defined folder popd
-del "%log%" 2>nul
-exit /b %failed%
-
-:no_folder
-echo no such folder: "%folder%"
-exit /b 1
-
-:result
-rem After a run of rpkt.exe: rpkt_failed and failed set when it ended with
-rem any status but 0 (Ctrl-C's is below 0), and rpkt_message the log's
-rem last line, the message without its progress marks. Names are only
-rem ever in for variables (%%f), which cmd expands after it has parsed the
-rem line, so that no per cent sign, exclamation mark, caret or ampersand
-rem in a name is taken for its own.
-if %errorlevel% equ 0 (
-  set "rpkt_failed="
-  exit /b 0
-)
-set rpkt_failed=1
-set failed=1
-set "rpkt_message="
-for /f "usebackq tokens=* delims=*" %%m in ("%log%") do set "rpkt_message=%%m"
-exit /b 0
+rem WAV file beside it, as many at a time as there are processors. A file
+rem whose WAV file is there already is left alone and counted as skipped.
+rem rpkt.exe prints each failure and the summary; the errorlevel is 1 when
+rem any file failed. rpkt.exe is the one beside this file.
+setlocal
+if not "%~1"=="" if not exist "%~1\" exit /b 1
+if not "%~1"=="" pushd "%~1"
+"%~dp0rpkt.exe" --recursive --only=S44 .
+exit /b %errorlevel%
