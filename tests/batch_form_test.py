@@ -7,7 +7,8 @@ hold blanks, Japanese, '%', '!', a leading dash and a trailing dot, with a
 file in the middle that is cut, one that is refused, one that cannot be
 opened, and one whose made name exists. Checks that a batch prints, byte
 for byte, what the one-file runs print one after another plus the summary,
-whatever --jobs says; its status; what the tree walk converts, passes over
+whatever --jobs says; its status; the batch's one line on a
+pseudo-terminal; what the tree walk converts, passes over
 and never follows; that the earlier of two inputs gets a made name; the
 refusals of the new options; and an interrupt in the middle of a batch,
 after which every output is a valid file. Texts are read with LC_ALL=C.
@@ -15,6 +16,7 @@ Exits 0 when all hold, 1 otherwise.
 """
 
 import os
+import pty
 import shutil
 import signal
 import struct
@@ -93,6 +95,7 @@ class Batch(unittest.TestCase):
         ("in/missing.S44", "failed"),     # no such file
         ("in/done.S44", "skipped"),       # out/done.WAV is there
         ("in/dot.", "converted"),         # a WAV file, known by content
+        ("-lead.S44", "converted"),       # after "--"
     ]
 
     def setUp(self):
@@ -124,14 +127,14 @@ class Batch(unittest.TestCase):
         # Each file alone into its own folder, then the batch into another.
         alone = b""
         for name in self.names():
-            alone += rpkt(name, "alone/", cwd=self.dir).stdout
+            alone += rpkt("--", name, "alone/", cwd=self.dir).stdout
         expected = alone.replace(b"alone/", b"out/")
-        expected += summary(4, 1, 3, 0)
+        expected += summary(5, 1, 3, 0)
         for jobs in ("--jobs=1", "--jobs=8"):
             with self.subTest(jobs=jobs):
                 shutil.rmtree(os.path.join(self.dir, "out"))
                 write(self.done, b"kept")
-                run = rpkt(jobs, *self.names(), "out/", cwd=self.dir)
+                run = rpkt(jobs, "--", *self.names(), "out/", cwd=self.dir)
                 self.assertEqual(run.stdout, expected)
                 self.assertEqual(run.returncode, 1)
                 self.check_outputs()
@@ -143,7 +146,7 @@ class Batch(unittest.TestCase):
         made = sorted(os.listdir(out))
         self.assertEqual(made, sorted(["a one.WAV", "日本語 %1!.WAV",
                                        "-dash.S44", "cut.S44", "done.WAV",
-                                       "dot.S44"]))
+                                       "dot.S44", "-lead.WAV"]))
         channels, rate, data = wav_samples(os.path.join(out, "a one.WAV"))
         self.assertEqual((channels, rate), (2, 44100))
         self.assertEqual(data, struct.pack("<6000h", *frames(0)))
@@ -221,6 +224,33 @@ class Batch(unittest.TestCase):
         if os.path.exists(os.path.join(self.dir, "in/a one.FLAC")):
             with open(os.path.join(self.dir, "in/a one.FLAC"), "rb") as f:
                 self.assertEqual(f.read(4), b"fLaC")
+
+
+    def test_one_line_for_the_batch_on_a_terminal(self):
+        names = ["in/a one.S44", "in/-dash.wav", "in/done.S44"]
+        pid, fd = pty.fork()
+        if pid == 0:
+            os.chdir(self.dir)
+            os.execve(RPKT, [RPKT, "--jobs=2", *names, "out/"], ENV)
+        out = b""
+        while True:
+            try:
+                chunk = os.read(fd, 65536)
+            except OSError:
+                break
+            if not chunk:
+                break
+            out += chunk
+        _, status = os.waitpid(pid, 0)
+        self.assertEqual(os.waitstatus_to_exitcode(status), 0, out)
+        out = out.replace(b"\r\n", b"\n")
+        # No file's marks or line: the batch's, drawn in place, at its end
+        # all three files done; then the summary.
+        self.assertNotIn(b"*", out)
+        self.assertNotIn(b"%", out)
+        self.assertRegex(out, rb"\r\[#{20}\] 3/3 +[0-9.]+ MiB +[0-9.]+ MiB/s "
+                         rb"0:00\n" + summary(2, 1, 0, 0))
+        self.assertIn("出力ファイルが既に存在します".encode("shift_jis"), out)
 
 
 class Tree(unittest.TestCase):
