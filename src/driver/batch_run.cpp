@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -211,8 +212,17 @@ void run_batch(const ConvSettings& settings, const CommandLine& line) {
   batch.workers = std::min(jobs, batch.plan.jobs.size());
   process_catch_interrupts();
   std::vector<std::thread> workers;
-  for (size_t i = 0; i < batch.workers; ++i)
-    workers.emplace_back([&batch] { work(batch); });
+  const size_t wanted = batch.workers;
+  for (size_t i = 0; i < wanted; ++i) {
+    try {
+      workers.emplace_back([&batch] { work(batch); });
+    } catch (const std::system_error&) {
+      // The host gave no more threads: the ones running do the work.
+      const std::lock_guard<std::mutex> lock(batch.mutex);
+      --batch.workers;
+    }
+  }
+  if (workers.empty() && !batch.plan.jobs.empty()) end_failed(Text::kNoMemory);
   const BatchCounts counts = print_in_order(batch);
   for (std::thread& worker : workers) worker.join();
 
