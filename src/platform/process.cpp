@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 
 #include "platform/console.h"
@@ -12,9 +13,13 @@
 namespace rpkt {
 namespace {
 
-volatile sig_atomic_t g_stop_signal = 0;
+// Read by every thread of a batch: an atomic, which a handler may set as
+// long as it needs no lock.
+std::atomic<int> g_stop_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free,
+              "a signal handler sets the stop request");
 
-void on_interrupt(int signal) { g_stop_signal = signal; }
+void on_interrupt(int signal) { g_stop_signal.store(signal); }
 
 }  // namespace
 
@@ -45,7 +50,7 @@ void process_catch_interrupts() {
   }
 }
 
-bool process_stop_requested() { return g_stop_signal != 0; }
+bool process_stop_requested() { return g_stop_signal.load() != 0; }
 
 void process_exit(int status) {
   console_flush();
@@ -54,7 +59,7 @@ void process_exit(int status) {
 
 void process_end_by_signal() {
   console_flush();
-  const int signal = g_stop_signal;
+  const int signal = g_stop_signal.load();
   ::signal(signal, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);
