@@ -5,9 +5,11 @@
 //
 // process_catch_interrupts turns Ctrl-C and Ctrl-Break into a request to
 // stop, the counterpart of SIGINT: the first one sets the flag and cancels
-// a read the run is blocked in (CancelSynchronousIo, so the read ends as a
-// stopped transfer); a second one goes to the default handler, which ends
-// the process. The handler runs on a thread of its own, hence the atomics.
+// the read that each thread running a file is blocked in
+// (CancelSynchronousIo, so the read ends as a stopped transfer); a second
+// one goes to the default handler, which ends the process. The handler
+// runs on a thread of its own, hence the atomic and the lock. Each thread
+// that calls process_catch_interrupts is listed once, until it ends.
 // Closing the console window, logging off and shutting down are always
 // left to the default handler. process_end_by_signal ends the process with
 // the status Windows gives a program that Ctrl-C ended (0xC000013A).
@@ -17,8 +19,11 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
+#include <vector>
 
 #include "platform/console.h"
 
@@ -26,13 +31,31 @@ namespace rpkt {
 namespace {
 
 std::atomic<bool> g_stop{false};
-std::atomic<HANDLE> g_run_thread{nullptr};
+std::mutex g_threads_lock;
+std::vector<HANDLE> g_run_threads;  // guarded by g_threads_lock
+
+// The calling thread's entry in g_run_threads, taken out as it ends.
+struct RunThread {
+  HANDLE handle = nullptr;
+  ~RunThread() {
+    if (handle == nullptr) return;
+    {
+      std::lock_guard<std::mutex> lock(g_threads_lock);
+      g_run_threads.erase(
+          std::remove(g_run_threads.begin(), g_run_threads.end(), handle),
+          g_run_threads.end());
+    }
+    ::CloseHandle(handle);
+  }
+};
+
+thread_local RunThread t_run_thread;
 
 BOOL WINAPI on_control(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
   if (g_stop.exchange(true)) return FALSE;
-  const HANDLE thread = g_run_thread.load();
-  if (thread != nullptr) ::CancelSynchronousIo(thread);
+  std::lock_guard<std::mutex> lock(g_threads_lock);
+  for (HANDLE thread : g_run_threads) ::CancelSynchronousIo(thread);
   return TRUE;
 }
 
@@ -65,12 +88,18 @@ void process_prepare() {
 }
 
 void process_catch_interrupts() {
+  static std::once_flag handler_set;
+  std::call_once(handler_set,
+                 [] { ::SetConsoleCtrlHandler(on_control, TRUE); });
+  if (t_run_thread.handle != nullptr) return;
   HANDLE thread = nullptr;
-  if (::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(),
-                        ::GetCurrentProcess(), &thread, 0, FALSE,
-                        DUPLICATE_SAME_ACCESS))
-    g_run_thread.store(thread);
-  ::SetConsoleCtrlHandler(on_control, TRUE);
+  if (!::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(),
+                         ::GetCurrentProcess(), &thread, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS))
+    return;
+  t_run_thread.handle = thread;
+  std::lock_guard<std::mutex> lock(g_threads_lock);
+  g_run_threads.push_back(thread);
 }
 
 bool process_stop_requested() { return g_stop.load(); }
