@@ -64,19 +64,22 @@ namespace fs = std::filesystem;
 constexpr int kLeakStatus = 86;
 
 constexpr rpkt::Text kFailures[] = {
-    rpkt::Text::kNoMemory,        rpkt::Text::kTooManyNames,
-    rpkt::Text::kInputOpen,       rpkt::Text::kOutputOpen,
-    rpkt::Text::kOutputExtension, rpkt::Text::kInputExtension,
-    rpkt::Text::kWavHeader,       rpkt::Text::kWavRate,
-    rpkt::Text::kWavFormat,       rpkt::Text::kOutputWrite,
-    rpkt::Text::kInputRead,       rpkt::Text::kSameFile,
-    rpkt::Text::kNoBandLimited,   rpkt::Text::kFlacHeader,
-    rpkt::Text::kFlacFormat,      rpkt::Text::kFlacRate,
-    rpkt::Text::kFlacNotBuilt,    rpkt::Text::kUnknownOption,
-    rpkt::Text::kOutputExists,    rpkt::Text::kRateRange,
-    rpkt::Text::kAiffHeader,      rpkt::Text::kAiffFormat,
-    rpkt::Text::kAiffRate,        rpkt::Text::kWavDataShort,
-    rpkt::Text::kAiffDataShort,
+    rpkt::Text::kNoMemory,           rpkt::Text::kTooManyNames,
+    rpkt::Text::kInputOpen,          rpkt::Text::kOutputOpen,
+    rpkt::Text::kOutputExtension,    rpkt::Text::kInputExtension,
+    rpkt::Text::kWavHeader,          rpkt::Text::kWavRate,
+    rpkt::Text::kWavFormat,          rpkt::Text::kOutputWrite,
+    rpkt::Text::kInputRead,          rpkt::Text::kSameFile,
+    rpkt::Text::kNoBandLimited,      rpkt::Text::kFlacHeader,
+    rpkt::Text::kFlacFormat,         rpkt::Text::kFlacRate,
+    rpkt::Text::kFlacNotBuilt,       rpkt::Text::kUnknownOption,
+    rpkt::Text::kOutputExists,       rpkt::Text::kRateRange,
+    rpkt::Text::kAiffHeader,         rpkt::Text::kAiffFormat,
+    rpkt::Text::kAiffRate,           rpkt::Text::kWavDataShort,
+    rpkt::Text::kAiffDataShort,      rpkt::Text::kInputHeader,
+    rpkt::Text::kInputNotFromStream, rpkt::Text::kInputDataShort,
+    rpkt::Text::kInputFormat,        rpkt::Text::kInputRate,
+    rpkt::Text::kFormatNotBuilt,
 };
 
 std::string g_base;           // parent folder of every run's folder
@@ -403,8 +406,9 @@ void check_aiff_lengths(const std::string& bytes) {
 }
 
 // The input's format as the run tells it: first bytes that open a WAV,
-// FLAC or AIFF file name it whatever the name says, and only other bytes
-// leave it to the name's extension.
+// FLAC or AIFF file, or one of the containers read through libsndfile,
+// name it whatever the name says, and only other bytes leave it to the
+// name's extension.
 rpkt::FormatCode input_format(const std::string& bytes,
                               const std::string& name) {
   const auto tag = [&](size_t at, const char* id) {
@@ -416,6 +420,16 @@ rpkt::FormatCode input_format(const std::string& bytes,
   if (tag(0, "fLaC")) return rpkt::kFormatFLAC;
   if (tag(0, "FORM") && (tag(8, "AIFF") || tag(8, "AIFC")))
     return rpkt::kFormatAIFF;
+  static const std::string kW64Riff(
+      "riff\x2e\x91\xcf\x11\xa5\xd6\x28\xdb\x04\xc1\0\0", 16);
+  if (bytes.compare(0, 16, kW64Riff) == 0) return rpkt::kFormatW64;
+  if (bytes.compare(0, 16, "Creative Voice F") == 0) return rpkt::kFormatVOC;
+  if (tag(0, ".snd")) return rpkt::kFormatAU;
+  if (tag(0, "caff")) return rpkt::kFormatCAF;
+  if (tag(0, "FORM") && tag(8, "8SVX")) return rpkt::kFormatSVX;
+  if (bytes.compare(0, 7, "NIST_1A") == 0) return rpkt::kFormatNIST;
+  if (tag(0, "OggS")) return rpkt::kFormatOgg;
+  if (bytes.compare(0, 3, "ID3") == 0) return rpkt::kFormatMP3;
   return rpkt::classify_extension(name);
 }
 

@@ -198,6 +198,15 @@ def sjis(text):
     return text.encode("shift_jis")
 
 
+def copy_program(folder):
+    """rpkt.exe into `folder`, with libsndfile-1.dll where the build links
+    it: Windows starts no program without the DLLs it imports."""
+    shutil.copy(RPKT_EXE, folder)
+    dll = os.path.join(os.path.dirname(RPKT_EXE), "libsndfile-1.dll")
+    if os.path.exists(dll):
+        shutil.copy(dll, folder)
+
+
 def names_in_code_page_932(out):
     """The Linux run's redirected texts as Windows writes them: each name
     in a report in code page 932, a character it lacks as "?"."""
@@ -626,10 +635,11 @@ class WindowsRefusals(Folders):
 
     def test_band_limited_conversion_without_the_dll(self):
         # rpkt.exe alone, as a copy without libsoxr.dll beside it: 'q' is
-        # refused, even with the DLL in the current folder.
+        # refused, even with the DLL in the current folder. (libsndfile-1.dll,
+        # which rpkt.exe links, comes along.)
         alone = os.path.join(self.tmp.name, "alone")
         os.makedirs(alone)
-        shutil.copy(RPKT_EXE, alone)
+        copy_program(alone)
         shutil.copy(os.path.join(os.path.dirname(RPKT_EXE), "libsoxr.dll"),
                     self.wine_dir)
         before = snapshot(self.wine_dir)
@@ -914,7 +924,7 @@ class Recipes(Folders):
             self.wav = f.read()
         self.tools = os.path.join(self.tmp.name, "tools & ^ !x!")
         os.makedirs(self.tools)
-        shutil.copy(RPKT_EXE, self.tools)
+        copy_program(self.tools)
         for name in os.listdir(RECIPES):
             with open(os.path.join(RECIPES, name), "rb") as f:
                 text = f.read()

@@ -101,7 +101,8 @@ constexpr RateCode kMaxRate = 384000;
 
 // What a file name's extension selects: 0..11 the fixed family, 16 ".PC8",
 // 17 ".PHL", 18 ".P16", 32 ".WAV", 33 ".FLA" (FLAC), 34 ".AIF" (AIFF and
-// AIFF-C), -1 none.
+// AIFF-C), 40 to 51 the containers read through libsndfile (W64, VOC, AU,
+// CAF, 8SVX, IRCAM, NIST, AVR, PAF, WVE, Ogg, MP3), -1 none.
 using FormatCode = int;
 constexpr FormatCode kNoFormat = -1;
 constexpr FormatCode kFormatPC8 = 16;
@@ -110,6 +111,18 @@ constexpr FormatCode kFormatP16 = 18;
 constexpr FormatCode kFormatWAV = 32;
 constexpr FormatCode kFormatFLAC = 33;
 constexpr FormatCode kFormatAIFF = 34;
+constexpr FormatCode kFormatW64 = 40;
+constexpr FormatCode kFormatVOC = 41;
+constexpr FormatCode kFormatAU = 42;
+constexpr FormatCode kFormatCAF = 43;
+constexpr FormatCode kFormatSVX = 44;
+constexpr FormatCode kFormatIRCAM = 45;
+constexpr FormatCode kFormatNIST = 46;
+constexpr FormatCode kFormatAVR = 47;
+constexpr FormatCode kFormatPAF = 48;
+constexpr FormatCode kFormatWVE = 49;
+constexpr FormatCode kFormatOgg = 50;
+constexpr FormatCode kFormatMP3 = 51;
 
 inline bool is_fixed_family(FormatCode code) { return code >= 0 && code <= 11; }
 inline bool is_open_format(FormatCode code) {

@@ -27,6 +27,7 @@
 #include "common/texts.h"
 #include "formats/flac/flac_side.h"
 #include "formats/input_head.h"
+#include "formats/sndfile/sndfile_side.h"
 #include "formats/tags/tags.h"
 #include "formats/written_side.h"
 #include "platform/file.h"
@@ -37,6 +38,7 @@ namespace rpkt {
 // member of its own, from its side's resolution until its release.
 struct ContainerSides {
   FlacSides flac;
+  SndfileSides sndfile;  // every libsndfile row's
 };
 
 // A row's text that it has none of.

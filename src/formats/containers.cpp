@@ -7,14 +7,27 @@ extern const Container kHeaderlessContainer;  // headerless/
 extern const Container kWavContainer;         // wav/
 extern const Container kFlacContainer;        // flac/
 extern const Container kAiffContainer;        // aiff/
+// sndfile/: the containers read through libsndfile.
+extern const Container kW64Container;
+extern const Container kVocContainer;
+extern const Container kAuContainer;
+extern const Container kCafContainer;
+extern const Container kSvxContainer;
+extern const Container kIrcamContainer;
+extern const Container kNistContainer;
+extern const Container kAvrContainer;
+extern const Container kPafContainer;
+extern const Container kWveContainer;
+extern const Container kOggContainer;
+extern const Container kMp3Container;
 
 namespace {
 
 const Container* const kRows[] = {
-    &kHeaderlessContainer,
-    &kWavContainer,
-    &kFlacContainer,
-    &kAiffContainer,
+    &kHeaderlessContainer, &kWavContainer,   &kFlacContainer, &kAiffContainer,
+    &kW64Container,        &kVocContainer,   &kAuContainer,   &kCafContainer,
+    &kSvxContainer,        &kIrcamContainer, &kNistContainer, &kAvrContainer,
+    &kPafContainer,        &kWveContainer,   &kOggContainer,  &kMp3Container,
 };
 
 }  // namespace

@@ -30,6 +30,23 @@ constexpr FormatEntry kFormats[] = {
     {".WAV", kFormatWAV, kCodingUnset, 0, 0, kSignUnset},
     {".FLA", kFormatFLAC, kCodingUnset, 0, 0, kSignUnset},
     {".AIF", kFormatAIFF, kCodingUnset, 0, 0, kSignUnset},
+    {".W64", kFormatW64, kCodingUnset, 0, 0, kSignUnset},
+    {".VOC", kFormatVOC, kCodingUnset, 0, 0, kSignUnset},
+    {".AU", kFormatAU, kCodingUnset, 0, 0, kSignUnset},
+    {".SND", kFormatAU, kCodingUnset, 0, 0, kSignUnset},
+    {".CAF", kFormatCAF, kCodingUnset, 0, 0, kSignUnset},
+    {".SVX", kFormatSVX, kCodingUnset, 0, 0, kSignUnset},
+    {".IFF", kFormatSVX, kCodingUnset, 0, 0, kSignUnset},
+    {".SF", kFormatIRCAM, kCodingUnset, 0, 0, kSignUnset},
+    {".NIS", kFormatNIST, kCodingUnset, 0, 0, kSignUnset},
+    {".SPH", kFormatNIST, kCodingUnset, 0, 0, kSignUnset},
+    {".AVR", kFormatAVR, kCodingUnset, 0, 0, kSignUnset},
+    {".PAF", kFormatPAF, kCodingUnset, 0, 0, kSignUnset},
+    {".WVE", kFormatWVE, kCodingUnset, 0, 0, kSignUnset},
+    {".OGG", kFormatOgg, kCodingUnset, 0, 0, kSignUnset},
+    {".OGA", kFormatOgg, kCodingUnset, 0, 0, kSignUnset},
+    {".OPU", kFormatOgg, kCodingUnset, 0, 0, kSignUnset},
+    {".MP3", kFormatMP3, kCodingUnset, 0, 0, kSignUnset},
 };
 
 struct OutputExtensionRow {

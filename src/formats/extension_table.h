@@ -16,7 +16,7 @@ namespace rpkt {
 struct FormatEntry {
   const char* extension;
   FormatCode code;
-  SampleCoding coding;  // kCodingUnset for WAV, FLAC, AIFF: the file decides
+  SampleCoding coding;  // kCodingUnset for a container: the file decides
   int channels;         // 0 where the format leaves it open
   RateCode rate;        // 0 where the format leaves it open
   SignMode sign;

@@ -12,6 +12,10 @@ bool head_has(const InputHead& head, size_t at, const char* tag) {
   return head.size >= at + 4 && std::memcmp(head.bytes + at, tag, 4) == 0;
 }
 
+bool head_starts(const InputHead& head, const void* bytes, size_t size) {
+  return head.size >= size && std::memcmp(head.bytes, bytes, size) == 0;
+}
+
 bool read_input_head(File& input, InputHead& head) {
   const int64_t got = file_read(input, head.bytes, kInputHeadSize);
   if (got < 0) return false;

@@ -1,0 +1,123 @@
+// The rows of the containers read through libsndfile, read only: W64,
+// VOC, AU, CAF, 8SVX, IRCAM, NIST Sphere, AVR, PAF, WVE, Ogg and MP3.
+// libsndfile tells the container and its coding by the bytes, so the rows
+// differ in their codes, their signatures and the name a failed header
+// gives; a build without libsndfile has them too, and resolving such an
+// input ends the run with kFormatNotBuilt.
+
+#include <cstring>
+
+#include "common/fatal.h"
+#include "formats/container.h"
+#include "formats/containers.h"
+#include "formats/sndfile/sndfile_side.h"
+
+namespace rpkt {
+namespace {
+
+// libsndfile reads from the file's start, so the head is read again.
+DataLength read_header(ConvSettings& settings, FormatCode code, File& input,
+                       ContainerSides& sides, Tags& tags, InputHead& head) {
+  const uint64_t bytes =
+      resolve_sndfile_input(settings, input, sides.sndfile, head.bytes,
+                            head.size, container_for(code)->name, tags);
+  head.size = 0;
+  return {bytes, false};
+}
+
+Transfer read_samples(ContainerSides& sides, uint8_t* into, size_t count) {
+  return sndfile_input_read(sides.sndfile, into, count);
+}
+
+bool read_failed(const ContainerSides& sides, Text& failure) {
+  return sndfile_input_failed(sides.sndfile, failure);
+}
+
+// No writer: an output name of these codes ends the run before the output
+// is created.
+void require_writer() { fatal(Text::kOutputExtension); }
+
+void release(ContainerSides& sides) { release_sndfile_sides(sides.sndfile); }
+
+constexpr Container row(const char* name, const FormatCode* codes,
+                        size_t code_count,
+                        bool (*signed_by)(const InputHead& head)) {
+  return {name,
+          codes,
+          code_count,
+          signed_by,
+          read_header,
+          read_samples,
+          read_failed,
+          require_writer,
+          nullptr,  // read only
+          false,
+          nullptr,
+          nullptr,
+          nullptr,
+          nullptr,
+          nullptr,
+          release,
+          {Text::kInputHeader, Text::kInputFormat, Text::kInputRate,
+           Text::kInputDataShort}};
+}
+
+template <size_t N>
+constexpr Container row(const char* name, const FormatCode (&codes)[N],
+                        bool (*signed_by)(const InputHead& head)) {
+  return row(name, codes, N, signed_by);
+}
+
+// W64's first GUID: "riff" and its tail.
+constexpr uint8_t kW64Riff[16] = {'r',  'i',  'f',  'f',  0x2E, 0x91,
+                                  0xCF, 0x11, 0xA5, 0xD6, 0x28, 0xDB,
+                                  0x04, 0xC1, 0x00, 0x00};
+
+bool starts(const InputHead& head, const char* text) {
+  return head_starts(head, text, std::strlen(text));
+}
+
+bool w64_signed(const InputHead& head) {
+  return head_starts(head, kW64Riff, sizeof(kW64Riff));
+}
+bool voc_signed(const InputHead& head) {
+  return starts(head, "Creative Voice F");
+}
+bool au_signed(const InputHead& head) { return starts(head, ".snd"); }
+bool caf_signed(const InputHead& head) { return starts(head, "caff"); }
+bool svx_signed(const InputHead& head) {
+  return head_has(head, 0, "FORM") && head_has(head, 8, "8SVX");
+}
+bool nist_signed(const InputHead& head) { return starts(head, "NIST_1A"); }
+bool ogg_signed(const InputHead& head) { return starts(head, "OggS"); }
+bool mp3_signed(const InputHead& head) { return starts(head, "ID3"); }
+
+constexpr FormatCode kW64[] = {kFormatW64};
+constexpr FormatCode kVoc[] = {kFormatVOC};
+constexpr FormatCode kAu[] = {kFormatAU};
+constexpr FormatCode kCaf[] = {kFormatCAF};
+constexpr FormatCode kSvx[] = {kFormatSVX};
+constexpr FormatCode kIrcam[] = {kFormatIRCAM};
+constexpr FormatCode kNist[] = {kFormatNIST};
+constexpr FormatCode kAvr[] = {kFormatAVR};
+constexpr FormatCode kPaf[] = {kFormatPAF};
+constexpr FormatCode kWve[] = {kFormatWVE};
+constexpr FormatCode kOgg[] = {kFormatOgg};
+constexpr FormatCode kMp3[] = {kFormatMP3};
+
+}  // namespace
+
+extern const Container kW64Container = row("W64", kW64, w64_signed);
+extern const Container kVocContainer = row("VOC", kVoc, voc_signed);
+extern const Container kAuContainer = row("AU", kAu, au_signed);
+extern const Container kCafContainer = row("CAF", kCaf, caf_signed);
+extern const Container kSvxContainer = row("8SVX", kSvx, svx_signed);
+extern const Container kIrcamContainer = row("IRCAM", kIrcam, nullptr);
+extern const Container kNistContainer = row("NIST", kNist, nist_signed);
+extern const Container kAvrContainer = row("AVR", kAvr, nullptr);
+extern const Container kPafContainer = row("PAF", kPaf, nullptr);
+extern const Container kWveContainer = row("WVE", kWve, nullptr);
+extern const Container kOggContainer = row("Ogg", kOgg, ogg_signed);
+extern const Container kMp3Container = row("MP3", kMp3, mp3_signed);
+
+}  // namespace rpkt
