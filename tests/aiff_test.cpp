@@ -364,7 +364,7 @@ TEST(E2eAiff, InputsAreRefusedWithTheirReason) {
       {form(false, comm(1, 2, 16, 44100)).substr(0, 30), header},
       {form(false, comm(3, 1, 16, 44100) + ssnd(samples)), format},
       {form(false, comm(2, 1, 33, 44100) + ssnd(samples)), format},
-      {form(true, comm(2, 1, 16, 44100, "ima4") + ssnd(samples)), format},
+      {form(true, comm(2, 1, 16, 44100, "QDM2") + ssnd(samples)), format},
       {form(true, comm(2, 1, 16, 44100, "fl32") + ssnd(samples)), format},
       {form(false, comm(2, 1, 16, 999.4) + ssnd(samples)), rate},
       {form(false, comm(2, 1, 16, 384000.5) + ssnd(samples)), rate},

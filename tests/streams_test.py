@@ -515,8 +515,8 @@ class Recipes(Work):
 
 
 class RefusedLayouts(Work):
-    """A layout rpkt refuses, converted first by ffmpeg as the README's
-    Formats section says."""
+    """A coding rpkt refuses on a stream, converted first by ffmpeg as the
+    README's Formats section says."""
 
     @needs("ffmpeg")
     def test_adpcm_through_ffmpeg(self):
@@ -526,7 +526,9 @@ class RefusedLayouts(Work):
         subprocess.run(ffmpeg("-f", "s16le", "-ar", "22050", "-ac", "1", "-i",
                               "src.s16", "-c:a", "adpcm_ms", "in.wav"),
                        cwd=self.cwd, check=True)
-        refused = subprocess.run([RPKT, "in.wav", "X.M22"], cwd=self.cwd,
+        # On a pipe, whose bytes cannot be read again for libsndfile.
+        refused = subprocess.run([RPKT, "-", "X.M22"], cwd=self.cwd,
+                                 input=self.read("in.wav"),
                                  capture_output=True)
         self.assertEqual(refused.returncode, 1)
         run = sh(block, self.cwd, capture_output=True)

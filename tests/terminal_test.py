@@ -219,7 +219,7 @@ class Terminal(unittest.TestCase):
         self.write("H.aif", 20)
         with open(os.path.join(self.cwd, "F.aif"), "wb") as f:
             comm = struct.pack(">4sIHIH10s4s", b"COMM", 22, 2, 0, 16,
-                               b"\x40\x0e\xac\x44" + bytes(6), b"ima4")
+                               b"\x40\x0e\xac\x44" + bytes(6), b"QDM2")
             f.write(b"FORM" + struct.pack(">I", 4 + len(comm) + 16) + b"AIFC"
                     + comm + b"SSND" + struct.pack(">III", 8, 0, 0))
         # Real sizes of 1,000 sample bytes, of which 4 are there.

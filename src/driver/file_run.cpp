@@ -77,8 +77,9 @@ OpenedInput open_and_resolve_input(FileRun& run) {
 }
 
 // An input that its row decodes has the extent of its decoded samples.
-InputExtent extent_of(const OpenedInput& input, const File& file) {
-  const Container& row = *container_for(input.code);
+InputExtent extent_of(const OpenedInput& input, const File& file,
+                      const ContainerSides& sides) {
+  const Container& row = *reading_row(input.code, sides);
   InputExtent extent;
   if (row.read_samples != nullptr) {
     extent =
@@ -137,7 +138,7 @@ bool convert_the_file(FileRun& run) {
 
   const OpenedInput input = open_and_resolve_input(run);
   if (input.passed_over) return false;
-  const InputExtent extent = extent_of(input, resources.input);
+  const InputExtent extent = extent_of(input, resources.input, resources.sides);
   print_report(settings, kInputSide, line.input_name);
 
   const OutputNaming naming = name_the_output(line, input.code, settings);

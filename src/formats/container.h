@@ -16,7 +16,8 @@
 //
 // A decoder or encoder that a row keeps for the run is held in the row's
 // member of the run's ContainerSides, which every hook is given and the
-// row's release gives back.
+// row's release gives back. A reader that refuses an input for its coding
+// may hand it to another row's decoder, and names that row in the sides.
 #ifndef RPKT_FORMATS_CONTAINER_H_
 #define RPKT_FORMATS_CONTAINER_H_
 
@@ -34,11 +35,17 @@
 
 namespace rpkt {
 
+struct Container;
+
 // What the rows keep for one run, each row's decoder or encoder in a
 // member of its own, from its side's resolution until its release.
 struct ContainerSides {
   FlacSides flac;
-  SndfileSides sndfile;  // every libsndfile row's
+  SndfileSides sndfile;  // every libsndfile row's, and a hand-over's
+  // The row that reads the input's samples when its own row's reader
+  // handed the input over to it (a WAV coding that libsndfile decodes);
+  // null when the input's row reads them.
+  const Container* taken_by = nullptr;
 };
 
 // A row's text that it has none of.

@@ -43,6 +43,10 @@ const Container* container_for(FormatCode code) {
   return nullptr;
 }
 
+const Container* reading_row(FormatCode code, const ContainerSides& sides) {
+  return sides.taken_by != nullptr ? sides.taken_by : container_for(code);
+}
+
 const Container* container_by_signature(const InputHead& head) {
   for (const Container* row : containers())
     if (row->signed_by != nullptr && row->signed_by(head)) return row;

@@ -28,6 +28,10 @@ ContainerTable containers();
 // The row that `code` selects, or nullptr for a code of none.
 const Container* container_for(FormatCode code);
 
+// The row that reads the samples of an input of `code` resolved into
+// `sides`: the code's own, or the one its reader handed the input to.
+const Container* reading_row(FormatCode code, const ContainerSides& sides);
+
 // The row whose signature the bytes of `head` carry, or nullptr.
 const Container* container_by_signature(const InputHead& head);
 

@@ -3,9 +3,13 @@
 
 #include "formats/aiff/aiff_side.h"
 #include "formats/container.h"
+#include "formats/sndfile/sndfile_hand_over.h"
 #include "formats/tags/aiff_texts.h"
 
 namespace rpkt {
+
+extern const Container kAiffContainer;
+
 namespace {
 
 constexpr FormatCode kCodes[] = {kFormatAIFF};
@@ -15,14 +19,19 @@ bool signed_by(const InputHead& head) {
          (head_has(head, 8, "AIFF") || head_has(head, 8, "AIFC"));
 }
 
-// The reader takes the head before the file's bytes.
+// The reader takes the head before the file's bytes; a coding it does not
+// read (an AIFF-C compression) goes to libsndfile.
 DataLength read_header(ConvSettings& settings, FormatCode, File& input,
-                       ContainerSides&, Tags& tags, InputHead& head) {
+                       ContainerSides& sides, Tags& tags, InputHead& head) {
   std::vector<AiffText> texts;
-  const DataLength length =
-      resolve_aiff_input(settings, input, head.bytes, head.size, texts);
-  read_aiff_texts(texts, tags);
+  bool refused = false;
+  const DataLength length = resolve_aiff_input(settings, input, head.bytes,
+                                               head.size, texts, &refused);
   head.size = 0;
+  if (refused)
+    return hand_over_refused_coding(settings, input, sides, tags,
+                                    kAiffContainer.texts);
+  read_aiff_texts(texts, tags);
   return length;
 }
 

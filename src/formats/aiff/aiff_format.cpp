@@ -99,6 +99,7 @@ AiffStream read_aiff_format(const uint8_t* comm, bool compressed) {
       compressed ? find_compression(comm + 18) : &kCompressions[0];
   AiffStream stream;
   stream.coding = type != nullptr ? coding_for(*type, bits) : kCodingUnset;
+  stream.foreign = type == nullptr;
   stream.sign = type != nullptr ? type->sign : kSigned;
   if (channels != 1 && channels != 2) stream.coding = kCodingUnset;
   stream.channels = channels == 1 ? 1 : 2;

@@ -34,6 +34,7 @@ struct AiffStream {
   uint32_t rate_hz;     // 0 for a rate below 0.5 Hz, negative, or not finite
   SignMode sign;        // unsigned for "raw ", all else signed
   int valid_bits;       // the bits that hold the sample; 8 for G.711
+  bool foreign;         // a compression type that is none of those read
 };
 
 // `comm` holds kAiffCommKept bytes, zero past the chunk's size.

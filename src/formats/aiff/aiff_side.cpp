@@ -41,7 +41,8 @@ void read_trailing_texts(File& input, const AiffChunks& chunks,
 
 DataLength resolve_aiff_input(ConvSettings& settings, File& input,
                               const uint8_t* read_ahead, size_t read_ahead_size,
-                              std::vector<AiffText>& texts) {
+                              std::vector<AiffText>& texts,
+                              bool* coding_refused) {
   InputBytes bytes{&input, read_ahead, read_ahead_size};
   AiffChunks chunks =
       walk_aiff_chunks({&read_input_bytes, &bytes, &skip_input_bytes});
@@ -49,7 +50,11 @@ DataLength resolve_aiff_input(ConvSettings& settings, File& input,
   if (chunks.result == AiffWalk::kBadLayout) fatal(Text::kAiffHeader);
 
   const AiffStream stream = read_aiff_format(chunks.comm, chunks.compressed);
-  if (stream.coding == kCodingUnset) fatal(Text::kAiffFormat);
+  if (stream.coding == kCodingUnset) {
+    if (coding_refused == nullptr || !stream.foreign) fatal(Text::kAiffFormat);
+    *coding_refused = true;
+    return DataLength();
+  }
   const RateCode rate = rate_for_hz(stream.rate_hz);
   if (rate == 0) fatal(Text::kAiffRate);
   settings.coding[kInputSide] = stream.coding;

@@ -24,10 +24,14 @@ namespace rpkt {
 // `texts`: those before the samples, and where the input is a regular file of a
 // known data length, those after them too. A bad layout (kAiffHeader), an
 // encoding that is not read (kAiffFormat) and a rate that is none of the six
-// (kAiffRate) end the run, in that order of checking.
+// (kAiffRate) end the run, in that order of checking. With
+// `coding_refused`, an encoding of a kind that is not read at all (a
+// foreign tag or compression type, not a bad width) sets it and returns
+// instead, with the side and the texts as they were.
 DataLength resolve_aiff_input(ConvSettings& settings, File& input,
                               const uint8_t* read_ahead, size_t read_ahead_size,
-                              std::vector<AiffText>& texts);
+                              std::vector<AiffText>& texts,
+                              bool* coding_refused = nullptr);
 
 // Fills the output side as a WAV output's, but big-endian and with signed
 // 8-bit samples, and writes the header to the freshly created output: with

@@ -4,12 +4,15 @@
 // differ in their codes, their signatures and the name a failed header
 // gives; a build without libsndfile has them too, and resolving such an
 // input ends the run with kFormatNotBuilt.
-
+//
+// Beside them, the row that reads a WAV or AIFF-C input that rpkt's own
+// reader refuses for its coding (sndfile_hand_over.h), outside the table.
 #include <cstring>
 
 #include "common/fatal.h"
 #include "formats/container.h"
 #include "formats/containers.h"
+#include "formats/sndfile/sndfile_hand_over.h"
 #include "formats/sndfile/sndfile_side.h"
 
 namespace rpkt {
@@ -37,7 +40,11 @@ bool read_failed(const ContainerSides& sides, Text& failure) {
 // is created.
 void require_writer() { fatal(Text::kOutputExtension); }
 
-void release(ContainerSides& sides) { release_sndfile_sides(sides.sndfile); }
+// The hand-over ends with the decoder.
+void release(ContainerSides& sides) {
+  release_sndfile_sides(sides.sndfile);
+  sides.taken_by = nullptr;
+}
 
 constexpr Container row(const char* name, const FormatCode* codes,
                         size_t code_count,
@@ -105,6 +112,10 @@ constexpr FormatCode kWve[] = {kFormatWVE};
 constexpr FormatCode kOgg[] = {kFormatOgg};
 constexpr FormatCode kMp3[] = {kFormatMP3};
 
+// The hand-over's row reads as the others do; its header is read by the
+// WAV or AIFF row, which also has its texts for a refused header.
+constexpr Container kHandOver = row("libsndfile", nullptr, 0, nullptr);
+
 }  // namespace
 
 extern const Container kW64Container = row("W64", kW64, w64_signed);
@@ -119,5 +130,19 @@ extern const Container kPafContainer = row("PAF", kPaf, nullptr);
 extern const Container kWveContainer = row("WVE", kWve, nullptr);
 extern const Container kOggContainer = row("Ogg", kOgg, ogg_signed);
 extern const Container kMp3Container = row("MP3", kMp3, mp3_signed);
+
+DataLength hand_over_refused_coding(ConvSettings& settings, File& input,
+                                    ContainerSides& sides, Tags& tags,
+                                    const ContainerTexts& texts) {
+  // A stream's bytes read so far cannot be read again.
+  if (file_regular_size(input) < 0) fatal(texts.format);
+  if (!file_seek(input, 0)) fatal(Text::kInputRead);
+  uint64_t bytes = 0;
+  if (!take_refused_input(settings, input, sides.sndfile, texts.rate, tags,
+                          bytes))
+    fatal(texts.format);
+  sides.taken_by = &kHandOver;
+  return {bytes, false};
+}
 
 }  // namespace rpkt

@@ -61,18 +61,16 @@ void open_input(SndfileReader& reader, const char* container) {
 
 }  // namespace
 
-uint64_t resolve_sndfile_input(ConvSettings& settings, File& input,
-                               SndfileSides& sides, const uint8_t* read_ahead,
-                               size_t read_ahead_size, const char* container,
-                               Tags& tags) {
-  sides.input =
-      new (std::nothrow) SndfileInputSide(input, read_ahead, read_ahead_size);
-  if (sides.input == nullptr) fatal(Text::kNoMemory);
-  SndfileReader& reader = sides.input->reader;
-  open_input(reader, container);
+namespace {
+
+// Fills the input side from the opened reader and adds its tags; returns
+// its sample bytes as resolve_sndfile_input does.
+uint64_t describe_input(ConvSettings& settings, File& input,
+                        const SndfileReader& reader, Text rate_text,
+                        Tags& tags) {
   const SndfileInfo& info = reader.info();
   const RateCode rate = rate_for_hz(info.rate_hz);
-  if (rate == 0) fatal(Text::kInputRate);
+  if (rate == 0) fatal(rate_text);
   settings.coding[kInputSide] = info.coding;
   settings.channels[kInputSide] = info.channels;
   settings.rate[kInputSide] = rate;
@@ -82,6 +80,40 @@ uint64_t resolve_sndfile_input(ConvSettings& settings, File& input,
   if (file_regular_size(input) < 0 || info.frames == 0) return kSizeUnknown;
   return info.frames *
          static_cast<uint64_t>(frame_bytes(info.coding, info.channels));
+}
+
+SndfileInputSide* new_side(File& input, const uint8_t* ahead, size_t size) {
+  SndfileInputSide* side =
+      new (std::nothrow) SndfileInputSide(input, ahead, size);
+  if (side == nullptr) fatal(Text::kNoMemory);
+  return side;
+}
+
+}  // namespace
+
+uint64_t resolve_sndfile_input(ConvSettings& settings, File& input,
+                               SndfileSides& sides, const uint8_t* read_ahead,
+                               size_t read_ahead_size, const char* container,
+                               Tags& tags) {
+  sides.input = new_side(input, read_ahead, read_ahead_size);
+  open_input(sides.input->reader, container);
+  return describe_input(settings, input, sides.input->reader, Text::kInputRate,
+                        tags);
+}
+
+bool take_refused_input(ConvSettings& settings, File& input,
+                        SndfileSides& sides, Text rate_text, Tags& tags,
+                        uint64_t& bytes) {
+  sides.input = new_side(input, nullptr, 0);
+  switch (sides.input->reader.open()) {
+    case SndfileOpen::kOk: break;
+    case SndfileOpen::kReadError: fatal(Text::kInputRead);
+    case SndfileOpen::kBadHeader:
+    case SndfileOpen::kNeedsSeek:
+    case SndfileOpen::kChannels: release_sndfile_sides(sides); return false;
+  }
+  bytes = describe_input(settings, input, sides.input->reader, rate_text, tags);
+  return true;
 }
 
 Transfer sndfile_input_read(SndfileSides& sides, uint8_t* into, size_t count) {

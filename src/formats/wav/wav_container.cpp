@@ -2,10 +2,14 @@
 #include <initializer_list>
 
 #include "formats/container.h"
+#include "formats/sndfile/sndfile_hand_over.h"
 #include "formats/wav/wav_header.h"
 #include "formats/wav/wav_side.h"
 
 namespace rpkt {
+
+extern const Container kWavContainer;
+
 namespace {
 
 constexpr FormatCode kCodes[] = {kFormatWAV};
@@ -17,12 +21,17 @@ bool signed_by(const InputHead& head) {
   return false;
 }
 
-// The reader takes the head before the file's bytes.
+// The reader takes the head before the file's bytes; a coding it does not
+// read goes to libsndfile.
 DataLength read_header(ConvSettings& settings, FormatCode, File& input,
-                       ContainerSides&, Tags& tags, InputHead& head) {
+                       ContainerSides& sides, Tags& tags, InputHead& head) {
+  bool refused = false;
   const DataLength length =
-      resolve_wav_input(settings, input, head.bytes, head.size, tags);
+      resolve_wav_input(settings, input, head.bytes, head.size, tags, &refused);
   head.size = 0;
+  if (refused)
+    return hand_over_refused_coding(settings, input, sides, tags,
+                                    kWavContainer.texts);
   return length;
 }
 

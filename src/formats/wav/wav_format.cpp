@@ -67,6 +67,8 @@ WavStream read_wav_format(const uint8_t* body, ByteOrder order) {
   stream.rate = rate_for_hz(get_u32(body + 4, order));
   stream.sign = stream.coding == kCoding8Bit ? kUnsigned : kSigned;
   stream.valid_bits = static_cast<int>(valid);
+  stream.foreign =
+      tag != kTagPcm && tag != kTagFloat && tag != kTagALaw && tag != kTagMuLaw;
   return stream;
 }
 

@@ -37,6 +37,7 @@ struct WavStream {
   RateCode rate;        // 0 outside kMinRate..kMaxRate
   SignMode sign;        // PCM of up to 8 bits is unsigned, all else signed
   int valid_bits;       // the bits that hold the sample; 8 for G.711
+  bool foreign;         // its tag is none of PCM, float, A-law and u-law
 };
 
 // `body` holds kWavFormatKept bytes, zero past the chunk's size, in the

@@ -81,7 +81,7 @@ WavHeader streaming_header(const ConvSettings& settings) {
 
 DataLength resolve_wav_input(ConvSettings& settings, File& input,
                              const uint8_t* read_ahead, size_t read_ahead_size,
-                             Tags& tags) {
+                             Tags& tags, bool* coding_refused) {
   InputBytes bytes{&input, read_ahead, read_ahead_size};
   WavChunks chunks =
       walk_wav_chunks({&read_input_bytes, &bytes, &skip_input_bytes});
@@ -90,7 +90,11 @@ DataLength resolve_wav_input(ConvSettings& settings, File& input,
 
   // The encoding is checked before the rate.
   const WavStream stream = read_wav_format(chunks.format, chunks.order);
-  if (stream.coding == kCodingUnset) fatal(Text::kWavFormat);
+  if (stream.coding == kCodingUnset) {
+    if (coding_refused == nullptr || !stream.foreign) fatal(Text::kWavFormat);
+    *coding_refused = true;
+    return DataLength();
+  }
   if (stream.rate == 0) fatal(Text::kWavRate);
   settings.coding[kInputSide] = stream.coding;
   settings.channels[kInputSide] = stream.channels;

@@ -23,10 +23,13 @@ namespace rpkt {
 // before the file's own. A bad layout, an encoding that is not read and a rate
 // that is none of the six end the run, in that order of checking. The LIST/INFO
 // tags are added to `tags`: those before the samples, and where the input is a
-// regular file of a known data length, those after them too.
+// regular file of a known data length, those after them too. With
+// `coding_refused`, an encoding of a kind that is not read at all (a
+// foreign tag or compression type, not a bad width) sets it and returns
+// instead, with the side and the tags as they were.
 DataLength resolve_wav_input(ConvSettings& settings, File& input,
                              const uint8_t* read_ahead, size_t read_ahead_size,
-                             Tags& tags);
+                             Tags& tags, bool* coding_refused = nullptr);
 
 // Fills the output side (width and sign from the input, channels and rate
 // from the output options or else the input) and writes the first header
