@@ -1,8 +1,10 @@
 #!/bin/sh
 # The RPKT_SNDFILE switch, on a clean copy of the source tree. A configure
 # that finds libFLAC but no libsndfile stops with one line that names the
-# package and the switch. A build with the switch off builds, and links no
-# libsndfile.
+# package and the switch. A build with the switch off builds, links no
+# libsndfile, reads the WAV files it reads with it (an ADPCM one keeps the
+# data-format text), and ends a container of libsndfile's with its text
+# before any output exists.
 #
 # usage: sndfile_switch_test.sh CMAKE SOURCE_DIR
 set -eu
@@ -44,5 +46,23 @@ if command -v readelf >/dev/null 2>&1; then
     fail "the build with RPKT_SNDFILE=OFF links libsndfile"
 else
   echo "note: readelf is missing; the linked libraries are not checked"
+fi
+off=$tmp/off/rpkt
+sjis() { printf '%s\n' "$1" | iconv -f UTF-8 -t SHIFT_JIS; }
+cd "$tmp"
+# An AU file of two 16-bit mono samples at 8 kHz, and a WAV file of them.
+printf '.snd\000\000\000\030\000\000\000\004\000\000\000\003\000\000\037\100\000\000\000\001\001\002\003\004' >in.au
+printf 'RIFF\050\000\000\000WAVEfmt \020\000\000\000\001\000\001\000\100\037\000\000\200\076\000\000\002\000\020\000data\004\000\000\000\002\001\004\003' >in.wav
+LC_ALL=C "$off" in.au out.wav >au.log && fail "the AU file converted"
+[ "$(tail -n 1 au.log)" = "$(sjis 'このビルドはこの形式に対応していません')" ] ||
+  { cat au.log >&2; fail "the AU file did not end with the build's text"; }
+[ -e out.wav ] && fail "the AU file left an output"
+LC_ALL=C "$off" in.wav out.P16 >wav.log || { cat wav.log >&2; fail "the WAV file failed"; }
+[ "$(od -An -tx1 out.P16 | tr -d ' \n')" = 02010403 ] || fail "the WAV file's samples changed"
+if command -v ffmpeg >/dev/null 2>&1; then
+  ffmpeg -nostdin -v error -f s16le -ar 8000 -ac 1 -i out.P16 -c:a adpcm_ima_wav ima.wav
+  LC_ALL=C "$off" ima.wav ima.P16 >ima.log && fail "the ADPCM WAV file converted"
+  [ "$(tail -n 1 ima.log)" = "$(sjis 'WAVのデータ形式が対応外です')" ] ||
+    { cat ima.log >&2; fail "the ADPCM WAV file did not keep the data-format text"; }
 fi
 echo "sndfile_switch_test: ok"
