@@ -29,7 +29,8 @@ MAX_PATH or in Japanese, and folder outputs, each against the Linux run of
 the same case spelt with '/' (in a report a name outside ASCII is code
 page 932 on Windows); runs that Windows alone refuses (a read-only output,
 a file that another process holds without sharing, the input's name in
-other letters, 'q' without libsoxr.dll); and the names that the file layer
+other letters, 'q' without libsoxr.dll); W64 and AU files read through
+libsndfile-1.dll, from a file and a pipe; and the names that the file layer
 hands to CreateFileW for long names (Wine opens a long name in any form,
 so only the names show that the \\?\ form is used). Then wildcards, which
 rpkt.exe expands itself, each run against the Linux run of the names a
@@ -51,6 +52,7 @@ import resource
 import shutil
 import signal
 import subprocess
+import struct
 import sys
 import tempfile
 import unittest
@@ -605,6 +607,47 @@ class Interrupts(Folders):
                 written = os.path.getsize(os.path.join(cwd, "o.P16"))
                 self.assertEqual(written % CHUNK, 0)
                 self.assertLess(written, self.SIZE // 4)
+
+
+class SndfileInputs(Folders):
+    """Containers rpkt.exe reads through libsndfile-1.dll, from a file and
+    (AU) from a pipe, as the Linux build reads them through libsndfile."""
+
+    @staticmethod
+    def w64(samples, channels, hz):
+        def guid(tag, tail=b"\xf3\xac\xd3\x11\x8c\xd1\x00\xc0\x4f\x8e\xdb\x8a"):
+            return tag + tail
+        riff = guid(b"riff", b"\x2e\x91\xcf\x11\xa5\xd6\x28\xdb\x04\xc1\x00\x00")
+        fmt = struct.pack("<HHIIHH", 1, channels, hz, hz * channels * 2,
+                          channels * 2, 16)
+        body = (guid(b"wave") + guid(b"fmt ") + struct.pack("<Q", 24 + 16) +
+                fmt + guid(b"data") + struct.pack("<Q", 24 + len(samples)) +
+                samples)
+        return riff + struct.pack("<Q", 24 + len(body)) + body
+
+    @staticmethod
+    def au(samples, channels, hz):
+        return b".snd" + struct.pack(">IIIII", 24, len(samples), 3, hz,
+                                     channels) + samples
+
+    def test_libsndfile_containers_read_as_on_linux(self):
+        samples = SEEDS.tone(3000, 2)[:12000]
+        # A W64 stream is refused: libsndfile reads W64 only by seeking.
+        for name, data, args, status in (
+                ("in.w64", self.w64(samples, 2, 22050), ["in.w64", "o.WAV"], 0),
+                ("in.au", self.au(samples, 1, 8000), ["in.au", "o.P16"], 0),
+                ("standard.in", self.au(samples, 2, 16000), ["-", "o.WAV"], 0),
+                ("standard.in", self.w64(samples, 1, 44100), ["-", "o.WAV"], 1)):
+            with self.subTest(args=args, name=name):
+                def prepare(folder):
+                    with open(os.path.join(folder, name), "wb") as f:
+                        f.write(data)
+                self.fresh(prepare)
+                want = linux(args, self.linux_dir)
+                self.assertEqual(want[1], status)
+                self.assertEqual(wine(args, self.wine_dir), want)
+                self.assertEqual(snapshot(self.wine_dir),
+                                 snapshot(self.linux_dir))
 
 
 class WindowsRefusals(Folders):
