@@ -323,11 +323,13 @@ class Checker:
         with open(self.path("bad.w64"), "wb") as f:
             f.write(w64[:16] + bytes(64))
         # Cut inside its samples: the whole frames before the cut convert.
-        with open(self.path("cut.au"), "wb") as f:
-            f.write(au[:len(au) - 1001])
+        for name, data in (("cut.au", au), ("cut.w64", w64)):
+            with open(self.path(name), "wb") as f:
+                f.write(data[:len(data) - 1001])
         for args, want, made in (
                 (["bad.w64", "bad.wav"], BAD_HEADER, False),
                 (["cut.au", "cut.wav"], CUT_SHORT, True),
+                (["cut.w64", "cut64.wav"], CUT_SHORT, True),
                 (["pcm16.au", "out.w64"], OUTPUT_EXTENSION, False),
                 (["pcm16.w64", "out.au"], OUTPUT_EXTENSION, False)):
             if args[0] == "pcm16.au":
@@ -336,12 +338,15 @@ class Checker:
             if run.returncode != 1 or not run.stdout.endswith(want) or \
                     os.path.exists(self.path(args[1])) != made:
                 self.fail("%s: status %d: %r" % (args, run.returncode, run.stdout[-200:]))
-        with open(self.path("cut.wav"), "rb") as f:
-            rate, channels, kind, got = wav_samples(f.read())
-        want = reference(self.path("sox.au"))[3]
-        if not got or len(got) % channels or got != want[:len(got)] or \
-                len(got) < len(want) - 1001:
-            self.fail("cut.au: %d samples of %d, or not the first" % (len(got), len(want)))
+        for name, out, whole in (("cut.au", "cut.wav", "sox.au"),
+                                 ("cut.w64", "cut64.wav", "pcm16.w64")):
+            with open(self.path(out), "rb") as f:
+                rate, channels, kind, got = wav_samples(f.read())
+            want = reference(self.path(whole))[3]
+            if not got or len(got) % channels or got != want[:len(got)] or \
+                    len(got) < len(want) - 1001:
+                self.fail("%s: %d samples of %d, or not the first" %
+                          (name, len(got), len(want)))
         # In a locale's language the file, the container and libsndfile's
         # reason follow.
         run = subprocess.run([self.rpkt, "bad.w64", "x.wav"], cwd=self.work,

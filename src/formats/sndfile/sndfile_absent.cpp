@@ -18,6 +18,8 @@ bool take_refused_input(ConvSettings&, File&, SndfileSides&, Text, Tags&,
   return false;
 }
 
+void sndfile_expect_frames(SndfileSides&, uint64_t) {}
+
 Transfer sndfile_input_read(SndfileSides&, uint8_t*, size_t) {
   return {0, true};
 }

@@ -28,6 +28,55 @@ DataLength read_header(ConvSettings& settings, FormatCode code, File& input,
   return {bytes, false};
 }
 
+uint64_t get_le(const uint8_t* at, int bytes) {
+  uint64_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = value << 8 | at[i];
+  return value;
+}
+
+// The frames of a W64 file of PCM or float samples as its data chunk's
+// size gives them, or 0: libsndfile takes the file's length instead, so
+// that it reads a cut file as a shorter whole one. Each chunk is a GUID
+// (its first four bytes name it), a 64-bit size that counts the chunk's
+// 24 bytes of header, and its body, padded to 8 bytes.
+uint64_t w64_data_frames(File& input) {
+  constexpr uint64_t kFirstChunk = 40;  // "riff" GUID, size, "wave" GUID
+  uint64_t at = kFirstChunk;
+  uint64_t block_align = 0;
+  for (int chunks = 0; chunks < 64; ++chunks) {
+    uint8_t head[24 + 16];
+    if (!file_seek(input, at)) return 0;
+    const int64_t got = file_read(input, head, sizeof head);
+    if (got < 24) return 0;
+    const uint64_t size = get_le(head + 16, 8);
+    if (size < 24 || size == UINT64_MAX) return 0;  // left open by a stream
+    if (std::memcmp(head, "fmt ", 4) == 0 && got == sizeof head) {
+      const uint64_t tag = get_le(head + 24, 2);
+      if (tag != 1 && tag != 3) return 0;  // a coding in blocks
+      block_align = get_le(head + 24 + 12, 2);
+    } else if (std::memcmp(head, "data", 4) == 0) {
+      return block_align != 0 ? (size - 24) / block_align : 0;
+    }
+    if (size > UINT64_MAX - 7 - at) return 0;
+    at += (size + 7) & ~uint64_t{7};
+  }
+  return 0;
+}
+
+// A regular file's data length is read here too, and the file is put back
+// where libsndfile left it.
+DataLength read_w64_header(ConvSettings& settings, FormatCode code, File& input,
+                           ContainerSides& sides, Tags& tags, InputHead& head) {
+  const DataLength length =
+      read_header(settings, code, input, sides, tags, head);
+  const int64_t at = file_position(input);
+  if (file_regular_size(input) < 0 || at < 0) return length;
+  const uint64_t frames = w64_data_frames(input);
+  if (!file_seek(input, static_cast<uint64_t>(at))) fatal(Text::kInputRead);
+  if (frames != 0) sndfile_expect_frames(sides.sndfile, frames);
+  return length;
+}
+
 Transfer read_samples(ContainerSides& sides, uint8_t* into, size_t count) {
   return sndfile_input_read(sides.sndfile, into, count);
 }
@@ -48,12 +97,13 @@ void release(ContainerSides& sides) {
 
 constexpr Container row(const char* name, const FormatCode* codes,
                         size_t code_count,
-                        bool (*signed_by)(const InputHead& head)) {
+                        bool (*signed_by)(const InputHead& head),
+                        decltype(Container::read_header) header = read_header) {
   return {name,
           codes,
           code_count,
           signed_by,
-          read_header,
+          header,
           read_samples,
           read_failed,
           require_writer,
@@ -71,8 +121,9 @@ constexpr Container row(const char* name, const FormatCode* codes,
 
 template <size_t N>
 constexpr Container row(const char* name, const FormatCode (&codes)[N],
-                        bool (*signed_by)(const InputHead& head)) {
-  return row(name, codes, N, signed_by);
+                        bool (*signed_by)(const InputHead& head),
+                        decltype(Container::read_header) header = read_header) {
+  return row(name, codes, N, signed_by, header);
 }
 
 // W64's first GUID: "riff" and its tail.
@@ -118,7 +169,8 @@ constexpr Container kHandOver = row("libsndfile", nullptr, 0, nullptr);
 
 }  // namespace
 
-extern const Container kW64Container = row("W64", kW64, w64_signed);
+extern const Container kW64Container =
+    row("W64", kW64, w64_signed, read_w64_header);
 extern const Container kVocContainer = row("VOC", kVoc, voc_signed);
 extern const Container kAuContainer = row("AU", kAu, au_signed);
 extern const Container kCafContainer = row("CAF", kCaf, caf_signed);

@@ -125,6 +125,12 @@ class SndfileReader {
   // `failed` when it stopped short on a failure.
   Transfer read(uint8_t* into, size_t count);
   SndfileEnd end() const { return end_; }
+  // A length in frames that the caller read from the header itself, where
+  // libsndfile takes the file's instead (W64): the reading then ends short
+  // below it, as below a length libsndfile gives.
+  void expect_frames(uint64_t frames) {
+    if (frames > info_.header_frames) info_.header_frames = frames;
+  }
 
   // The virtual I/O's state, for libsndfile's callbacks.
   struct Io {

@@ -116,6 +116,10 @@ bool take_refused_input(ConvSettings& settings, File& input,
   return true;
 }
 
+void sndfile_expect_frames(SndfileSides& sides, uint64_t frames) {
+  sides.input->reader.expect_frames(frames);
+}
+
 Transfer sndfile_input_read(SndfileSides& sides, uint8_t* into, size_t count) {
   return {sides.input->reader.read(into, count).done, false};
 }

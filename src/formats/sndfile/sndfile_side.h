@@ -54,6 +54,10 @@ bool take_refused_input(ConvSettings& settings, File& input,
                         SndfileSides& sides, Text rate_text, Tags& tags,
                         uint64_t& bytes);
 
+// A length in frames that the input's header gives where libsndfile does
+// not learn it (SndfileReader::expect_frames).
+void sndfile_expect_frames(SndfileSides& sides, uint64_t frames);
+
 // Decoded sample bytes, as file_read_into reads, except that a failure ends
 // the input as its end does: the bytes of every whole frame before it are
 // converted and written. sndfile_input_failed then names the failure:
