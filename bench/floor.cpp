@@ -8,9 +8,12 @@
 //
 // JOB is one of the names in kJobs below, as the throughput script names
 // its rows. A WAV input is read from its "data" chunk on, an AIFF input
-// from its first sample byte in "SSND"; a WAV output gets the header of
-// its samples first: 44 bytes, or for 24-bit samples the 68 of the
-// extensible form.
+// from its first sample byte in "SSND", a W64 input from its data chunk's;
+// a WAV output gets the header of its samples first: 44 bytes, or for
+// 24-bit samples the 68 of the extensible form. An IMA ADPCM input is
+// decoded by libsndfile's own reads of 16-bit frames (sf_readf_short),
+// where the build has libsndfile (RPKT_FLOOR_SNDFILE): the floor of a job
+// whose decoding is libsndfile's.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,13 +23,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifdef RPKT_FLOOR_SNDFILE
+#include <sndfile.h>
+#endif
+
 namespace {
 
 constexpr size_t kBlock = size_t{1} << 18;
 
 // What one job reads, converts and writes. `convert` takes whole input
 // frames and returns the output bytes.
-enum Header { kNoHeader, kWavIn, kAiffIn };
+enum Header { kNoHeader, kWavIn, kAiffIn, kW64In, kSndfileIn };
 
 struct Job {
   const char* name;
@@ -218,6 +225,8 @@ const Job kJobs[] = {
     {"-v128 WAV24>WAV", kWavIn, 24, 6, scale24},
     {"WAV96>S44", kWavIn, 0, 4, fallen96},
     {"AIF>WAV", kAiffIn, 16, 4, swap16},
+    {"W64>S44", kW64In, 0, 4, swap16},
+    {"IMA>S44", kSndfileIn, 0, 4, swap16},
 };
 // clang-format on
 
@@ -303,6 +312,54 @@ uint32_t skip_to_samples(int fd) {
   }
 }
 
+uint64_t get_le64(const uint8_t* at) {
+  uint64_t value = 0;
+  for (int i = 7; i >= 0; --i) value = value << 8 | at[i];
+  return value;
+}
+
+// Walks a W64's chunks (a 16-byte GUID, then a 64-bit size that counts the
+// chunk's 24 bytes of header, padded to 8 bytes) to its data; returns the
+// sample bytes.
+uint32_t skip_to_w64_data(int fd) {
+  uint8_t h[40];
+  read_full(fd, h, 40);
+  for (;;) {
+    read_full(fd, h, 24);
+    const uint64_t size = get_le64(h + 16);
+    if (std::memcmp(h, "data", 4) == 0) return static_cast<uint32_t>(size - 24);
+    lseek(fd, static_cast<off_t>(((size + 7) & ~uint64_t{7}) - 24), SEEK_CUR);
+  }
+}
+
+// libsndfile's 16-bit frames of the input, written high byte first.
+int decode_through_libsndfile(const char* in, int out) {
+#ifdef RPKT_FLOOR_SNDFILE
+  SF_INFO info = {};
+  SNDFILE* file = sf_open(in, SFM_READ, &info);
+  if (file == nullptr) return 1;
+  const sf_count_t frames = static_cast<sf_count_t>(kBlock / 4);
+  int16_t* const samples = static_cast<int16_t*>(std::aligned_alloc(
+      4096, kBlock * static_cast<size_t>(info.channels) / 2));
+  uint8_t* const output =
+      static_cast<uint8_t*>(std::aligned_alloc(4096, kBlock * 2));
+  for (;;) {
+    const sf_count_t got = sf_readf_short(file, samples, frames);
+    if (got <= 0) break;
+    const size_t count = static_cast<size_t>(got * info.channels);
+    for (size_t i = 0; i < count; ++i) store_be(output + 2 * i, samples[i]);
+    write_full(out, output, 2 * count);
+  }
+  sf_close(file);
+  return close(out) == 0 ? 0 : 1;
+#else
+  (void)in;
+  (void)out;
+  std::fprintf(stderr, "rpkt_floor: built without libsndfile\n");
+  return 2;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -321,6 +378,10 @@ int main(int argc, char** argv) {
   const int in = open(argv[2], O_RDONLY);
   const int out = open(argv[3], O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (in < 0 || out < 0) return 1;
+  if (job->in_header == kSndfileIn) {
+    close(in);
+    return decode_through_libsndfile(argv[2], out);
+  }
   // A WAV output holds as many bytes as the input's samples: its jobs keep
   // the width and the rate.
   uint32_t sample_bytes = 0;
@@ -328,6 +389,8 @@ int main(int argc, char** argv) {
     sample_bytes = skip_to_data(in);
   } else if (job->in_header == kAiffIn) {
     sample_bytes = skip_to_samples(in);
+  } else if (job->in_header == kW64In) {
+    sample_bytes = skip_to_w64_data(in);
   } else {
     sample_bytes = static_cast<uint32_t>(lseek(in, 0, SEEK_END));
     lseek(in, 0, SEEK_SET);
