@@ -326,7 +326,15 @@ class Checker:
         for name, data in (("cut.au", au), ("cut.w64", w64)):
             with open(self.path(name), "wb") as f:
                 f.write(data[:len(data) - 1001])
+        # A WAV of a codec that neither rpkt nor libsndfile reads keeps the
+        # data-format text.
+        fmt = struct.pack("<HHIIHH", 0x1234, 1, 8000, 16000, 2, 16)
+        with open(self.path("foreign.wav"), "wb") as f:
+            f.write(b"RIFF" + struct.pack("<I", 36 + 8) + b"WAVEfmt " +
+                    struct.pack("<I", 16) + fmt + b"data" +
+                    struct.pack("<I", 8) + bytes(8))
         for args, want, made in (
+                (["foreign.wav", "foreign.P16"], WAV_FORMAT, False),
                 (["bad.w64", "bad.wav"], BAD_HEADER, False),
                 (["cut.au", "cut.wav"], CUT_SHORT, True),
                 (["cut.w64", "cut64.wav"], CUT_SHORT, True),
