@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Files in the containers and codings that rpkt reads through libsndfile,
-written by sndfile-convert, sox and ffmpeg, converted by rpkt to WAV.
+written by sndfile-convert, sox and ffmpeg at 4 to 192 kHz, mono and
+stereo, converted by rpkt to WAV.
 
 Each output must hold the input's channels and rate and, sample for
 sample, what libsndfile's own API decodes from the file (opened by name,
@@ -176,13 +177,13 @@ CASES = [
     ("sndfile-convert", "alac20.caf", ["-alac20"], 96000, 1),
     ("sndfile-convert", "alac24.caf", ["-alac24"], 44100, 2),
     ("sndfile-convert", "alac32.caf", ["-alac32"], 32000, 1),
-    ("sndfile-convert", "pcms8.svx", ["-pcms8"], 16000, 1),
+    ("sndfile-convert", "pcms8.svx", ["-pcms8"], 4000, 1),
     ("sndfile-convert", "pcm16.iff", ["-pcm16"], 22050, 2),
     ("sndfile-convert", "pcm16.sf", ["-pcm16"], 44100, 2),
     ("sndfile-convert", "float.sf", ["-float32"], 8000, 1),
     ("sndfile-convert", "pcm16.sph", ["-pcm16"], 16000, 1),
     ("sndfile-convert", "pcm24.nist", ["-pcm24"], 48000, 2),
-    ("sndfile-convert", "pcmu8.voc", ["-pcmu8"], 11025, 1),
+    ("sndfile-convert", "pcmu8.voc", ["-pcmu8"], 4000, 1),
     ("sndfile-convert", "pcm16.voc", ["-pcm16"], 22050, 2),
     ("sndfile-convert", "pcms8.avr", ["-pcms8"], 22050, 1),
     ("sndfile-convert", "pcm16.avr", ["-pcm16"], 44100, 2),
@@ -190,6 +191,7 @@ CASES = [
     ("sndfile-convert", "pcm24.paf", ["-pcm24"], 48000, 1),
     ("sndfile-convert", "alaw.wve", ["-alaw"], 8000, 1),
     ("sndfile-convert", "ima.wav", ["-ima-adpcm"], 22050, 2),
+    ("sndfile-convert", "ima4k.wav", ["-ima-adpcm"], 4000, 1),
     ("sndfile-convert", "ms.wav", ["-ms-adpcm"], 44100, 1),
     ("sndfile-convert", "gsm.wav", ["-gsm610"], 8000, 1),
     ("sndfile-convert", "dwvw12.aifc", ["-dwvw12"], 16000, 1),
@@ -199,12 +201,12 @@ CASES = [
     ("sndfile-convert", "opus.opus", ["-opus"], 48000, 1),
     ("sox", "sox.au", ["-b", "16"], 8000, 2),
     ("sox", "sox.voc", ["-b", "16"], 22050, 1),
-    ("sox", "sox.8svx", ["-b", "8"], 16000, 1),
+    ("sox", "sox.8svx", ["-b", "8"], 5000, 1),
     ("sox", "sox.avr", ["-b", "16"], 44100, 2),
     ("sox", "sox.w64", ["-b", "24"], 96000, 2),
     ("ffmpeg", "ffmpeg.w64", ["-c:a", "pcm_s16le"], 48000, 2),
     ("ffmpeg", "ffmpeg.caf", ["-c:a", "pcm_s24be"], 192000, 1),
-    ("ffmpeg", "ffmpeg.au", ["-c:a", "pcm_s16be"], 8000, 1),
+    ("ffmpeg", "ffmpeg.au", ["-c:a", "pcm_s16be"], 4000, 2),
     ("ffmpeg", "adpcm_ima.wav", ["-c:a", "adpcm_ima_wav"], 16000, 2),
     ("ffmpeg", "adpcm_ms.wav", ["-c:a", "adpcm_ms"], 11025, 1),
     ("ffmpeg", "lame.mp3", ["-c:a", "libmp3lame", "-b:a", "128k"], 44100, 2),
@@ -213,7 +215,8 @@ CASES = [
 ]
 
 # ADPCM WAVs, whose decoding sox must give too.
-SOX_CHECKED = {"ima.wav", "ms.wav", "adpcm_ima.wav", "adpcm_ms.wav"}
+SOX_CHECKED = {"ima.wav", "ima4k.wav", "ms.wav", "adpcm_ima.wav",
+               "adpcm_ms.wav"}
 
 # Read from a pipe as from the file, by their first bytes or by "-.EXT".
 STREAMED = [("sox.au", "-"), ("pcm16.voc", "-"), ("pcm16.sph", "-"),
