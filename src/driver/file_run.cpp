@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "common/failure_detail.h"
 #include "common/fatal.h"
@@ -181,7 +182,64 @@ bool convert_the_file(FileRun& run) {
   return true;
 }
 
+// Every sample byte of a headerless input's extent into `samples`: those
+// read ahead, then the file's.
+uint64_t read_samples(File& input, const InputExtent& extent,
+                      const SampleSink& samples) {
+  constexpr size_t kPiece = size_t{1} << 20;
+  std::vector<uint8_t> piece(kPiece);
+  uint64_t left = extent.bytes;
+  uint64_t read = 0;
+  if (extent.ahead_size > 0) {
+    const size_t taken = left < extent.ahead_size ? static_cast<size_t>(left)
+                                                  : extent.ahead_size;
+    samples(extent.ahead, taken);
+    read += taken;
+    if (left != kSizeUnknown) left -= taken;
+  }
+  while (left > 0 && !process_stop_requested()) {
+    const size_t wanted = left < kPiece ? static_cast<size_t>(left) : kPiece;
+    const Transfer t = file_read_into(input, piece.data(), wanted);
+    if (t.failed) fatal(Text::kInputRead);
+    if (t.done == 0) break;
+    samples(piece.data(), t.done);
+    read += t.done;
+    if (left != kSizeUnknown) left -= t.done;
+  }
+  return read;
+}
+
+void describe_the_file(FileRun& run, InputDescription& description,
+                       const SampleSink* samples) {
+  system_error_forget();
+  run.subjects.note(FailureSubject::kInput, run.line.input_name);
+  const OpenedInput input = open_and_resolve_input(run);
+  const InputExtent extent =
+      extent_of(input, run.resources.input, run.resources.sides);
+  description.code = input.code;
+  description.sample_bytes = extent.bytes;
+  const bool headerless = input.code != kFormatWAV &&
+                          input.code != kFormatFLAC &&
+                          input.code != kFormatAIFF;
+  if (samples != nullptr && headerless)
+    description.sample_bytes =
+        read_samples(run.resources.input, extent, *samples);
+}
+
 }  // namespace
+
+RunOutcome describe_file(FileRun& run, InputDescription& description,
+                         const SampleSink* samples) {
+  RunOutcome outcome;
+  const std::optional<Text> failure =
+      catch_failure([&] { describe_the_file(run, description, samples); });
+  if (failure)
+    outcome = {RunEnd::kFailed, *failure};
+  else if (process_stop_requested())
+    outcome.end = RunEnd::kInterrupted;
+  release_run_resources(run.resources);
+  return outcome;
+}
 
 RunOutcome run_file(FileRun& run) {
   RunOutcome outcome;

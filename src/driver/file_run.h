@@ -31,6 +31,9 @@
 #ifndef RPKT_DRIVER_FILE_RUN_H_
 #define RPKT_DRIVER_FILE_RUN_H_
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,6 +83,27 @@ struct RunOutcome {
 };
 
 RunOutcome run_file(FileRun& run);
+
+// What "--info" learns of one input (driver/info/info_run.h): the run's
+// settings and tags hold its format as resolved, and these the rest.
+struct InputDescription {
+  FormatCode code = kNoFormat;  // as the first bytes or else the name tell
+  // The sample bytes the input holds in its resolved coding: a regular
+  // file's or a FLAC's total, or, where the samples were read, those read;
+  // kSizeUnknown for a stream read no further than its header.
+  uint64_t sample_bytes = kSizeUnknown;
+};
+
+// Each sample byte of a headerless input, in pieces, from the first.
+using SampleSink = std::function<void(const uint8_t* bytes, size_t size)>;
+
+// The input side of run_file alone: opens and resolves the input as
+// run_file does, and stops there, writing nothing; with `samples`, a
+// headerless input's sample bytes are read to its end into it. The
+// failure's line is not printed: the outcome carries its text, and the
+// run's subjects its names.
+RunOutcome describe_file(FileRun& run, InputDescription& description,
+                         const SampleSink* samples);
 
 }  // namespace rpkt
 
