@@ -77,6 +77,23 @@ const Expected kExpected[] = {
      "このビルドはこの形式に対応していません\n"},
     {Text::kBatchSummary, S::kNone,
      "変換 N件、スキップ N件、失敗 N件、対象外 N件\n"},
+    {Text::kInfoFormat, S::kNone, "形式"},
+    {Text::kInfoChannels, S::kNone, "チャンネル"},
+    {Text::kInfoRate, S::kNone, "サンプリングレート"},
+    {Text::kInfoFrames, S::kNone, "フレーム数"},
+    {Text::kInfoDuration, S::kNone, "長さ"},
+    {Text::kInfoTag, S::kNone, "タグ"},
+    {Text::kInfoUnknown, S::kNone, "不明"},
+    {Text::kInfoFinding, S::kNone, "所見"},
+    {Text::kInfoBetter, S::kNone, "合う形式"},
+    {Text::kFindingByteOrder, S::kNone, "バイト順"},
+    {Text::kFindingSign, S::kNone, "符号"},
+    {Text::kFindingWidth, S::kNone, "ビット数"},
+    {Text::kFindingChannels, S::kNone, "チャンネル数"},
+    {Text::kFindingDualMono, S::kNone, "両チャンネルが同じ"},
+    {Text::kFindingSignature, S::kNone, "途中にヘッダー"},
+    {Text::kFindingSilence, S::kNone, "無音"},
+    {Text::kFindingClipping, S::kNone, "クリップ"},
 };
 
 const Expected* expected_for(Text id) {

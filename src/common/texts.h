@@ -53,6 +53,24 @@ enum class Text {
   // A batch's closing line: four counts, each written "N" in the table
   // (driver/batch_summary.h).
   kBatchSummary,
+  // "--info"'s labels, and the findings of the layout check.
+  kInfoFormat,
+  kInfoChannels,
+  kInfoRate,
+  kInfoFrames,
+  kInfoDuration,
+  kInfoTag,
+  kInfoUnknown,
+  kInfoFinding,
+  kInfoBetter,
+  kFindingByteOrder,
+  kFindingSign,
+  kFindingWidth,
+  kFindingChannels,
+  kFindingDualMono,
+  kFindingSignature,
+  kFindingSilence,
+  kFindingClipping,
   kCount
 };
 

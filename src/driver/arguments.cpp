@@ -84,6 +84,9 @@ void read_long_option(const char* arg, ConvSettings& settings,
     case LongOption::kOnly: read_only(arg, line); return;
     case LongOption::kRecursive: line.recursive = true; return;
     case LongOption::kJobs: read_jobs(arg, line); return;
+    case LongOption::kInfo: line.info = true; return;
+    case LongOption::kJson: line.info = line.json = true; return;
+    case LongOption::kCheck: line.info = line.check_only = true; return;
     case LongOption::kUnknown: refuse_long_option(arg, line);
   }
 }
@@ -126,9 +129,11 @@ size_t batch_names(const NameScan& scan) {
   return 0;
 }
 
-// Runs after the second name, or a batch's folder, are skipped unread.
+// Runs after the second name, or a batch's folder, or in info mode after
+// the first name, are skipped unread.
 void read_run(const char* arg, ConvSettings& settings, CommandLine& line,
-              size_t batch) {
+              size_t batch, bool info) {
+  if (info && line.names_seen > 0) return;
   const size_t last = batch >= 2 ? batch : 2;
   if (static_cast<size_t>(line.names_seen) >= last) return;
   const StreamSide side = line.names_seen == 0 ? kInputSide : kOutputSide;
@@ -140,7 +145,12 @@ void read_run(const char* arg, ConvSettings& settings, CommandLine& line,
   }
 }
 
-void read_name(const char* arg, CommandLine& line) {
+void read_name(const char* arg, CommandLine& line, bool info) {
+  if (info) {
+    line.names.emplace_back(arg);
+    line.names_seen = 1;
+    return;
+  }
   if (line.names_seen == 2) {
     line.refused = arg;
     fatal(Text::kTooManyNames);
@@ -171,7 +181,9 @@ ArgumentKind argument_kind(const char* arg, bool options_ended) {
 
 void read_command_line(int argc, char** argv, ConvSettings& settings,
                        CommandLine& line) {
-  const size_t batch = batch_names(scan_names(argc, argv));
+  const bool info = info_requested(argc, argv);
+  // Info mode describes every name: no name is a batch's folder.
+  const size_t batch = info ? 0 : batch_names(scan_names(argc, argv));
   line.batch = batch != 0;
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
@@ -182,16 +194,30 @@ void read_command_line(int argc, char** argv, ConvSettings& settings,
         read_long_option(arg, settings, line);
         break;
       case ArgumentKind::kOptionRun:
-        read_run(arg, settings, line, batch);
+        read_run(arg, settings, line, batch, info);
         break;
       case ArgumentKind::kName:
         if (line.batch)
           read_batch_name(arg, line, batch);
         else
-          read_name(arg, line);
+          read_name(arg, line, info);
         break;
     }
   }
+}
+
+bool info_requested(int argc, char** argv) {
+  bool options_ended = false;
+  for (int i = 1; i < argc; ++i) {
+    const ArgumentKind kind = argument_kind(argv[i], options_ended);
+    if (kind == ArgumentKind::kEndOfOptions) options_ended = true;
+    if (kind != ArgumentKind::kLongOption) continue;
+    const LongOption option = find_long_option(argv[i]);
+    if (option == LongOption::kInfo || option == LongOption::kJson ||
+        option == LongOption::kCheck)
+      return true;
+  }
+  return false;
 }
 
 bool is_standard(std::string_view name) {
@@ -209,6 +235,7 @@ bool writes_standard_output(const CommandLine& line) {
 }
 
 bool output_is_standard(int argc, char** argv) {
+  if (info_requested(argc, argv)) return false;
   const char* names[2] = {nullptr, nullptr};
   int seen = 0;
   bool options_ended = false;

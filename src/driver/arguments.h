@@ -2,6 +2,10 @@
 //   rpkt [in opt] inpcm [out opt] outpcm
 //   rpkt [in opt] inpcm [out opt] inpcm... [out opt] folder
 //
+// With "--info", "--json" or "--check" anywhere on the line (info mode),
+// every name is an input, kept in order in `names`, and option runs after
+// the first name are skipped unread.
+//
 // An argument of exactly "--" ends the options: every later argument is a
 // name. Before it, a long option (driver/long_options.h) is read wherever
 // it stands: "--help" and "--version" end the run with status 0 at once,
@@ -60,6 +64,12 @@ struct CommandLine {
   // "--only": the formats a batch converts; empty for all.
   std::vector<FormatCode> only;
   int jobs = 0;  // "--jobs=N", 1 to kMaxJobs; 0 when not given
+  // Info mode: "--info", "--json" (each input as a JSON object) and
+  // "--check" (only the inputs with findings) describe every name.
+  bool info = false;
+  bool json = false;
+  bool check_only = false;
+  std::vector<std::string> names;  // info mode's inputs
   // The argument that ended the reading through fatal, which its failure
   // names.
   std::string refused;
@@ -68,6 +78,9 @@ struct CommandLine {
 // Reads every argument into `line` and the options into `settings`.
 void read_command_line(int argc, char** argv, ConvSettings& settings,
                        CommandLine& line);
+
+// True when the line asks for info mode, found without reading any option.
+bool info_requested(int argc, char** argv);
 
 // True when `name` is standard input or output: "-", or "-." and an
 // extension, which names the stream's format ("-.S44").

@@ -19,6 +19,9 @@ constexpr LongOptionEntry kLongOptions[] = {
     {"--only=", LongOption::kOnly},
     {"--recursive", LongOption::kRecursive},
     {"--jobs=", LongOption::kJobs},
+    {"--info", LongOption::kInfo},
+    {"--json", LongOption::kJson},
+    {"--check", LongOption::kCheck},
 };
 
 // Words that one dash introduces too, in any case. Read letter by letter,

@@ -26,6 +26,9 @@ enum class LongOption {
   kOnly,       // "--only=EXT[,EXT...]": the inputs a batch converts
   kRecursive,  // "--recursive": a folder input is walked
   kJobs,       // "--jobs=N": how many files a batch converts at a time
+  kInfo,       // "--info": every name an input, described, none converted
+  kJson,       // "--json": --info's descriptions as JSON Lines
+  kCheck,      // "--check": --info of the inputs with findings alone
   kUnknown,    // any other
 };
 

@@ -6,6 +6,7 @@
 #include "driver/arguments.h"
 #include "driver/batch_run.h"
 #include "driver/file_run.h"
+#include "driver/info/info_run.h"
 #include "driver/lifecycle.h"
 #include "driver/terminal_texts.h"
 #include "platform/console.h"
@@ -37,6 +38,7 @@ void run(int argc, char** argv) {
   }
   if (line.batch) run_batch(file.settings, line);
   if (line.names_seen == 0) print_usage();
+  if (line.info) shutdown(run_info(file));
   if (line.names_seen == 1)
     line.output_name =
         is_standard(line.input_name) ? kStandardName : line.input_name;

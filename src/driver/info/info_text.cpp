@@ -1,0 +1,131 @@
+#include <cstdio>
+#include <string>
+
+#include "driver/info/input_info.h"
+#include "driver/terminal_texts.h"
+#include "formats/path.h"
+
+namespace rpkt {
+namespace {
+
+// Bytes of one sample of `coding` in bits.
+int container_bits(SampleCoding coding) { return 8 * sample_bytes(coding); }
+
+bool is_high_first(SampleCoding coding) {
+  return coding == kCoding16High || coding == kCoding24High ||
+         coding == kCoding32High || coding == kCodingFloat32High ||
+         coding == kCodingFloat64High;
+}
+
+const char* container_name(Container container) {
+  switch (container) {
+    case Container::kWav: return "WAV";
+    case Container::kFlac: return "FLAC";
+    case Container::kAiff: return "AIFF";
+    case Container::kHeaderless: return "headerless";
+  }
+  return "";
+}
+
+// "24-bit integer, little-endian", "12-bit integer in 16, big-endian",
+// "8-bit integer, unsigned", "32-bit float, little-endian", "u-law".
+std::string container_coding(const InputInfo& info) {
+  if (info.coding == kCodingMuLaw) return "u-law";
+  if (info.coding == kCodingALaw) return "A-law";
+  std::string text = std::to_string(info.bits) + "-bit";
+  if (info.container == Container::kFlac) return text;
+  text += is_float(info.coding) ? " float" : " integer";
+  if (info.bits != container_bits(info.coding))
+    text += " in " + std::to_string(container_bits(info.coding));
+  if (sample_bytes(info.coding) == 1)
+    return text + (info.sign == kUnsigned ? ", unsigned" : ", signed");
+  return text +
+         (is_high_first(info.coding) ? ", big-endian" : ", little-endian");
+}
+
+std::string label(Text id) {
+  return std::string("    ") + text_bytes(id) + ": ";
+}
+
+}  // namespace
+
+std::string format_text(const InputInfo& info) {
+  std::string text = container_name(info.container);
+  if (info.container != Container::kHeaderless)
+    return text + ", " + container_coding(info);
+  text += ' ' + info.extension + ": " + std::to_string(info.bits) + "-bit";
+  text += info.sign == kUnsigned ? " unsigned" : " signed";
+  if (sample_bytes(info.coding) > 1)
+    text += is_high_first(info.coding) ? ", big-endian" : ", little-endian";
+  return text;
+}
+
+std::string duration_text(uint64_t frames, RateCode rate) {
+  const uint64_t hz = static_cast<uint64_t>(rate);
+  // Whole seconds first, so that no frame count can overflow the product.
+  const uint64_t seconds = frames / hz;
+  const uint64_t ms = ((frames % hz) * 1000 + hz / 2) / hz;
+  const uint64_t total_ms = seconds * 1000 + ms;
+  char text[48];
+  std::snprintf(text, sizeof text, "%llu:%02u:%02u.%03u",
+                static_cast<unsigned long long>(total_ms / 3600000),
+                static_cast<unsigned>(total_ms / 60000 % 60),
+                static_cast<unsigned>(total_ms / 1000 % 60),
+                static_cast<unsigned>(total_ms % 1000));
+  return text;
+}
+
+std::string info_text(const InputInfo& info) {
+  std::string block = "[" + printed_name(info.name) + "]\n";
+  if (info.failure) return block + "    " + info.failure_line;
+  block += label(Text::kInfoFormat) + format_text(info) + '\n';
+  block += label(Text::kInfoChannels) + std::to_string(info.channels) + '\n';
+  block += label(Text::kInfoRate) + std::to_string(info.rate) + " Hz\n";
+  if (info.frames) {
+    block += label(Text::kInfoFrames) + std::to_string(*info.frames) + '\n';
+    block += label(Text::kInfoDuration) +
+             duration_text(*info.frames, info.rate) + '\n';
+  } else {
+    block += label(Text::kInfoFrames) + text_bytes(Text::kInfoUnknown) + '\n';
+    block += label(Text::kInfoDuration) + text_bytes(Text::kInfoUnknown) + '\n';
+  }
+  for (const Tag& tag : info.tags.fields)
+    block += label(Text::kInfoTag) + printed_name(tag.name) + '=' +
+             printed_name(tag.value) + '\n';
+  return block;
+}
+
+InputInfo describe_input(const FileRun& run,
+                         const InputDescription& description) {
+  const ConvSettings& settings = run.settings;
+  InputInfo info;
+  info.name = run.line.input_name;
+  switch (description.code) {
+    case kFormatWAV: info.container = Container::kWav; break;
+    case kFormatFLAC: info.container = Container::kFlac; break;
+    case kFormatAIFF: info.container = Container::kAiff; break;
+    default: {
+      info.container = Container::kHeaderless;
+      const std::string_view extension = split_path(info.name).extension;
+      if (!extension.empty())
+        for (const char c : extension.substr(1, 3))
+
+          info.extension +=
+              c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    }
+  }
+  info.coding = settings.coding[kInputSide];
+  const int valid = settings.valid_bits[kInputSide];
+  info.bits = valid > 0 ? valid : container_bits(info.coding);
+  if (info.coding == kCodingMuLaw || info.coding == kCodingALaw) info.bits = 8;
+  info.sign = settings.sign[kInputSide];
+  info.channels = settings.channels[kInputSide];
+  info.rate = settings.rate[kInputSide];
+  if (description.sample_bytes != kSizeUnknown)
+    info.frames = description.sample_bytes / static_cast<uint64_t>(frame_bytes(
+                                                 info.coding, info.channels));
+  info.tags = run.tags;
+  return info;
+}
+
+}  // namespace rpkt

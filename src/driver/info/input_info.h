@@ -1,0 +1,62 @@
+// One input as info mode describes it, and the two ways it is printed:
+// text for people, in the form of the run's texts, and one JSON object a
+// line for scripts.
+#ifndef RPKT_DRIVER_INFO_INPUT_INFO_H_
+#define RPKT_DRIVER_INFO_INPUT_INFO_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "common/settings.h"
+#include "common/texts.h"
+#include "driver/file_run.h"
+#include "formats/tags/tags.h"
+
+namespace rpkt {
+
+enum class Container { kWav, kFlac, kAiff, kHeaderless };
+
+struct InputInfo {
+  std::string name;  // as given
+  // Set when the input could not be read: the failure's message, and the
+  // line that a conversion would print for it.
+  std::optional<Text> failure;
+  std::string failure_line;
+
+  Container container = Container::kHeaderless;
+  // A headerless input's extension without its dot, in upper case
+  // ("S44"), which names its layout with the options before the names.
+  std::string extension;
+  SampleCoding coding = kCodingUnset;
+  int bits = 0;  // the bits that hold the signal
+  SignMode sign = kSigned;
+  int channels = 0;
+  // Room for a multichannel input's channel mask; 0 for none.
+  uint32_t channel_mask = 0;
+  RateCode rate = 0;
+  std::optional<uint64_t> frames;  // unknown for a stream's header alone
+  Tags tags;
+};
+
+// The description of a run's input after describe_file.
+InputInfo describe_input(const FileRun& run,
+                         const InputDescription& description);
+
+// "WAV, 24-bit integer, little-endian", "FLAC, 16-bit", "headerless S44:
+// 16-bit signed, big-endian".
+std::string format_text(const InputInfo& info);
+
+// Frames at a rate as h:mm:ss.mmm, rounded to the millisecond.
+std::string duration_text(uint64_t frames, RateCode rate);
+
+// The block of lines --info prints for one input.
+std::string info_text(const InputInfo& info);
+
+// The JSON object --json prints for one input, on one line, with its
+// newline.
+std::string info_json(const InputInfo& info);
+
+}  // namespace rpkt
+
+#endif  // RPKT_DRIVER_INFO_INPUT_INFO_H_
