@@ -64,6 +64,22 @@ std::string error_text(Text failure) {
   return text;
 }
 
+json layout_json(const RawLayout& layout) {
+  json object;
+  object["bits"] = layout.coding == kCoding8Bit ? 8 : 16;
+  object["byte_order"] = layout.coding == kCoding16High  ? json("big")
+                         : layout.coding == kCoding16Low ? json("little")
+                                                         : json(nullptr);
+  object["signed"] = layout.sign != kUnsigned;
+  object["channels"] = layout.channels;
+  object["rate"] = layout.rate;
+  return object;
+}
+
+const char* container_of(FormatCode code) {
+  return code == kFormatFLAC ? "FLAC" : code == kFormatAIFF ? "AIFF" : "WAV";
+}
+
 }  // namespace
 
 std::string info_json(const InputInfo& info) {
@@ -94,6 +110,20 @@ std::string info_json(const InputInfo& info) {
     for (const Tag& tag : info.tags.fields)
       tags.push_back({{"name", tag.name}, {"value", tag.value}});
     object["tags"] = tags;
+    if (info.checked) {
+      json findings = json::array();
+      for (const LayoutFinding& finding : info.findings) {
+        json entry;
+        entry["kind"] = finding_key(finding.kind);
+        entry["measure"] = finding.measure;
+        entry["better"] = layout_json(finding.better);
+        if (finding.kind == FindingKind::kSignature)
+          entry["container"] = container_of(finding.container);
+        findings.push_back(entry);
+      }
+      object["findings"] = findings;
+      object["fitted"] = layout_json(info.fitted);
+    }
   }
   // Bytes that are not UTF-8 become U+FFFD.
   return object.dump(-1, ' ', false, json::error_handler_t::replace) + '\n';

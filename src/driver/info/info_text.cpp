@@ -43,6 +43,53 @@ std::string container_coding(const InputInfo& info) {
          (is_high_first(info.coding) ? ", big-endian" : ", little-endian");
 }
 
+Text finding_text(FindingKind kind) {
+  switch (kind) {
+    case FindingKind::kByteOrder: return Text::kFindingByteOrder;
+    case FindingKind::kSign: return Text::kFindingSign;
+    case FindingKind::kWidth: return Text::kFindingWidth;
+    case FindingKind::kChannels: return Text::kFindingChannels;
+    case FindingKind::kDualMono: return Text::kFindingDualMono;
+    case FindingKind::kSignature: return Text::kFindingSignature;
+    case FindingKind::kSilence: return Text::kFindingSilence;
+    case FindingKind::kClipping: return Text::kFindingClipping;
+  }
+  return Text::kFindingSilence;
+}
+
+// Thousandths as a decimal: 1234 is "1.234".
+std::string thousandths(uint64_t measure) {
+  char digits[4];
+  std::snprintf(digits, sizeof digits, "%03u",
+                static_cast<unsigned>(measure % 1000));
+  return std::to_string(measure / 1000) + '.' + digits;
+}
+
+// A header's container and byte offset, silence's peak in steps, and the
+// other measures' thousandths.
+std::string measure_text(const LayoutFinding& finding) {
+  switch (finding.kind) {
+    case FindingKind::kSignature: {
+      const char* container = finding.container == kFormatFLAC   ? "FLAC"
+                              : finding.container == kFormatAIFF ? "AIFF"
+                                                                 : "WAV";
+      return std::string(container) + " @ " + std::to_string(finding.measure);
+    }
+    case FindingKind::kSilence: return std::to_string(finding.measure);
+    default: return thousandths(finding.measure);
+  }
+}
+
+// The layout a headerless input's name and options claim.
+RawLayout claimed_layout(const InputInfo& info) {
+  RawLayout layout;
+  layout.coding = info.coding;
+  layout.sign = info.sign;
+  layout.channels = info.channels;
+  layout.rate = info.rate;
+  return layout;
+}
+
 std::string label(Text id) {
   return std::string("    ") + text_bytes(id) + ": ";
 }
@@ -58,6 +105,15 @@ std::string format_text(const InputInfo& info) {
   if (sample_bytes(info.coding) > 1)
     text += is_high_first(info.coding) ? ", big-endian" : ", little-endian";
   return text;
+}
+
+std::string layout_text(const RawLayout& layout) {
+  std::string text = layout.coding == kCoding8Bit ? "8-bit" : "16-bit";
+  text += layout.sign == kUnsigned ? " unsigned" : " signed";
+  if (layout.coding == kCoding16High) text += ", big-endian";
+  if (layout.coding == kCoding16Low) text += ", little-endian";
+  text += layout.channels == 2 ? ", stereo, " : ", mono, ";
+  return text + std::to_string(layout.rate) + " Hz";
 }
 
 std::string duration_text(uint64_t frames, RateCode rate) {
@@ -92,6 +148,15 @@ std::string info_text(const InputInfo& info) {
   for (const Tag& tag : info.tags.fields)
     block += label(Text::kInfoTag) + printed_name(tag.name) + '=' +
              printed_name(tag.value) + '\n';
+  for (const LayoutFinding& finding : info.findings) {
+    block += label(Text::kInfoFinding) +
+             text_bytes(finding_text(finding.kind)) + ' ' +
+             measure_text(finding);
+    if (!(finding.better == claimed_layout(info)))
+      block += std::string(" (") + text_bytes(Text::kInfoBetter) + ": " +
+               layout_text(finding.better) + ')';
+    block += '\n';
+  }
   return block;
 }
 

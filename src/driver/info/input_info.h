@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "check/layout_check.h"
 #include "common/settings.h"
 #include "common/texts.h"
 #include "driver/file_run.h"
@@ -37,6 +39,11 @@ struct InputInfo {
   RateCode rate = 0;
   std::optional<uint64_t> frames;  // unknown for a stream's header alone
   Tags tags;
+  // A headerless input's samples, read through the layout check: what it
+  // found, and the layout that fits them best.
+  bool checked = false;
+  std::vector<LayoutFinding> findings;
+  RawLayout fitted;
 };
 
 // The description of a run's input after describe_file.
@@ -49,6 +56,9 @@ std::string format_text(const InputInfo& info);
 
 // Frames at a rate as h:mm:ss.mmm, rounded to the millisecond.
 std::string duration_text(uint64_t frames, RateCode rate);
+
+// "16-bit signed, little-endian, stereo": a headerless layout.
+std::string layout_text(const RawLayout& layout);
 
 // The block of lines --info prints for one input.
 std::string info_text(const InputInfo& info);
