@@ -1,0 +1,243 @@
+#!/usr/bin/env python3
+"""--info, --json and --check on files that other tools wrote or read.
+
+Each file of the table, written by sox, ffmpeg, flac or sndfile-convert,
+must be described by --json as the reader named beside it (sox --i,
+ffprobe or metaflac) describes it: rate, channels, frames, bits and, where
+the writer set them, tags. --info's text for the same files gives the
+format line, the labels and the duration in the Shift-JIS texts of the C
+locale. A name that is not UTF-8 comes back with U+FFFD and its bytes in
+hex; a missing file gives its "error" and the names after it are still
+described, the run ending with status 1. --check on headerless files of
+a generated signal prints the wrongly named ones alone, each with the
+finding its fault gives.
+
+usage: info_test.py RPKT
+Exits 0 when all is right, 1 on any mismatch, and 77 (skipped) when a
+tool is missing.
+"""
+
+import json
+import math
+import os
+import random
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+SKIP = 77
+TOOLS = ["sox", "ffmpeg", "ffprobe", "flac", "metaflac", "sndfile-convert"]
+
+# (name, command writing it, reader, tags the writer set, --info format line)
+FILES = [
+    ("sox24.wav", ["sox", "-n", "-r", "44100", "-c", "2", "-b", "24",
+                   "sox24.wav", "synth", "1.5", "sine", "440"],
+     "sox", {}, "WAV, 24-bit integer, little-endian"),
+    ("ff16.wav", ["ffmpeg", "-v", "quiet", "-f", "lavfi", "-i",
+                  "sine=f=440:d=1.25", "-ar", "48000", "-ac", "1",
+                  "-metadata", "title=Take one", "-metadata", "artist=Me",
+                  "-c:a", "pcm_s16le", "ff16.wav"],
+     "ffprobe", {"TITLE": "Take one", "ARTIST": "Me"},
+     "WAV, 16-bit integer, little-endian"),
+    ("ff24.aif", ["ffmpeg", "-v", "quiet", "-f", "lavfi", "-i",
+                  "sine=f=300:d=0.5", "-ar", "22050", "-ac", "2",
+                  "-c:a", "pcm_s24be", "ff24.aif"],
+     "ffprobe", {}, "AIFF, 24-bit integer, big-endian"),
+    ("tagged.flac", ["flac", "-s", "--tag=TITLE=Grüße", "--tag=ARTIST=Me",
+                     "-o", "tagged.flac", "sox24.wav"],
+     "metaflac", {"TITLE": "Grüße", "ARTIST": "Me"}, "FLAC, 24-bit"),
+    ("sf.aiff", ["sndfile-convert", "-pcm16", "ff16.wav", "sf.aiff"],
+     "sox", {}, "AIFF, 16-bit integer, big-endian"),
+]
+
+
+def run(args, **kw):
+    return subprocess.run(args, capture_output=True, check=True, **kw).stdout
+
+
+def sox_says(name):
+    said = {k: int(run(["sox", "--i", flag, name]))
+            for k, flag in [("rate", "-r"), ("channels", "-c"),
+                            ("frames", "-s"), ("bits", "-b")]}
+    return said, None
+
+
+def ffprobe_says(name):
+    d = json.loads(run(["ffprobe", "-v", "quiet", "-show_streams",
+                        "-show_format", "-of", "json", name]))
+    s = d["streams"][0]
+    said = {"rate": int(s["sample_rate"]), "channels": s["channels"],
+            "frames": s["duration_ts"], "bits": s["bits_per_sample"]}
+    tags = {k.upper(): v for k, v in d["format"].get("tags", {}).items()}
+    return said, tags
+
+
+def metaflac_says(name):
+    said = {k: int(run(["metaflac", flag, name]))
+            for k, flag in [("rate", "--show-sample-rate"),
+                            ("channels", "--show-channels"),
+                            ("frames", "--show-total-samples"),
+                            ("bits", "--show-bps")]}
+    lines = run(["metaflac", "--export-tags-to=-", name]).decode()
+    tags = dict(line.split("=", 1) for line in lines.splitlines())
+    return said, tags
+
+
+READERS = {"sox": sox_says, "ffprobe": ffprobe_says,
+           "metaflac": metaflac_says}
+
+
+def signal(frames, channels, seed):
+    """Two tones and a little noise, as 16-bit values, interleaved."""
+    rng = random.Random(seed)
+    out = []
+    for i in range(frames):
+        for c in range(channels):
+            t = i / 44100
+            v = 6000 * math.sin(2 * math.pi * (220 + 110 * c) * t)
+            v += 3000 * math.sin(2 * math.pi * 1375 * t) + rng.gauss(0, 300)
+            out.append(int(v))
+    return out
+
+
+def wav_bytes(samples):
+    """A 16-bit stereo 44.1 kHz WAV file holding `samples`."""
+    fmt = struct.pack("<HHIIHH", 1, 2, 44100, 44100 * 4, 4, 16)
+    body = (b"WAVEfmt " + struct.pack("<I", len(fmt)) + fmt + b"data" +
+            struct.pack("<I", len(samples)) + samples)
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+# (name, bytes, the finding --check must give, or None for a right file)
+def headerless_cases():
+    stereo = signal(44100 * 2, 2, 1)
+    mono = signal(44100 * 2, 1, 2)
+    be = lambda v: struct.pack(">%dh" % len(v), *v)
+    le = lambda v: struct.pack("<%dh" % len(v), *v)
+    offset = bytes(b ^ 0x80 if i % 2 == 0 else b
+                   for i, b in enumerate(be(mono)))
+    twice = [v for v in mono for _ in range(2)]
+    return [
+        ("right.S44", be(stereo), None),
+        ("right.M44", be(mono), None),
+        ("swapped.S44", le(stereo), "byte_order"),
+        ("offset.M44", offset, "sign"),
+        ("twice.S44", be(twice), "dual_mono"),
+        ("header.S44", bytes(4000) + wav_bytes(le(stereo)), "signature"),
+    ]
+
+
+def check(cond, what, failures):
+    if not cond:
+        failures.append(what)
+
+
+def main():
+    rpkt = os.path.abspath(sys.argv[1])
+    missing = [t for t in TOOLS if shutil.which(t) is None]
+    if missing:
+        print("info_test: skipped, missing " + ", ".join(missing))
+        return SKIP
+    failures = []
+    env = dict(os.environ, LC_ALL="C")
+    with tempfile.TemporaryDirectory() as tmp:
+        os.chdir(tmp)
+        for name, command, *_ in FILES:
+            run(command)
+
+        names = [f[0] for f in FILES]
+        out = subprocess.run([rpkt, "--json"] + names, capture_output=True,
+                             env=env)
+        check(out.returncode == 0, "--json status %d" % out.returncode,
+              failures)
+        objects = [json.loads(line) for line in out.stdout.splitlines()]
+        check(len(objects) == len(FILES), "one object per file", failures)
+        for (name, _, reader, tags, _), got in zip(FILES, objects):
+            said, said_tags = READERS[reader](name)
+            for key, value in said.items():
+                check(got.get(key) == value and type(got.get(key)) is int,
+                      "%s: %s %r, %s says %r" % (name, key, got.get(key),
+                                                  reader, value), failures)
+            got_tags = {t["name"]: t["value"] for t in got["tags"]}
+            for key, value in tags.items():
+                check(got_tags.get(key) == value, "%s: tag %s %r" % (
+                    name, key, got_tags.get(key)), failures)
+                if said_tags is not None:
+                    check(said_tags.get(key) == value, "%s: %s reads tag %s"
+                          % (name, reader, key), failures)
+            check(got["duration"] == said["frames"] / said["rate"],
+                  "%s: duration %r" % (name, got["duration"]), failures)
+
+        text = subprocess.run([rpkt, "--info"] + names, capture_output=True,
+                              env=env).stdout.decode("shift_jis")
+        for name, _, _, _, line in FILES:
+            check("[%s]\n    形式: %s\n" % (name, line) in text,
+                  "--info's format line of " + name, failures)
+        for want in ["チャンネル: 2\n", "サンプリングレート: 48000 Hz\n",
+                     "フレーム数: 66150\n", "長さ: 0:00:01.500\n",
+                     "長さ: 0:00:01.250\n", "タグ: TITLE=Take one\n"]:
+            check(want in text, "--info gives " + want.strip(), failures)
+
+        # A name that is not UTF-8, a missing file, and one after them.
+        odd = b"take\xff.M44"
+        with open(odd, "wb") as f:
+            f.write(bytes(4000))
+        out = subprocess.run([rpkt.encode(), b"--info", b"--json", odd,
+                              b"missing.wav", b"sox24.wav"],
+                             capture_output=True, env=env)
+        check(out.returncode == 1, "status %d with a missing file"
+              % out.returncode, failures)
+        lines = [json.loads(line) for line in out.stdout.splitlines()]
+        check(len(lines) == 3, "three objects, the run going on", failures)
+        if len(lines) == 3:
+            check(lines[0]["name"] == "take\ufffd.M44" and
+                  lines[0].get("name_hex") == odd.hex() and
+                  lines[0]["frames"] == 2000, "the non-UTF-8 name: %r"
+                  % lines[0], failures)
+            check(lines[1] == {"name": "missing.wav",
+                               "error": "入力ファイルを開けません"},
+                  "the missing file: %r" % lines[1], failures)
+            check(lines[2].get("rate") == 44100, "the file after", failures)
+        text = subprocess.run([rpkt, "--info", "missing.wav", "sox24.wav"],
+                              capture_output=True, env=env)
+        check(text.returncode == 1 and text.stdout.decode("shift_jis") ==
+              "[missing.wav]\n    入力ファイルを開けません\n" +
+              "[sox24.wav]\n" + text.stdout.decode("shift_jis").split(
+                  "[sox24.wav]\n", 1)[-1], "--info's failure in place",
+              failures)
+
+        cases = headerless_cases()
+        for name, data, _ in cases:
+            with open(name, "wb") as f:
+                f.write(data)
+        out = subprocess.run([rpkt, "--check", "--json"] +
+                             [c[0] for c in cases], capture_output=True,
+                             env=env)
+        check(out.returncode == 0, "--check status %d" % out.returncode,
+              failures)
+        found = {o["name"]: [f["kind"] for f in o["findings"]]
+                 for o in map(json.loads, out.stdout.splitlines())}
+        wanted = {name: kind for name, _, kind in cases if kind}
+        check(sorted(found) == sorted(wanted), "--check printed %s"
+              % sorted(found), failures)
+        for name, kind in wanted.items():
+            check(kind in found.get(name, []), "%s: %s not among %r" % (
+                name, kind, found.get(name)), failures)
+        swapped = subprocess.run([rpkt, "--check", "swapped.S44",
+                                  "right.S44"], capture_output=True,
+                                 env=dict(env, LC_ALL="en_US.UTF-8",
+                                          LANG="en_US.UTF-8")).stdout.decode()
+        check("right.S44" not in swapped and
+              "little-endian, stereo, 44100 Hz)" in swapped,
+              "--check's text: " + swapped, failures)
+
+    for f in failures:
+        print("info_test: " + f)
+    print("info_test: %d failures" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
