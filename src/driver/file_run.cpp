@@ -218,10 +218,10 @@ void describe_the_file(FileRun& run, InputDescription& description,
       extent_of(input, run.resources.input, run.resources.sides);
   description.code = input.code;
   description.sample_bytes = extent.bytes;
-  const bool headerless = input.code != kFormatWAV &&
-                          input.code != kFormatFLAC &&
-                          input.code != kFormatAIFF;
-  if (samples != nullptr && headerless)
+  description.headerless = input.code != kFormatWAV &&
+                           input.code != kFormatFLAC &&
+                           input.code != kFormatAIFF;
+  if (samples != nullptr && description.headerless)
     description.sample_bytes =
         read_samples(run.resources.input, extent, *samples);
 }

@@ -88,6 +88,8 @@ RunOutcome run_file(FileRun& run);
 // settings and tags hold its format as resolved, and these the rest.
 struct InputDescription {
   FormatCode code = kNoFormat;  // as the first bytes or else the name tell
+  // The input has no header: its layout is its name's and the options'.
+  bool headerless = false;
   // The sample bytes the input holds in its resolved coding: a regular
   // file's or a FLAC's total, or, where the samples were read, those read;
   // kSizeUnknown for a stream read no further than its header.

@@ -28,16 +28,6 @@ std::string hex_of(const std::string& bytes) {
   return hex;
 }
 
-const char* container_key(Container container) {
-  switch (container) {
-    case Container::kWav: return "WAV";
-    case Container::kFlac: return "FLAC";
-    case Container::kAiff: return "AIFF";
-    case Container::kHeaderless: return "headerless";
-  }
-  return "";
-}
-
 const char* coding_key(SampleCoding coding) {
   if (coding == kCodingMuLaw) return "u-law";
   if (coding == kCodingALaw) return "A-law";
@@ -47,8 +37,7 @@ const char* coding_key(SampleCoding coding) {
 // None for one byte, nor for FLAC's decoded samples.
 json byte_order(const InputInfo& info) {
   const SampleCoding coding = info.coding;
-  if (sample_bytes(coding) == 1 || info.container == Container::kFlac)
-    return nullptr;
+  if (sample_bytes(coding) == 1 || info.decoded) return nullptr;
   const bool high = coding == kCoding16High || coding == kCoding24High ||
                     coding == kCoding32High || coding == kCodingFloat32High ||
                     coding == kCodingFloat64High;
@@ -76,10 +65,6 @@ json layout_json(const RawLayout& layout) {
   return object;
 }
 
-const char* container_of(FormatCode code) {
-  return code == kFormatFLAC ? "FLAC" : code == kFormatAIFF ? "AIFF" : "WAV";
-}
-
 }  // namespace
 
 std::string info_json(const InputInfo& info) {
@@ -89,9 +74,8 @@ std::string info_json(const InputInfo& info) {
   if (info.failure) {
     object["error"] = error_text(*info.failure);
   } else {
-    object["format"] = container_key(info.container);
-    if (info.container == Container::kHeaderless)
-      object["extension"] = info.extension;
+    object["format"] = info.container;
+    if (info.headerless) object["extension"] = info.extension;
     object["coding"] = coding_key(info.coding);
     object["bits"] = info.bits;
     object["container_bits"] = 8 * sample_bytes(info.coding);
@@ -118,7 +102,7 @@ std::string info_json(const InputInfo& info) {
         entry["measure"] = finding.measure;
         entry["better"] = layout_json(finding.better);
         if (finding.kind == FindingKind::kSignature)
-          entry["container"] = container_of(finding.container);
+          entry["container"] = container_name(finding.container);
         findings.push_back(entry);
       }
       object["findings"] = findings;

@@ -20,10 +20,6 @@ RawLayout resolved_layout(const ConvSettings& settings) {
   return layout;
 }
 
-bool is_headerless(FormatCode code) {
-  return code != kFormatWAV && code != kFormatFLAC && code != kFormatAIFF;
-}
-
 }  // namespace
 
 int run_info(const FileRun& base) {
@@ -47,7 +43,7 @@ int run_info(const FileRun& base) {
       status = 1;
     } else {
       info = describe_input(run, description);
-      if (is_headerless(description.code)) {
+      if (description.headerless) {
         if (!check) check.emplace(resolved_layout(run.settings));
         LayoutReport report = check->finish();
         info.checked = true;

@@ -17,23 +17,13 @@ bool is_high_first(SampleCoding coding) {
          coding == kCodingFloat64High;
 }
 
-const char* container_name(Container container) {
-  switch (container) {
-    case Container::kWav: return "WAV";
-    case Container::kFlac: return "FLAC";
-    case Container::kAiff: return "AIFF";
-    case Container::kHeaderless: return "headerless";
-  }
-  return "";
-}
-
 // "24-bit integer, little-endian", "12-bit integer in 16, big-endian",
 // "8-bit integer, unsigned", "32-bit float, little-endian", "u-law".
 std::string container_coding(const InputInfo& info) {
   if (info.coding == kCodingMuLaw) return "u-law";
   if (info.coding == kCodingALaw) return "A-law";
   std::string text = std::to_string(info.bits) + "-bit";
-  if (info.container == Container::kFlac) return text;
+  if (info.decoded) return text;
   text += is_float(info.coding) ? " float" : " integer";
   if (info.bits != container_bits(info.coding))
     text += " in " + std::to_string(container_bits(info.coding));
@@ -70,10 +60,8 @@ std::string thousandths(uint64_t measure) {
 std::string measure_text(const LayoutFinding& finding) {
   switch (finding.kind) {
     case FindingKind::kSignature: {
-      const char* container = finding.container == kFormatFLAC   ? "FLAC"
-                              : finding.container == kFormatAIFF ? "AIFF"
-                                                                 : "WAV";
-      return std::string(container) + " @ " + std::to_string(finding.measure);
+      return std::string(container_name(finding.container)) + " @ " +
+             std::to_string(finding.measure);
     }
     case FindingKind::kSilence: return std::to_string(finding.measure);
     default: return thousandths(finding.measure);
@@ -96,10 +84,18 @@ std::string label(Text id) {
 
 }  // namespace
 
+const char* container_name(FormatCode code) {
+  switch (code) {
+    case kFormatWAV: return "WAV";
+    case kFormatFLAC: return "FLAC";
+    case kFormatAIFF: return "AIFF";
+    default: return "headerless";
+  }
+}
+
 std::string format_text(const InputInfo& info) {
-  std::string text = container_name(info.container);
-  if (info.container != Container::kHeaderless)
-    return text + ", " + container_coding(info);
+  std::string text = info.container;
+  if (!info.headerless) return text + ", " + container_coding(info);
   text += ' ' + info.extension + ": " + std::to_string(info.bits) + "-bit";
   text += info.sign == kUnsigned ? " unsigned" : " signed";
   if (sample_bytes(info.coding) > 1)
@@ -165,19 +161,14 @@ InputInfo describe_input(const FileRun& run,
   const ConvSettings& settings = run.settings;
   InputInfo info;
   info.name = run.line.input_name;
-  switch (description.code) {
-    case kFormatWAV: info.container = Container::kWav; break;
-    case kFormatFLAC: info.container = Container::kFlac; break;
-    case kFormatAIFF: info.container = Container::kAiff; break;
-    default: {
-      info.container = Container::kHeaderless;
-      const std::string_view extension = split_path(info.name).extension;
-      if (!extension.empty())
-        for (const char c : extension.substr(1, 3))
-
-          info.extension +=
-              c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-    }
+  info.container = container_name(description.code);
+  info.decoded = description.code == kFormatFLAC;
+  info.headerless = description.headerless;
+  if (info.headerless) {
+    const std::string_view extension = split_path(info.name).extension;
+    if (!extension.empty())
+      for (const char c : extension.substr(1, 3))
+        info.extension += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
   }
   info.coding = settings.coding[kInputSide];
   const int valid = settings.valid_bits[kInputSide];

@@ -17,8 +17,6 @@
 
 namespace rpkt {
 
-enum class Container { kWav, kFlac, kAiff, kHeaderless };
-
 struct InputInfo {
   std::string name;  // as given
   // Set when the input could not be read: the failure's message, and the
@@ -26,7 +24,12 @@ struct InputInfo {
   std::optional<Text> failure;
   std::string failure_line;
 
-  Container container = Container::kHeaderless;
+  // The container's name ("WAV", "FLAC", "AIFF", "headerless"); whether
+  // its samples are decoded on the way (so that no byte order is the
+  // file's), and whether it has no header at all.
+  std::string container;
+  bool decoded = false;
+  bool headerless = false;
   // A headerless input's extension without its dot, in upper case
   // ("S44"), which names its layout with the options before the names.
   std::string extension;
@@ -45,6 +48,9 @@ struct InputInfo {
   std::vector<LayoutFinding> findings;
   RawLayout fitted;
 };
+
+// The name of the container of `code`, as --info prints it.
+const char* container_name(FormatCode code);
 
 // The description of a run's input after describe_file.
 InputInfo describe_input(const FileRun& run,
