@@ -14,6 +14,12 @@
 // bytes and output bytes equal to the first's, so that no run leaves a
 // trace for the next; and as many open descriptors after the runs as
 // before them. libFuzzer's leak check covers what a run allocates.
+//
+// The same input is then described as --info describes it (describe_file,
+// a headerless input's samples through the layout check, and its text and
+// JSON): that prints nothing, fails only where the conversion failed and
+// with its text, reads a headerless input's every byte, and gives every
+// descriptor back too.
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,10 +28,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "check.h"
+#include "check/layout_check.h"
 #include "driver/file_run.h"
+#include "driver/info/input_info.h"
 #include "driver/options.h"
 #include "engine/band_limited.h"
 #include "platform/console.h"
@@ -117,6 +126,45 @@ Seen run_once(const std::string& input, const std::string& output,
   return seen;
 }
 
+// describe_file on the input, as info mode runs it.
+void describe_once(const std::string& input, const char* input_options,
+                   const rpkt::RunOutcome& converted, size_t input_size) {
+  rpkt::FileRun run;
+  if (*input_options)
+    rpkt::read_option_run(input_options, rpkt::kInputSide, run.settings);
+  run.line.input_name = input;
+  run.line.names_seen = 1;
+  std::optional<rpkt::LayoutCheck> check;
+  const rpkt::SampleSink samples = [&](const uint8_t* bytes, size_t n) {
+    if (!check) {
+      rpkt::RawLayout layout;
+      layout.coding = run.settings.coding[rpkt::kInputSide];
+      layout.sign = run.settings.sign[rpkt::kInputSide];
+      layout.channels = run.settings.channels[rpkt::kInputSide];
+      layout.rate = run.settings.rate[rpkt::kInputSide];
+      check.emplace(layout);
+    }
+    check->feed(bytes, n);
+  };
+  rpkt::InputDescription description;
+  const rpkt::RunOutcome outcome =
+      rpkt::describe_file(run, description, &samples);
+  FUZZ_CHECK(take_console().empty());
+  FUZZ_CHECK(outcome.end != rpkt::RunEnd::kInterrupted);
+  if (outcome.end == rpkt::RunEnd::kFailed) {
+    FUZZ_CHECK(converted.end == rpkt::RunEnd::kFailed);
+    FUZZ_CHECK(converted.failure == outcome.failure);
+    return;
+  }
+  rpkt::InputInfo info = rpkt::describe_input(run, description);
+  if (description.headerless) {
+    FUZZ_CHECK(description.sample_bytes == input_size);
+    if (check) info.findings = check->finish().findings;
+  }
+  FUZZ_CHECK(!rpkt::info_text(info).empty());
+  FUZZ_CHECK(!rpkt::info_json(info).empty());
+}
+
 bool ends_with(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() &&
          text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -169,6 +217,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(second.outcome.failure == outcome.failure);
   FUZZ_CHECK(second.printed == first.printed);
   FUZZ_CHECK(second.output == first.output);
+
+  describe_once(input, input_options, outcome, size - 4);
+  FUZZ_CHECK(open_descriptors() == descriptors);
   ::unlink(input.c_str());
   return 0;
 }
