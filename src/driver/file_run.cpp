@@ -217,10 +217,11 @@ void describe_the_file(FileRun& run, InputDescription& description,
   const InputExtent extent =
       extent_of(input, run.resources.input, run.resources.sides);
   description.code = input.code;
+  description.container = extent.container;
   description.sample_bytes = extent.bytes;
-  description.headerless = input.code != kFormatWAV &&
-                           input.code != kFormatFLAC &&
-                           input.code != kFormatAIFF;
+  // A row without a signature is chosen by the name alone: its bytes are
+  // the samples, and nothing in them gives their layout.
+  description.headerless = extent.container->signed_by == nullptr;
   if (samples != nullptr && description.headerless)
     description.sample_bytes =
         read_samples(run.resources.input, extent, *samples);

@@ -43,6 +43,7 @@
 #include "driver/failure_text.h"
 #include "driver/progress.h"
 #include "driver/run_resources.h"
+#include "formats/container.h"
 #include "formats/tags/tags.h"
 
 namespace rpkt {
@@ -88,6 +89,7 @@ RunOutcome run_file(FileRun& run);
 // settings and tags hold its format as resolved, and these the rest.
 struct InputDescription {
   FormatCode code = kNoFormat;  // as the first bytes or else the name tell
+  const Container* container = nullptr;  // the row that reads it
   // The input has no header: its layout is its name's and the options'.
   bool headerless = false;
   // The sample bytes the input holds in its resolved coding: a regular

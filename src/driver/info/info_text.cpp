@@ -3,6 +3,7 @@
 
 #include "driver/info/input_info.h"
 #include "driver/terminal_texts.h"
+#include "formats/containers.h"
 #include "formats/path.h"
 
 namespace rpkt {
@@ -85,12 +86,8 @@ std::string label(Text id) {
 }  // namespace
 
 const char* container_name(FormatCode code) {
-  switch (code) {
-    case kFormatWAV: return "WAV";
-    case kFormatFLAC: return "FLAC";
-    case kFormatAIFF: return "AIFF";
-    default: return "headerless";
-  }
+  const Container* row = container_for(code);
+  return row != nullptr ? row->name : "";
 }
 
 std::string format_text(const InputInfo& info) {
@@ -161,8 +158,8 @@ InputInfo describe_input(const FileRun& run,
   const ConvSettings& settings = run.settings;
   InputInfo info;
   info.name = run.line.input_name;
-  info.container = container_name(description.code);
-  info.decoded = description.code == kFormatFLAC;
+  info.container = description.container->name;
+  info.decoded = description.container->read_samples != nullptr;
   info.headerless = description.headerless;
   if (info.headerless) {
     const std::string_view extension = split_path(info.name).extension;

@@ -49,7 +49,7 @@ struct InputInfo {
   RawLayout fitted;
 };
 
-// The name of the container of `code`, as --info prints it.
+// The name of the container row that `code` selects, as --info prints it.
 const char* container_name(FormatCode code);
 
 // The description of a run's input after describe_file.
