@@ -63,6 +63,7 @@ VORBIS = "notices/libvorbis.txt"
 OPUS = "notices/opus.txt"
 MPG123 = "notices/mpg123.txt"
 LAME = "notices/lame.txt"
+JSON = "notices/nlohmann-json.txt"
 
 # Inputs of a linker map, by file name: the notice each needs.
 LINKED = {
@@ -104,6 +105,7 @@ NOTICE_WORDS = {
     GCC: ["GCC RUNTIME LIBRARY EXCEPTION", "GNU GENERAL PUBLIC LICENSE",
           "Version 3"],
     MINGW: ["mingw-w64-crt", "mingw-w64-libraries/winpthreads"],
+    JSON: ["nlohmann-json", "Permission is hereby granted"],
 }
 # The same for the notices of libsndfile and the codecs in its DLL.
 SNDFILE_WORDS = {
