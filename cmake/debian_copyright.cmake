@@ -23,6 +23,10 @@ Comment: rpkt links libFLAC (BSD-3-Clause) and libsndfile
  (LGPL-2.1-or-later), and loads libsoxr (LGPL-2.1-or-later) for 'q'. None
  is part of this package: all are dependencies, installed from packages of
  their own, whose copyright files cover them.
+ .
+ The program also holds code compiled from nlohmann-json's headers, for
+ --json: Copyright 2013-2022 Niels Lohmann, under the same MIT licence
+ as rpkt's own files, whose text follows.
 
 Files: *
 Copyright: 2026 the rpkt authors
