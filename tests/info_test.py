@@ -10,7 +10,7 @@ locale. A name that is not UTF-8 comes back with U+FFFD and its bytes in
 hex; a missing file gives its "error" and the names after it are still
 described, the run ending with status 1. --check on headerless files of
 a generated signal prints the wrongly named ones alone, each with the
-finding its fault gives.
+finding its fault gives, and with --recursive walks a tree for them.
 
 usage: info_test.py RPKT
 Exits 0 when all is right, 1 on any mismatch, and 77 (skipped) when a
@@ -225,6 +225,18 @@ def main():
         for name, kind in wanted.items():
             check(kind in found.get(name, []), "%s: %s not among %r" % (
                 name, kind, found.get(name)), failures)
+        # A tree with --recursive: the wrong file under a folder alone,
+        # the right one and a file of no format left out.
+        os.makedirs("tree/sub")
+        shutil.copy("swapped.S44", "tree/sub/")
+        shutil.copy("right.S44", "tree/")
+        with open("tree/notes.txt", "w") as f:
+            f.write("notes\n")
+        out = subprocess.run([rpkt, "--check", "--json", "--recursive",
+                              "tree"], capture_output=True, env=env)
+        walked = [json.loads(line)["name"] for line in out.stdout.splitlines()]
+        check(out.returncode == 0 and walked == ["tree/sub/swapped.S44"],
+              "--check --recursive gave %r" % walked, failures)
         swapped = subprocess.run([rpkt, "--check", "swapped.S44",
                                   "right.S44"], capture_output=True,
                                  env=dict(env, LC_ALL="en_US.UTF-8",

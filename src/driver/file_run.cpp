@@ -209,11 +209,14 @@ uint64_t read_samples(File& input, const InputExtent& extent,
   return read;
 }
 
-void describe_the_file(FileRun& run, InputDescription& description,
+// False when the input was passed over.
+bool describe_the_file(FileRun& run, InputDescription& description,
                        const SampleSink* samples) {
   system_error_forget();
+  note_failure_detail({});
   run.subjects.note(FailureSubject::kInput, run.line.input_name);
   const OpenedInput input = open_and_resolve_input(run);
+  if (input.passed_over) return false;
   const InputExtent extent =
       extent_of(input, run.resources.input, run.resources.sides);
   description.code = input.code;
@@ -225,6 +228,7 @@ void describe_the_file(FileRun& run, InputDescription& description,
   if (samples != nullptr && description.headerless)
     description.sample_bytes =
         read_samples(run.resources.input, extent, *samples);
+  return true;
 }
 
 }  // namespace
@@ -232,10 +236,13 @@ void describe_the_file(FileRun& run, InputDescription& description,
 RunOutcome describe_file(FileRun& run, InputDescription& description,
                          const SampleSink* samples) {
   RunOutcome outcome;
-  const std::optional<Text> failure =
-      catch_failure([&] { describe_the_file(run, description, samples); });
+  bool described = true;
+  const std::optional<Text> failure = catch_failure(
+      [&] { described = describe_the_file(run, description, samples); });
   if (failure)
     outcome = {RunEnd::kFailed, *failure};
+  else if (!described)
+    outcome.end = RunEnd::kPassedOver;
   else if (process_stop_requested())
     outcome.end = RunEnd::kInterrupted;
   release_run_resources(run.resources);

@@ -103,8 +103,9 @@ using SampleSink = std::function<void(const uint8_t* bytes, size_t size)>;
 
 // The input side of run_file alone: opens and resolves the input as
 // run_file does, and stops there, writing nothing; with `samples`, a
-// headerless input's sample bytes are read to its end into it. The
-// failure's line is not printed: the outcome carries its text, and the
+// headerless input's sample bytes are read to its end into it. An input
+// that the run's filter passes over gives kPassedOver. The failure's line
+// is not printed: the outcome carries its text, and the
 // run's subjects its names.
 RunOutcome describe_file(FileRun& run, InputDescription& description,
                          const SampleSink* samples);
