@@ -8,7 +8,9 @@ sample, what libsndfile's own API decodes from the file (opened by name,
 through ctypes): integer codings as sf_readf_int gives them, the width kept
 (ADPCM and the other codecs at 16 bits), float and double as they are,
 Vorbis, Opus and MP3 as floats times 32768, nearest with ties to even,
-clipped to 16 bits. The ADPCM WAVs must equal sox's decoding too. Tags
+clipped to 16 bits (within one step when rpkt is a build of another word
+size, whose codec libraries compute their floats otherwise: i386's x87).
+The ADPCM WAVs must equal sox's decoding too. Tags
 written by ffmpeg reach a FLAC output. The containers libsndfile reads
 without seeking convert alike from a pipe; the others, a header libsndfile
 refuses, a file cut short and a read-only output name end with their texts.
@@ -97,11 +99,12 @@ def reference(path):
             break
         samples.extend(buffer[:got * info.channels])
     SF.sf_close(handle)
-    if kind == "lossy":
+    lossy = kind == "lossy"
+    if lossy:
         kind = "int"
         samples = [max(-32768, min(32767, round(v * 32768.0))) << 16
                    for v in samples]
-    return info.samplerate, info.channels, kind, samples
+    return info.samplerate, info.channels, kind, samples, lossy
 
 
 def wav_samples(data):
@@ -227,9 +230,21 @@ NOT_STREAMED = [("pcm16.w64", "-"), ("pcm16.caf", "-"), ("pcm24.paf", "-.PAF"),
                 ("pcmu8.voc", "-"), ("vorbis.ogg", "-"), ("lame.mp3", "-.MP3")]
 
 
+def other_word_size(binary):
+    """True when `binary` is an ELF program of another word size than this
+    Python: its libsndfile and codec libraries are another build, whose lossy
+    decoders compute their floats otherwise (in x87 registers on i386)."""
+    with open(binary, "rb") as f:
+        head = f.read(5)
+    return head[:4] == b"\x7fELF" and (head[4] == 2) != (ctypes.sizeof(ctypes.c_void_p) == 8)
+
+
 class Checker:
     def __init__(self, rpkt, work):
         self.rpkt, self.work, self.failures = rpkt, work, []
+        # A lossy decoder of another build may round a sample one 16-bit
+        # step apart from the reference's.
+        self.lossy_steps = 1 if other_word_size(rpkt) else 0
 
     def path(self, name):
         return os.path.join(self.work, name)
@@ -254,8 +269,13 @@ class Checker:
         subprocess.run(args, check=True, capture_output=True)
 
     def compare(self, label, got, want):
+        steps = self.lossy_steps if len(want) > 4 and want[4] else 0
         if got[:3] != want[:3]:
             self.fail("%s: rate, channels, kind %s, want %s" % (label, got[:3], want[:3]))
+        elif steps and len(got[3]) == len(want[3]):
+            worst = max((abs(a - b) >> 16 for a, b in zip(got[3], want[3])), default=0)
+            if worst > steps:
+                self.fail("%s: a sample %d steps from the reference's" % (label, worst))
         elif got[3] != want[3]:
             n = next((i for i, (a, b) in enumerate(zip(got[3], want[3])) if a != b),
                      min(len(got[3]), len(want[3])))
