@@ -94,6 +94,8 @@ const Expected kExpected[] = {
     {Text::kFindingSignature, S::kNone, "途中にヘッダー"},
     {Text::kFindingSilence, S::kNone, "無音"},
     {Text::kFindingClipping, S::kNone, "クリップ"},
+    {Text::kChannels, S::kInput, "チャンネル数が対応外です\n"},
+    {Text::kReportChannels, S::kNone, "ch"},
 };
 
 const Expected* expected_for(Text id) {

@@ -71,6 +71,8 @@ enum class Text {
   kFindingSignature,
   kFindingSilence,
   kFindingClipping,
+  kChannels,
+  kReportChannels,  // after a count of more than two: "6ch"
   kCount
 };
 

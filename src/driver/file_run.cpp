@@ -145,6 +145,7 @@ bool convert_the_file(FileRun& run) {
   const OutputNaming naming = name_the_output(line, input.code, settings);
   const FormatCode output_code = naming.code;
   run.subjects.note(FailureSubject::kOutput, line.output_name);
+  check_output_channels(settings, output_code);
   const Container* output_row = container_for(output_code);
   if (output_row != nullptr && output_row->require_writer != nullptr)
     output_row->require_writer();

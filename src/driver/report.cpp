@@ -19,6 +19,13 @@ std::string width_line(const ConvSettings& settings, StreamSide side) {
   return std::to_string(bits > 0 ? bits : 8 * sample_bytes(coding)) + "Bit";
 }
 
+// "monaural", "stereo", or the count of more: "6ch".
+std::string channels_line(int channels) {
+  if (channels <= 1) return "monaural";
+  if (channels == 2) return "stereo";
+  return std::to_string(channels) + text_bytes(Text::kReportChannels);
+}
+
 }  // namespace
 
 void print_report(const ConvSettings& settings, StreamSide side,
@@ -31,7 +38,7 @@ void print_report(const ConvSettings& settings, StreamSide side,
   block += "]\n    ";
   block += width_line(settings, side);
   block += "\n    ";
-  block += settings.channels[side] == 1 ? "monaural" : "stereo";
+  block += channels_line(settings.channels[side]);
   block += "\n    ";
   block += std::to_string(settings.rate[side]);
   block += " Hz\n    ";

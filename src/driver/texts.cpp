@@ -496,6 +496,14 @@ constexpr TextEntry kTexts[] = {
      "\x83N\x83\x8a\x83" "b\x83v",
      "クリップ",
      "clipping"},
+    {Text::kChannels, TextSubject::kInput,
+     "\x83\x60\x83\x83\x83\x93\x83\x6c\x83\x8b\x90\x94\x82\xaa\x91\xce\x89\x9e\x8a\x4f\x82\xc5\x82\xb7\n",
+     "チャンネル数が対応外です\n",
+     "the channel count is not supported: use 'm', or a WAV, FLAC or AIFF output\n"},
+    {Text::kReportChannels, TextSubject::kNone,
+     "ch",
+     "ch",
+     " channels"},
 };
 // clang-format on
 

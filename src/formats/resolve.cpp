@@ -80,4 +80,19 @@ void resolve_output_side(ConvSettings& settings, FormatCode output_code,
   flac = sides.flac;
 }
 
+void check_output_channels(const ConvSettings& settings,
+                           FormatCode output_code) {
+  const int in = settings.channels[kInputSide];
+  if (in <= 2) return;
+  int out = settings.channels[kOutputSide];
+  if (is_fixed_family(output_code)) out = find_format(output_code)->channels;
+  if (out == 1) return;
+  // A row that describes its output in a header holds the count; any other
+  // (a headerless row, a code of none) is left to its own refusal.
+  const Container* row = container_for(output_code);
+  if (row == nullptr || row->write_header == nullptr) return;
+  if (out == 0 && row->has_header) return;
+  fatal(Text::kChannels);
+}
+
 }  // namespace rpkt

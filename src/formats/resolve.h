@@ -66,6 +66,15 @@ void resolve_output_side(ConvSettings& settings, FormatCode output_code,
                          File& output, FlacSides& flac, const Tags& tags,
                          const OutputStart& start = OutputStart());
 
+// Ends the run with kChannels, before the output of `output_code` is
+// created, when it cannot take the input's channels: an input of more than
+// two goes only to one channel (their average) or to an output whose row
+// describes it in a header (WAV, FLAC, AIFF), which keeps them all. Two
+// channels ('s', a stereo format) or a headerless output that would take
+// the input's count are refused: no downmix suits every layout.
+void check_output_channels(const ConvSettings& settings,
+                           FormatCode output_code);
+
 }  // namespace rpkt
 
 #endif  // RPKT_FORMATS_RESOLVE_H_
