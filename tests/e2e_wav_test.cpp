@@ -146,6 +146,7 @@ std::string with_field(std::string body, size_t at, uint32_t value, int size) {
 TEST(E2eWav, ChunkLayouts) {
   const char* kHeader = "WAVふぁいるのヘッダー読み込み失敗\n";
   const char* kFormat = "WAVのデータ形式が対応外です\n";
+  const char* kChannels = "チャンネル数が対応外です\n";
   const char* kRate = "WAVのサンプリングレートが対応外です\n";
   const std::string samples = le16({1000, -2000, 3000, -4000});
   const std::string fmt = chunk("fmt ", fmt_body(1, 1, 44100, 16));
@@ -234,8 +235,8 @@ TEST(E2eWav, ChunkLayouts) {
        kFormat},
       {"no channels", riff(chunk("fmt ", fmt_body(1, 0, 44100, 16)) + data),
        kFormat},
-      {"6 channels", riff(chunk("fmt ", fmt_body(1, 6, 44100, 16)) + data),
-       kFormat},
+      {"9 channels", riff(chunk("fmt ", fmt_body(1, 9, 44100, 16)) + data),
+       kChannels},
       {"extensible with an unknown GUID",
        riff(chunk("fmt ", extensible_body(1, 2, 44100, 16,
                                           std::string(12, '\x11'))) + data),
@@ -609,6 +610,129 @@ TEST(E2eWav, FramesCutByChunksAreCarriedWhole) {
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(same_bytes(read_file(dir.file("OUT.M48")),
                          read_file(dir.file("ONE.M48"))));
+}
+
+// The report block of a side of more than two channels.
+std::string many_report(bool input, const std::string& name, int bits,
+                        int channels) {
+  return sjis(input ? "入力ＰＣＭ[" : "出力ＰＣＭ[") + name + "]\n    " +
+         std::to_string(bits) + "Bit\n    " + std::to_string(channels) +
+         "ch\n    44100 Hz\n    " + sjis("符号付き") + "\n";
+}
+
+// `frames` frames of `channels` 16-bit samples, each channel's its own.
+std::vector<int> many_samples(int channels, int frames) {
+  std::vector<int> samples;
+  for (int i = 0; i < frames; ++i)
+    for (int c = 0; c < channels; ++c)
+      samples.push_back((c + 1) * 1000 + i * (c % 2 ? -7 : 5));
+  return samples;
+}
+
+// Three to eight channels go to a WAV output whole and in their order, in
+// the extensible fmt with the input's mask: a plain fmt's is FLAC's for the
+// count, an extensible one's is its own, 0 (no positions) included.
+TEST(E2eWav, ManyChannelsKeepTheirOrderAndMask) {
+  const struct {
+    int channels;
+    bool extensible;
+    uint32_t mask;  // the input's, when extensible
+    uint32_t want;
+  } cases[] = {
+      {3, false, 0, 0x7},      {4, false, 0, 0x33},  {5, false, 0, 0x607},
+      {6, false, 0, 0x60F},    {7, false, 0, 0x70F}, {8, false, 0, 0x63F},
+      {6, true, 0x3F, 0x3F},   {4, true, 0, 0},      {8, true, 0x63F, 0x63F},
+      {3, true, 0x10B, 0x10B},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.channels) + (c.extensible ? " ext" : ""));
+    const std::string samples = le16(many_samples(c.channels, 50));
+    const std::string fmt =
+        c.extensible ? with_field(extensible_body(1, c.channels, 44100, 16), 20,
+                                  c.mask, 4)
+                     : fmt_body(1, c.channels, 44100, 16);
+    TempDir dir;
+    write_file(dir.file("IN.WAV"),
+               riff(chunk("fmt ", fmt) + chunk("data", samples)));
+    const RunResult r = run_rpkt({"IN.WAV", "OUT.WAV"}, dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, many_report(true, "IN.WAV", 16, c.channels) +
+                         many_report(false, "OUT.WAV", 16, c.channels) + "*\n");
+    const std::string out = read_file(dir.file("OUT.WAV"));
+    ASSERT_EQ(out.size(), 68 + samples.size());
+    const std::string body = out.substr(20, 40);
+    EXPECT_EQ(body, with_field(extensible_body(1, c.channels, 44100, 16), 20,
+                               c.want, 4));
+    EXPECT_TRUE(same_bytes(out.substr(68), samples));
+  }
+}
+
+// One channel from six: the exact sum over six, truncated toward zero, at
+// 16 and 24 bits, by -m and by a mono format.
+TEST(E2eWav, ManyChannelsToOneAreTheirAverage) {
+  const std::vector<int> frames = {
+      32767,  32767,  32767,  32767,  32767,  32767,   // no wrap
+      -32768, -32768, -32768, -32768, -32768, -32768,  //
+      -1,     0,      0,      0,      0,      0,       // -1/6 is 0
+      -7,     0,      0,      0,      0,      0,       // -7/6 is -1
+      7,      0,      0,      0,      0,      0,       //
+      32767,  32767,  32767,  32767,  32767,  1,       // 163836/6
+  };
+  const std::vector<int> mono = {32767, -32768, 0, -1, 1, 27306};
+  TempDir dir;
+  write_file(dir.file("IN.WAV"), riff(chunk("fmt ", fmt_body(1, 6, 44100, 16)) +
+                                      chunk("data", le16(frames))));
+  RunResult r = run_rpkt({"IN.WAV", "-m", "OUT.WAV"}, dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_file(dir.file("OUT.WAV")),
+            wav_header(1, 44100, 16, 12) + le16(mono));
+  r = run_rpkt({"IN.WAV", "OUT.M44"}, dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_file(dir.file("OUT.M44")), be16(mono));
+
+  // 32 bits: the sum of six full-scale samples passes 32 bits' range.
+  std::string wide;
+  for (uint32_t v : {0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu,
+                     0x7FFFFFFFu, 0x7FFFFFFEu, 0xFFFFFFFBu, 0u, 0u, 0u, 0u, 0u})
+    put_le(wide, v, 4);
+  write_file(dir.file("W.WAV"),
+             riff(chunk("fmt ", extensible_body(1, 6, 44100, 32)) +
+                  chunk("data", wide)));
+  r = run_rpkt({"W.WAV", "-m", "W1.WAV"}, dir.path());
+  EXPECT_EQ(r.status, 0);
+  std::string want;
+  put_le(want, 0x7FFFFFFE, 4);  // (6 * (2^31 - 1) - 1) / 6, truncated
+  put_le(want, 0, 4);           // -5 / 6 is 0
+  EXPECT_EQ(read_file(dir.file("W1.WAV")).substr(68), want);
+}
+
+// Two channels, or a headerless output that would take all six, are
+// refused after the input's report and before anything is created; so is
+// a made name, whose member would be stereo.
+TEST(E2eWav, ManyChannelsRefusedWhereTheyCannotGo) {
+  const std::vector<std::vector<std::string>> runs = {
+      {"IN.WAV", "-s", "OUT.WAV"}, {"IN.WAV", "-s", "OUT.FLA"},
+      {"IN.WAV", "OUT.S44"},       {"IN.WAV", "OUT.P16"},
+      {"IN.WAV", "-s", "OUT.PHL"}, {"IN.WAV"},
+      {"IN.WAV", "out/"},
+  };
+  for (const auto& args : runs) {
+    SCOPED_TRACE(args.back());
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("out"));
+    write_file(dir.file("IN.WAV"),
+               riff(chunk("fmt ", fmt_body(1, 6, 44100, 16)) +
+                    chunk("data", le16(many_samples(6, 10)))));
+    const RunResult r = run_rpkt(args, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, many_report(true, "IN.WAV", 16, 6) +
+                         sjis("チャンネル数が対応外です\n"));
+    int files = 0;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(dir.path()))
+      files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1);
+  }
 }
 
 }  // namespace

@@ -73,8 +73,8 @@ const BuildCase kBuildCases[] = {
     // Any rate up to 48 kHz, as it is.
     {kCoding16Low, 2, 11025, 4, 2, 11025, 4, 16},
     {kCoding8Bit, 1, 8000, 4, 1, 8000, 1, 8},
-    // Any channel count but 1 is written as stereo.
-    {kCoding8Bit, 0, 44100, 5, 2, 44100, 2, 8},
+    // A count not yet set is one channel.
+    {kCoding8Bit, 0, 44100, 5, 1, 44100, 1, 8},
     {kCoding16Low, 2, 48000, 0xFFFFFFDBu, 2, 48000, 4, 16},
 };
 
@@ -124,26 +124,35 @@ TEST(BuildRf64Header, StereoSixteenBitBytes) {
   EXPECT_EQ(0, std::memcmp(header.bytes, expected, kRf64HeaderSize));
 }
 
-// Wider than 16 bits or faster than 48 kHz: the 40-byte extensible fmt,
-// and for floats a fact chunk with the frame count.
+// Wider than 16 bits, faster than 48 kHz or more than two channels: the
+// 40-byte extensible fmt, and for floats a fact chunk with the frame count.
+// One and two channels have the masks of mono and stereo whatever the side
+// holds; more have the side's own, 0 included.
 TEST(BuildWavHeader, ExtensibleForm) {
   struct Case {
     SampleCoding coding;
     int channels;
     RateCode rate;
     size_t size;
-    uint32_t mask, subformat, bits;
+    uint32_t side_mask, mask, subformat, bits;
   };
   const Case cases[] = {
-      {kCoding24Low, 2, 44100, 68, 3, 1, 24},
-      {kCoding32Low, 1, 8000, 68, 4, 1, 32},
-      {kCoding16Low, 2, 96000, 68, 3, 1, 16},
-      {kCodingFloat32, 1, 44100, 80, 4, 3, 32},
-      {kCodingFloat64, 2, 192000, 80, 3, 3, 64},
+      {kCoding24Low, 2, 44100, 68, 0x60F, 3, 1, 24},
+      {kCoding32Low, 1, 8000, 68, 0, 4, 1, 32},
+      {kCoding16Low, 2, 96000, 68, 0, 3, 1, 16},
+      {kCodingFloat32, 1, 44100, 80, 0, 4, 3, 32},
+      {kCodingFloat64, 2, 192000, 80, 0, 3, 3, 64},
+      {kCoding16Low, 6, 44100, 68, 0x60F, 0x60F, 1, 16},
+      {kCoding8Bit, 3, 8000, 68, 0x7, 0x7, 1, 8},
+      {kCoding24Low, 8, 48000, 68, 0x63F, 0x63F, 1, 24},
+      {kCoding16Low, 4, 44100, 68, 0, 0, 1, 16},
+      {kCodingFloat32, 5, 96000, 80, 0x3F0, 0x3F0, 3, 32},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.coding) + "/" + std::to_string(c.rate));
-    const ConvSettings s = output_side(c.coding, c.channels, c.rate);
+    SCOPED_TRACE(std::to_string(c.coding) + "/" + std::to_string(c.channels) +
+                 "/" + std::to_string(c.rate));
+    ConvSettings s = output_side(c.coding, c.channels, c.rate);
+    s.channel_mask[kOutputSide] = c.side_mask;
     const uint32_t align = static_cast<uint32_t>(c.channels) * c.bits / 8;
     const uint32_t data = 10 * align;
     WavHeader h;
@@ -154,6 +163,7 @@ TEST(BuildWavHeader, ExtensibleForm) {
     EXPECT_EQ(u32_at(h, 16), 40u);
     EXPECT_EQ(u16_at(h, 20), 0xFFFEu);
     EXPECT_EQ(u32_at(h, 28), static_cast<uint32_t>(c.rate) * align);
+    EXPECT_EQ(u16_at(h, 22), static_cast<uint32_t>(c.channels));
     EXPECT_EQ(u16_at(h, 32), align);
     EXPECT_EQ(u16_at(h, 34), c.bits);
     EXPECT_EQ(u16_at(h, 36), 22u);
@@ -184,12 +194,14 @@ int64_t read_memory(void* context, uint8_t* into, size_t count) {
 // and its data right after it.
 TEST(WavHeader, WrittenHeadersReadBack) {
   for (RateCode rate : {8000, 22050, 44100, 48000, 96000, 384000}) {
-    for (int channels : {1, 2}) {
+    for (int channels : {1, 2, 3, 6, 8}) {
       for (SampleCoding coding :
            {kCoding8Bit, kCoding16Low, kCoding24Low, kCoding32Low,
             kCodingFloat32, kCodingFloat64}) {
         for (WavLayout layout : {WavLayout::kRiff, WavLayout::kRf64}) {
-          const ConvSettings side = output_side(coding, channels, rate);
+          ConvSettings side = output_side(coding, channels, rate);
+          // A mask of no count's default, for the counts that carry one.
+          side.channel_mask[kOutputSide] = 0x2C0 + channels;
           WavHeader h;
           if (layout == WavLayout::kRiff)
             build_wav_header(h, side, 100);
@@ -206,6 +218,9 @@ TEST(WavHeader, WrittenHeadersReadBack) {
           EXPECT_EQ(got.coding, coding);
           EXPECT_EQ(got.channels, channels);
           EXPECT_EQ(got.rate, rate);
+          if (channels > 2) {
+            EXPECT_EQ(got.channel_mask, side.channel_mask[kOutputSide]);
+          }
         }
       }
     }

@@ -73,6 +73,25 @@ constexpr int32_t frame_bytes(SampleCoding coding, int channels) {
   return sample_bytes(coding) * channel_count(channels);
 }
 
+// The speakers a frame's channels feed, in WAV's bits (front left 0x1,
+// front right 0x2, front centre 0x4, LFE 0x8, ...), in the frame's order:
+// the mask a FLAC stream of `channels` is decoded with when it names none.
+// One channel is front centre, two front left and right; 3 adds the
+// centre, 4 is quad, 5 front and sides, 6 is 5.1 with side surrounds, 7
+// 6.1 and 8 7.1.
+constexpr uint32_t default_channel_mask(int channels) {
+  switch (channels) {
+    case 3: return 0x7;
+    case 4: return 0x33;
+    case 5: return 0x607;
+    case 6: return 0x60F;
+    case 7: return 0x70F;
+    case 8: return 0x63F;
+    case 2: return 0x3;
+    default: return 0x4;
+  }
+}
+
 // The largest input frame: kMaxChannels samples of eight bytes.
 constexpr int32_t kMaxFrameBytes = kMaxChannels * 8;
 
@@ -159,7 +178,12 @@ constexpr int kFlacMaxLevel = 8;
 
 struct ConvSettings {
   SampleCoding coding[2] = {kCodingUnset, kCodingUnset};
-  int channels[2] = {0, 0};  // 1 mono, 2 stereo, 0 not yet set
+  int channels[2] = {0, 0};  // 1 to kMaxChannels, 0 not yet set
+  // The speakers of a side of more than two channels (default_channel_mask
+  // gives WAV's bits): a WAV input's own, a FLAC input's comment, 0 for an
+  // AIFF one (no positions); an output's is its input's. Sides of one or
+  // two channels are always front centre, and front left and right.
+  uint32_t channel_mask[2] = {0, 0};
   RateCode rate[2] = {0, 0};
   SignMode sign[2] = {kSignUnset, kSignUnset};
   // The bits of each sample that hold the signal, as the report shows them:

@@ -33,6 +33,11 @@ void set_written_side(ConvSettings& settings, SignMode eight_bit_sign,
   settings.coding[kOutputSide] = coding;
   if (settings.channels[kOutputSide] == 0)
     settings.channels[kOutputSide] = settings.channels[kInputSide];
+  // More than two channels are only ever the input's own.
+  const int channels = settings.channels[kOutputSide];
+  settings.channel_mask[kOutputSide] = channels > 2
+                                           ? settings.channel_mask[kInputSide]
+                                           : default_channel_mask(channels);
   if (settings.rate[kOutputSide] == 0)
     settings.rate[kOutputSide] = settings.rate[kInputSide];
   settings.sign[kOutputSide] = coding == kCoding8Bit ? eight_bit_sign : kSigned;

@@ -60,10 +60,14 @@ WavStream read_wav_format(const uint8_t* body, ByteOrder order) {
   WavStream stream;
   stream.coding = coding_for(tag, bits, valid, order == ByteOrder::kBig);
   const bool framed =
-      (channels == 1 || channels == 2) &&
+      channels >= 1 &&
       align == channels * static_cast<uint32_t>(sample_bytes(stream.coding));
   if (!framed) stream.coding = kCodingUnset;
-  stream.channels = channels == 1 ? 1 : 2;
+  stream.channels = static_cast<int>(channels);
+  const bool has_mask = get_u16(body, order) == kTagExtensible;
+  stream.channel_mask = has_mask && channels > 2
+                            ? get_u32(body + 20, order)
+                            : default_channel_mask(static_cast<int>(channels));
   stream.rate = rate_for_hz(get_u32(body + 4, order));
   stream.sign = stream.coding == kCoding8Bit ? kUnsigned : kSigned;
   stream.valid_bits = static_cast<int>(valid);

@@ -1,6 +1,6 @@
 // What a WAV input's "fmt " body describes, as the converter reads it.
 //
-// Read, in one or two channels:
+// Read, in 1 to 8 channels:
 // - PCM (format tag 1) of 1 to 32 bits per sample. Each sample takes the
 //   fewest whole bytes that hold its bits, its container, and fills the
 //   container's top bits: 12 bits are read in 2 bytes, 20 in 3. Samples of
@@ -14,8 +14,12 @@
 //   valid bits in a 32-bit container.
 // The block align must be the channels times the container's bytes.
 // Anything else is not supported: ADPCM and other codecs, float of other
-// widths, no channels or more than two, a block align of another size, more
-// valid bits than the container holds, an unknown GUID.
+// widths, no channels, a block align of another size, more valid bits than
+// the container holds, an unknown GUID. More than eight channels are read
+// as a count, which the caller refuses.
+//
+// The extensible form's channel mask gives the speakers of more than two
+// channels; a plain "fmt " of more than two has default_channel_mask's.
 //
 // In a RIFX file the fields and the samples are big-endian, and so is the
 // tag in the first two bytes of the extensible subformat; the rest of the
@@ -32,12 +36,13 @@
 namespace rpkt {
 
 struct WavStream {
-  SampleCoding coding;  // kCodingUnset when the encoding is not supported
-  int channels;         // 1 or 2
-  RateCode rate;        // 0 outside kMinRate..kMaxRate
-  SignMode sign;        // PCM of up to 8 bits is unsigned, all else signed
-  int valid_bits;       // the bits that hold the sample; 8 for G.711
-  bool foreign;         // its tag is none of PCM, float, A-law and u-law
+  SampleCoding coding;    // kCodingUnset when the encoding is not supported
+  int channels;           // as the header gives them, 1 to 65535
+  uint32_t channel_mask;  // for more than two channels
+  RateCode rate;          // 0 outside kMinRate..kMaxRate
+  SignMode sign;          // PCM of up to 8 bits is unsigned, all else signed
+  int valid_bits;         // the bits that hold the sample; 8 for G.711
+  bool foreign;           // its tag is none of PCM, float, A-law and u-law
 };
 
 // `body` holds kWavFormatKept bytes, zero past the chunk's size, in the

@@ -18,7 +18,8 @@ void put_tag(uint8_t* at, const char* tag) { std::memcpy(at, tag, 4); }
 
 bool extensible(const ConvSettings& settings) {
   return sample_bytes(settings.coding[kOutputSide]) > 2 ||
-         settings.rate[kOutputSide] > 48000;
+         settings.rate[kOutputSide] > 48000 ||
+         settings.channels[kOutputSide] > 2;
 }
 
 bool has_fact(const ConvSettings& settings) {
@@ -33,7 +34,14 @@ size_t format_chunks_size(const ConvSettings& settings) {
 }
 
 uint32_t header_channels(const ConvSettings& settings) {
-  return settings.channels[kOutputSide] == 1 ? 1 : 2;
+  return static_cast<uint32_t>(channel_count(settings.channels[kOutputSide]));
+}
+
+// One and two channels are front centre, and front left and right.
+uint32_t header_mask(const ConvSettings& settings) {
+  const int channels = static_cast<int>(header_channels(settings));
+  return channels > 2 ? settings.channel_mask[kOutputSide]
+                      : default_channel_mask(channels);
 }
 
 uint32_t header_block_align(const ConvSettings& settings) {
@@ -61,7 +69,7 @@ void put_extension(uint8_t* at, const ConvSettings& settings) {
   const bool floats = coding == kCodingFloat32 || coding == kCodingFloat64;
   put_u16(at + 0, 22);
   put_u16(at + 2, static_cast<uint32_t>(8 * sample_bytes(coding)));
-  put_u32(at + 4, header_channels(settings) == 1 ? 4 : 3);
+  put_u32(at + 4, header_mask(settings));
   put_u16(at + 8, floats ? kWavTagFloat : kWavTagPcm);
   std::memcpy(at + 10, kWavGuidTail, sizeof kWavGuidTail);
 }

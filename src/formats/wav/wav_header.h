@@ -4,12 +4,13 @@
 // - for an output whose length a RIFF header cannot hold, an RF64 one,
 //   which gives the sizes in 64 bits in a "ds64" chunk before the same
 //   "fmt " and "data".
-// The "fmt " is the canonical 16 bytes (PCM) for samples of 8 or 16 bits at
-// up to 48 kHz, the layout every WAV reader accepts: 44 bytes in all as
-// RIFF, 80 as RF64. Wider or faster samples get the extensible "fmt " of
-// 40 bytes as ffmpeg writes it (valid bits equal to the width, channel mask
-// 4 for mono and 3 for stereo, the PCM or the float subformat GUID), and
-// float ones a "fact" chunk with the frame count after it.
+// The "fmt " is the canonical 16 bytes (PCM) for one or two channels of 8 or
+// 16 bits at up to 48 kHz, the layout every WAV reader accepts: 44 bytes in
+// all as RIFF, 80 as RF64. Wider or faster samples and more channels get
+// the extensible "fmt " of 40 bytes as ffmpeg writes it (valid bits equal to
+// the width; channel mask 4 for mono, 3 for stereo and the output side's
+// channel_mask for more, 0 included; the PCM or the float subformat GUID),
+// and float ones a "fact" chunk with the frame count after it.
 // (WAV inputs are read by their chunks: formats/wav/wav_chunks.h.)
 #ifndef RPKT_FORMATS_WAV_WAV_HEADER_H_
 #define RPKT_FORMATS_WAV_WAV_HEADER_H_

@@ -95,9 +95,11 @@ DataLength resolve_wav_input(ConvSettings& settings, File& input,
     *coding_refused = true;
     return DataLength();
   }
+  if (stream.channels > kMaxChannels) fatal(Text::kChannels);
   if (stream.rate == 0) fatal(Text::kWavRate);
   settings.coding[kInputSide] = stream.coding;
   settings.channels[kInputSide] = stream.channels;
+  settings.channel_mask[kInputSide] = stream.channel_mask;
   settings.rate[kInputSide] = stream.rate;
   settings.sign[kInputSide] = stream.sign;
   settings.valid_bits[kInputSide] = stream.valid_bits;

@@ -20,8 +20,9 @@ namespace rpkt {
 // size (wav_chunks.h); options given for the input are overwritten.
 // `read_ahead` holds the `read_ahead_size` bytes of the file already read
 // (standard input is told apart by its first bytes), which the walk takes
-// before the file's own. A bad layout, an encoding that is not read and a rate
-// that is none of the six end the run, in that order of checking. The LIST/INFO
+// before the file's own. A bad layout, an encoding that is not read, more than
+// kMaxChannels channels (kChannels) and a rate out of range end the run, in
+// that order of checking. The LIST/INFO
 // tags are added to `tags`: those before the samples, and where the input is a
 // regular file of a known data length, those after them too. With
 // `coding_refused`, an encoding of a kind that is not read at all (a
