@@ -186,8 +186,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
              opened != rpkt::FlacOpen::kNoMemory);
   FUZZ_CHECK((opened != rpkt::FlacOpen::kBadHeader) == header_ok);
   if (!header_ok) return 0;
-  FUZZ_CHECK((opened == rpkt::FlacOpen::kChannels) == (model.channels > 2));
-  if (opened != rpkt::FlacOpen::kOk) return 0;
+  // Every count FLAC holds, 1 to 8, is read.
+  FUZZ_CHECK(opened == rpkt::FlacOpen::kOk);
   FUZZ_CHECK(reader.info().total_frames == model.total);
   const TagModel tags = run_tag_model(data + 1, size - 1);
   FUZZ_CHECK(reader.comments() == tags.comments);

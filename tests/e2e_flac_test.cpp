@@ -117,6 +117,43 @@ TEST(E2eFlac, DamagedFilesKeepTheWholeFramesBeforeTheDamage) {
   }
 }
 
+// Three to eight channels, 16 and 24 bits, from FLAC to WAV and back: every
+// sample in its place, the WAV's mask the one FLAC gives the count, and the
+// FLAC made of that WAV of the same count and samples.
+TEST(E2eFlac, ManyChannelsGoToWavAndBack) {
+  const uint32_t masks[] = {0x7, 0x33, 0x607, 0x60F, 0x70F, 0x63F};
+  for (int channels = 3; channels <= 8; ++channels) {
+    for (int bits : {16, 24}) {
+      SCOPED_TRACE(std::to_string(channels) + "ch, " + std::to_string(bits));
+      FlacShape shape;
+      shape.channels = channels;
+      shape.bits = bits;
+      const std::vector<int32_t> samples =
+          flac_samples(static_cast<size_t>(channels) * 3000, bits);
+      TempDir dir;
+      write_file(dir.file("IN.flac"), make_flac(shape, samples).bytes);
+      ASSERT_EQ(run_rpkt({"IN.flac", "OUT.WAV"}, dir.path()).status, 0);
+      const std::string wav = read_file(dir.file("OUT.WAV"));
+      ASSERT_EQ(wav.size(), 68 + samples.size() * bits / 8);
+      EXPECT_EQ(wav[22], channels);
+      std::string mask;
+      put_le(mask, masks[channels - 3], 4);
+      EXPECT_EQ(wav.substr(40, 4), mask);
+      std::string data;
+      for (int32_t v : samples)
+        put_le(data, static_cast<uint32_t>(v), bits / 8);
+      EXPECT_TRUE(same_bytes(wav.substr(68), data));
+
+      ASSERT_EQ(run_rpkt({"OUT.WAV", "BACK.flac"}, dir.path()).status, 0);
+      const DecodedFlac back = decode_flac(read_file(dir.file("BACK.flac")));
+      EXPECT_TRUE(back.ok);
+      EXPECT_EQ(back.channels, channels);
+      EXPECT_EQ(back.bits, bits);
+      EXPECT_EQ(back.samples, samples);
+    }
+  }
+}
+
 struct Refusal {
   const char* label;
   std::string file;
@@ -133,16 +170,12 @@ TEST(E2eFlac, RefusedBeforeAnyOutputExists) {
         .bytes;
   };
   const char* const kHeader = "FLACファイルのヘッダー読み込み失敗\n";
-  const char* const kFormat = "FLACのデータ形式が対応外です\n";
   const char* const kRate = "FLACのサンプリングレートが対応外です\n";
   std::string garbage = "fLaC";
   for (int i = 0; i < 300; ++i) garbage.push_back(static_cast<char>(i * 37));
   const std::vector<Refusal> cases = {
-      {"three channels", made(3, 44100), kFormat},
-      {"six channels", made(6, 48000), kFormat},
       {"999 Hz", made(2, 999), kRate},
       {"384,001 Hz", made(1, 384001), kRate},
-      {"channels are checked before the rate", made(3, 8000), kFormat},
       {"fLaC and garbage", garbage, kHeader},
       {"fLaC alone", "fLaC", kHeader},
       {"an empty file", "", kHeader},

@@ -45,12 +45,23 @@ void put_stereo(const int32_t* left, const int32_t* right, size_t frames,
 }
 
 template <int Bytes>
+void put_many(const int32_t* const planes[], int channels, size_t frames,
+              int up, uint8_t* out) {
+  for (size_t i = 0; i < frames; ++i)
+    for (int c = 0; c < channels; ++c)
+      put_sample<Bytes>(out + Bytes * (channels * i + c),
+                        scaled(planes[c][i], up));
+}
+
+template <int Bytes>
 void put_frames(const int32_t* const planes[], int channels, size_t frames,
                 int up, uint8_t* out) {
   if (channels == 1)
     put_mono<Bytes>(planes[0], frames, up, out);
-  else
+  else if (channels == 2)
     put_stereo<Bytes>(planes[0], planes[1], frames, up, out);
+  else
+    put_many<Bytes>(planes, channels, frames, up, out);
 }
 
 }  // namespace
@@ -234,7 +245,6 @@ FlacOpen FlacReader::open() {
   if (!ok || stream_error_ || !have_info_ || info_.bits < kMinBits ||
       info_.bits > kMaxBits)
     return FlacOpen::kBadHeader;
-  if (info_.channels > 2) return FlacOpen::kChannels;
   sample_bytes_ = (info_.bits + 7) / 8;
   shift_up_ = 8 * sample_bytes_ - info_.bits;
   return FlacOpen::kOk;

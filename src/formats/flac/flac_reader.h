@@ -5,8 +5,9 @@
 // The bytes come through a read callback, never from a file the reader
 // opens, so a caller can hand back bytes it has already read. open reads
 // the metadata up to the first audio frame: STREAMINFO is kept, every other
-// block (seek tables, padding, application data) is read past, and a
-// stream of more than two channels is not read. The Vorbis comments and the
+// block (seek tables, padding, application data) is read past. The
+// channels, 1 to 8, are interleaved in the stream's order. The Vorbis
+// comments and the
 // PICTURE blocks are kept too: the metadata is read ahead (up to kHeadKept
 // bytes) and parsed by a decoder of its own, and then handed again to the
 // one that decodes the samples, so that a damaged comment or picture block
@@ -53,7 +54,6 @@ struct FlacStreamInfo {
 enum class FlacOpen {
   kOk,
   kBadHeader,  // no "fLaC", no or a malformed STREAMINFO, broken metadata
-  kChannels,   // more than two channels
   kReadError,  // the source failed
   kNoMemory,
 };

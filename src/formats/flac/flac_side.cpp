@@ -1,5 +1,6 @@
 #include "formats/flac/flac_side.h"
 
+#include <cstdio>
 #include <new>
 #include <vector>
 
@@ -40,7 +41,6 @@ void open_input(FlacReader& reader) {
     case FlacOpen::kNoMemory: fatal(Text::kNoMemory);
     case FlacOpen::kReadError: fatal(Text::kInputRead);
     case FlacOpen::kBadHeader: fatal(Text::kFlacHeader);
-    case FlacOpen::kChannels: fatal(Text::kFlacFormat);
   }
 }
 
@@ -54,20 +54,66 @@ uint64_t announced_frames(const ConvSettings& settings,
                                            settings.channels[kOutputSide]));
 }
 
-// "NAME=value" entries as fields; an entry without "=" names nothing.
-void add_comments(const std::vector<std::string>& comments, Tags& tags) {
+// The comment that gives the speakers of a stream's channels, as WAV's
+// mask: not a tag of the recording.
+constexpr const char* kMaskName = "WAVEFORMATEXTENSIBLE_CHANNEL_MASK";
+
+// A mask comment's value, "0x" and hexadecimal digits; false for any other.
+bool read_mask(const std::string& value, uint32_t& mask) {
+  if (value.size() < 3 || value.size() > 10 || value[0] != '0' ||
+      (value[1] != 'x' && value[1] != 'X'))
+    return false;
+  uint32_t read = 0;
+  for (size_t i = 2; i < value.size(); ++i) {
+    const char c = value[i];
+    const int digit = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : -1;
+    if (digit < 0) return false;
+    read = read << 4 | static_cast<uint32_t>(digit);
+  }
+  mask = read;
+  return true;
+}
+
+// "0x" and at least four hexadecimal digits in upper case, as flac writes
+// it.
+std::string mask_comment(uint32_t mask) {
+  char value[16];
+  std::snprintf(value, sizeof value, "0x%04X", static_cast<unsigned>(mask));
+  return std::string(kMaskName) + "=" + value;
+}
+
+// "NAME=value" entries as fields; an entry without "=" names nothing. The
+// mask comment, where it reads, gives `mask` instead.
+void add_comments(const std::vector<std::string>& comments, Tags& tags,
+                  uint32_t& mask) {
   for (const std::string& comment : comments) {
     const size_t equals = comment.find('=');
     if (equals == std::string::npos || equals == 0) continue;
-    tags.fields.push_back(
-        {field_name(comment.substr(0, equals)), comment.substr(equals + 1)});
+    const std::string name = field_name(comment.substr(0, equals));
+    if (name == kMaskName) {
+      read_mask(comment.substr(equals + 1), mask);
+      continue;
+    }
+    tags.fields.push_back({name, comment.substr(equals + 1)});
   }
 }
 
-std::vector<std::string> comments_of(const Tags& tags) {
+// The tags, and the mask of more than two channels where it is not the
+// count's own.
+std::vector<std::string> comments_of(const Tags& tags,
+                                     const ConvSettings& settings) {
   std::vector<std::string> comments;
-  for (const Tag& tag : tags.fields)
-    comments.push_back(field_name(tag.name) + "=" + tag.value);
+  for (const Tag& tag : tags.fields) {
+    const std::string name = field_name(tag.name);
+    if (name != kMaskName) comments.push_back(name + "=" + tag.value);
+  }
+  const int channels = settings.channels[kOutputSide];
+  const uint32_t mask = settings.channel_mask[kOutputSide];
+  if (channels > 2 && mask != default_channel_mask(channels))
+    comments.push_back(mask_comment(mask));
   return comments;
 }
 
@@ -91,7 +137,10 @@ uint64_t resolve_flac_input(ConvSettings& settings, File& input,
   settings.rate[kInputSide] = rate;
   settings.sign[kInputSide] = kSigned;
   settings.valid_bits[kInputSide] = info.bits;
-  add_comments(reader.comments(), tags);
+  uint32_t mask = default_channel_mask(info.channels);
+  add_comments(reader.comments(), tags, mask);
+  settings.channel_mask[kInputSide] =
+      info.channels > 2 ? mask : default_channel_mask(info.channels);
   if (info.total_frames == 0) return kSizeUnknown;
   return info.total_frames *
          static_cast<uint64_t>(frame_bytes(reader.coding(), info.channels));
@@ -115,7 +164,7 @@ void resolve_flac_output(ConvSettings& settings, File& output, FlacSides& sides,
       static_cast<uint32_t>(settings.rate[kOutputSide]),
       8 * sample_bytes(settings.coding[kOutputSide]),
       announced_frames(settings, start),
-      comments_of(tags),
+      comments_of(tags, settings),
       sides.input != nullptr ? &sides.input->reader.pictures() : nullptr,
       settings.flac_level};
   if (!sides.output->writer.start(setup)) fatal(Text::kOutputWrite);

@@ -36,11 +36,12 @@ void require_flac();
 // signed, with the stream's
 // width as its valid bits); options given for the input are overwritten.
 // Its Vorbis comments are added to `tags`, each field's name in upper case,
-// and its PICTURE blocks are kept for a FLAC output. Returns the sample
-// bytes STREAMINFO's total gives, or kSizeUnknown when it gives none. Refused,
-// in this order of checking: a failed read (kInputRead), no readable STREAMINFO
-// (kFlacHeader), more than two channels (kFlacFormat), a rate that is none of
-// the six (kFlacRate).
+// but for WAVEFORMATEXTENSIBLE_CHANNEL_MASK ("0x" and hexadecimal), which
+// gives the channel mask of more than two channels (default_channel_mask's
+// when there is none), and its PICTURE blocks are kept for a FLAC output.
+// Returns the sample bytes STREAMINFO's total gives, or kSizeUnknown when it
+// gives none. Refused, in this order of checking: a failed read (kInputRead),
+// no readable STREAMINFO (kFlacHeader), a rate out of range (kFlacRate).
 uint64_t resolve_flac_input(ConvSettings& settings, File& input,
                             FlacSides& sides, const uint8_t* read_ahead,
                             size_t read_ahead_size, Tags& tags);
@@ -56,8 +57,11 @@ bool flac_input_failed(const FlacSides& sides);
 // stream header to the freshly created output. STREAMINFO is completed at
 // the end where the output can seek; a stream (`start.stream`) keeps the
 // total that `start.input_bytes` gives when it is known, 0 otherwise. Every
-// field of `tags` becomes a Vorbis comment, and a FLAC input's PICTURE
-// blocks follow them.
+// field of `tags` becomes a Vorbis comment, and so does a channel mask of
+// more than two channels that is not default_channel_mask's, as
+// WAVEFORMATEXTENSIBLE_CHANNEL_MASK=0x003F; a FLAC input's PICTURE blocks
+// follow them. The channels keep their order: FLAC's own assignment for
+// the count.
 void resolve_flac_output(ConvSettings& settings, File& output, FlacSides& sides,
                          const OutputStart& start, const Tags& tags);
 

@@ -33,7 +33,7 @@ struct FLAC__StreamMetadata;  // libFLAC's metadata block
 namespace rpkt {
 
 struct FlacWriterSetup {
-  int channels;  // 1 or 2
+  int channels;  // 1 to kMaxChannels
   uint32_t rate_hz;
   int bits;               // 8, 16, 24 or 32
   uint64_t total_frames;  // 0 when not known
@@ -73,7 +73,7 @@ class FlacWriter {
   int sample_bytes_ = 2;
   size_t frame_bytes_ = 0;
   // The start of a frame that the last write cut.
-  uint8_t carry_[8] = {};
+  uint8_t carry_[kMaxChannels * 4] = {};
   size_t carry_fill_ = 0;
   std::vector<int32_t> samples_;
   // The blocks before the first frame, owned here until the encoder goes.
