@@ -255,6 +255,46 @@ TEST(E2eAiff, OddOutputGetsItsPadByte) {
   EXPECT_EQ(out.substr(54), std::string("\x01\x02\x03\x00", 4));
 }
 
+// Six channels of AIFF keep their order into WAV, with no positions (mask
+// 0: AIFF's order of six is no WAV layout), and into AIFF again; and from
+// 24-bit AIFF-C to one channel, their average.
+TEST(E2eAiff, ManyChannelsKeepTheirOrder) {
+  std::string samples;
+  for (int i = 0; i < 40; ++i)
+    for (int c = 0; c < 6; ++c)
+      samples += be16(static_cast<uint32_t>((c + 1) * 3000 - i * 11));
+  TempDir dir;
+  write_file(dir.file("IN.aif"),
+             form(false, comm(6, 40, 16, 44100) + ssnd(samples)));
+  ASSERT_EQ(run_rpkt({"IN.aif", "OUT.WAV"}, dir.path()).status, 0);
+  const std::string wav = read_file(dir.file("OUT.WAV"));
+  ASSERT_EQ(wav.size(), 68u + samples.size());
+  EXPECT_EQ(wav[22], 6);
+  EXPECT_EQ(wav.substr(40, 4), std::string(4, '\0'));
+  for (size_t i = 0; i < samples.size(); i += 2) {
+    EXPECT_EQ(wav[68 + i], samples[i + 1]);
+    EXPECT_EQ(wav[68 + i + 1], samples[i]);
+  }
+  ASSERT_EQ(run_rpkt({"OUT.WAV", "BACK.aif"}, dir.path()).status, 0);
+  const std::string back = read_file(dir.file("BACK.aif"));
+  EXPECT_EQ(back.substr(20, 2), be16(6));
+  EXPECT_EQ(back.substr(54), samples);
+
+  std::string wide;
+  for (uint32_t v :
+       {0x7FFFFFu, 0x7FFFFFu, 0x7FFFFFu, 0x800000u, 0xFFFFFFu, 0x000003u}) {
+    wide += static_cast<char>(v >> 16);
+    wide += be16(v & 0xFFFF);
+  }
+  write_file(dir.file("W.aifc"),
+             form(true, comm(6, 1, 24, 44100, "in24") + ssnd(wide)));
+  ASSERT_EQ(run_rpkt({"W.aifc", "-m", "W.aif"}, dir.path()).status, 0);
+  // (3 * 8388607 - 8388608 - 1 + 3) / 6 = 2796202.5, truncated.
+  const std::string mono = read_file(dir.file("W.aif"));
+  EXPECT_EQ(mono.substr(20, 2), be16(1));
+  EXPECT_EQ(mono.substr(54, 3), std::string("\x2A\xAA\xAA", 3));
+}
+
 // Text chunks before the samples give tags from a file and from a pipe;
 // those after them only from a file, which can seek to them and back.
 TEST(E2eAiff, TextChunksOnBothSidesOfTheSamplesBecomeTags) {
@@ -362,7 +402,9 @@ TEST(E2eAiff, InputsAreRefusedWithTheirReason) {
     const char* text;
   } cases[] = {
       {form(false, comm(1, 2, 16, 44100)).substr(0, 30), header},
-      {form(false, comm(3, 1, 16, 44100) + ssnd(samples)), format},
+      {form(false, comm(9, 1, 16, 44100) + ssnd(samples)),
+       "チャンネル数が対応外です\n"},
+      {form(false, comm(0, 1, 16, 44100) + ssnd(samples)), format},
       {form(false, comm(2, 1, 33, 44100) + ssnd(samples)), format},
       {form(true, comm(2, 1, 16, 44100, "QDM2") + ssnd(samples)), format},
       {form(true, comm(2, 1, 16, 44100, "fl32") + ssnd(samples)), format},

@@ -101,8 +101,8 @@ AiffStream read_aiff_format(const uint8_t* comm, bool compressed) {
   stream.coding = type != nullptr ? coding_for(*type, bits) : kCodingUnset;
   stream.foreign = type == nullptr;
   stream.sign = type != nullptr ? type->sign : kSigned;
-  if (channels != 1 && channels != 2) stream.coding = kCodingUnset;
-  stream.channels = channels == 1 ? 1 : 2;
+  if (channels == 0) stream.coding = kCodingUnset;
+  stream.channels = static_cast<int>(channels);
   stream.rate_hz = extended_to_hz(comm + 8);
   const bool law =
       stream.coding == kCodingMuLaw || stream.coding == kCodingALaw;

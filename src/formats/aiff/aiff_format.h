@@ -1,7 +1,7 @@
 // What an AIFF or AIFF-C input's "COMM" body describes, as the converter
 // reads it, and the 80-bit extended float that holds its rate.
 //
-// Read, in one or two channels:
+// Read, in 1 to 8 channels, in the file's order:
 // - AIFF, and AIFF-C of compression type "NONE" or "twos": big-endian PCM
 //   of 1 to 32 bits, each sample in the fewest whole bytes that hold it,
 //   filling their top bits; "sowt" is the same with the low byte first.
@@ -13,8 +13,8 @@
 // - AIFF-C "ulaw" and "alaw" (or "ULAW" and "ALAW"): G.711, one byte a
 //   sample, whatever size the COMM body gives.
 // Anything else is not supported: other compression types, more bits than
-// a type's samples hold, float of other sizes, no channels or more than
-// two.
+// a type's samples hold, float of other sizes, no channels. More than
+// eight channels are read as a count, which the caller refuses.
 //
 // The rate is rounded to the nearest hertz: an old 22,254.545 Hz file reads
 // as 22,255 Hz.
@@ -30,7 +30,7 @@ namespace rpkt {
 
 struct AiffStream {
   SampleCoding coding;  // kCodingUnset when the encoding is not supported
-  int channels;         // 1 or 2
+  int channels;         // as COMM gives them, 0 to 65535
   uint32_t rate_hz;     // 0 for a rate below 0.5 Hz, negative, or not finite
   SignMode sign;        // unsigned for "raw ", all else signed
   int valid_bits;       // the bits that hold the sample; 8 for G.711

@@ -58,7 +58,7 @@ SampleCoding aiff_coding(SampleCoding coding) {
 AiffHeader build_aiff_header(const ConvSettings& settings,
                              uint64_t data_length) {
   const SampleCoding coding = settings.coding[kOutputSide];
-  const int channels = settings.channels[kOutputSide] == 1 ? 1 : 2;
+  const int channels = channel_count(settings.channels[kOutputSide]);
   const bool compressed = is_float(coding);
   const uint32_t frame = static_cast<uint32_t>(frame_bytes(coding, channels));
   const uint32_t comm_size = compressed ? 44 : 18;

@@ -55,10 +55,15 @@ DataLength resolve_aiff_input(ConvSettings& settings, File& input,
     *coding_refused = true;
     return DataLength();
   }
+  if (stream.channels > kMaxChannels) fatal(Text::kChannels);
   const RateCode rate = rate_for_hz(stream.rate_hz);
   if (rate == 0) fatal(Text::kAiffRate);
   settings.coding[kInputSide] = stream.coding;
   settings.channels[kInputSide] = stream.channels;
+  // AIFF's orders of more than two channels (6 is left, left centre,
+  // centre, right, right centre, surround) match no WAV mask: no positions.
+  settings.channel_mask[kInputSide] =
+      stream.channels > 2 ? 0 : default_channel_mask(stream.channels);
   settings.rate[kInputSide] = rate;
   settings.sign[kInputSide] = stream.sign;
   settings.valid_bits[kInputSide] = stream.valid_bits;

@@ -23,11 +23,11 @@ namespace rpkt {
 // at `read_ahead` are taken before the file's own. The text chunks are added to
 // `texts`: those before the samples, and where the input is a regular file of a
 // known data length, those after them too. A bad layout (kAiffHeader), an
-// encoding that is not read (kAiffFormat) and a rate that is none of the six
-// (kAiffRate) end the run, in that order of checking. With
-// `coding_refused`, an encoding of a kind that is not read at all (a
-// foreign tag or compression type, not a bad width) sets it and returns
-// instead, with the side and the texts as they were.
+// encoding that is not read (kAiffFormat), more than kMaxChannels channels
+// (kChannels) and a rate out of range (kAiffRate) end the run, in that order
+// of checking. With `coding_refused`, an encoding of a kind that is not read
+// at all (a foreign tag or compression type, not a bad width) sets it and
+// returns instead, with the side and the texts as they were.
 DataLength resolve_aiff_input(ConvSettings& settings, File& input,
                               const uint8_t* read_ahead, size_t read_ahead_size,
                               std::vector<AiffText>& texts,
