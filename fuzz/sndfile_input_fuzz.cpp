@@ -100,7 +100,7 @@ Outcome read_through(const uint8_t* data, size_t size, bool stream,
     return out;
   }
   const rpkt::SndfileInfo& info = reader.info();
-  FUZZ_CHECK(info.channels == 1 || info.channels == 2);
+  FUZZ_CHECK(info.channels >= 1 && info.channels <= rpkt::kMaxChannels);
   out.frame = rpkt::frame_bytes(info.coding, info.channels);
   rpkt::Tags tags;
   reader.add_tags(tags);
@@ -145,8 +145,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int channels = model_channels(file, file_size);
   if (!stream) {
     FUZZ_CHECK((got.opened == rpkt::SndfileOpen::kOk) ==
-               (channels == 1 || channels == 2));
-    FUZZ_CHECK((got.opened == rpkt::SndfileOpen::kChannels) == (channels > 2));
+               (channels >= 1 && channels <= rpkt::kMaxChannels));
+    FUZZ_CHECK((got.opened == rpkt::SndfileOpen::kChannels) ==
+               (channels > rpkt::kMaxChannels));
   }
   if (got.opened != rpkt::SndfileOpen::kOk) return 0;
   // Another read size hands out the same bytes, as far as both went.

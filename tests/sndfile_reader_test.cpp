@@ -376,7 +376,7 @@ TEST(SndfileReader, FailingSourceEndsInAReadError) {
 }
 
 // Bytes of no container libsndfile knows, from a file or a stream, and
-// more channels than rpkt converts.
+// more channels than rpkt converts (nine; eight are read).
 TEST(SndfileReader, RefusesWhatItCannotConvert) {
   for (const bool seekable : {true, false}) {
     Memory memory{std::string(4096, 'x')};
@@ -387,11 +387,19 @@ TEST(SndfileReader, RefusesWhatItCannotConvert) {
   rpkt_test::TempDir dir;
   std::string why;
   const std::string path =
-      made(dir, "sox", "sox {in} {out} remix 1 2 1", "a.w64", why);
+      made(dir, "sox", "sox {in} {out} remix 1 2 1 2 1 2 1 2 1", "a.w64", why);
   if (path.empty()) GTEST_SKIP() << why;
   Memory memory{rpkt_test::read_file(path)};
   SndfileReader reader(source_of(memory, true));
   EXPECT_EQ(reader.open(), SndfileOpen::kChannels);
+  // Eight are read.
+  const std::string eight =
+      made(dir, "sox", "sox {in} {out} remix 1 2 1 2 1 2 1 2", "b.w64", why);
+  ASSERT_FALSE(eight.empty()) << why;
+  Memory eight_memory{rpkt_test::read_file(eight)};
+  SndfileReader eight_reader(source_of(eight_memory, true));
+  ASSERT_EQ(eight_reader.open(), SndfileOpen::kOk);
+  EXPECT_EQ(eight_reader.info().channels, 8);
 }
 
 // ffmpeg's -metadata, as libsndfile reads it from a WAV's LIST/INFO and

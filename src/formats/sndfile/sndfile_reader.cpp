@@ -242,7 +242,7 @@ SndfileOpen SndfileReader::open() {
   info_.subtype = info.format & SF_FORMAT_SUBMASK;
   info_.channels = info.channels;
   info_.rate_hz = static_cast<uint32_t>(info.samplerate);
-  if (info.channels > 2) return SndfileOpen::kChannels;
+  if (info.channels > kMaxChannels) return SndfileOpen::kChannels;
   const Reading reading = reading_for(info_.subtype);
   kind_ = reading.kind;
   in_blocks_ = coded_in_blocks(info_.subtype);

@@ -65,7 +65,7 @@ enum class SndfileOpen {
   kBadHeader,  // libsndfile does not read it: reason() says why
   kNeedsSeek,  // a stream that libsndfile reads only by seeking back
   kReadError,  // the source failed
-  kChannels,   // more than two channels
+  kChannels,   // more than kMaxChannels channels
 };
 
 // How libsndfile's samples are read and handed on (see above).

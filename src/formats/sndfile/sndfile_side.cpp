@@ -55,7 +55,7 @@ void open_input(SndfileReader& reader, const char* container) {
                               ? std::string(container) + ": " + reader.reason()
                               : reader.reason());
       fatal(Text::kInputHeader);
-    case SndfileOpen::kChannels: fatal(Text::kInputFormat);
+    case SndfileOpen::kChannels: fatal(Text::kChannels);
   }
 }
 
@@ -73,6 +73,8 @@ uint64_t describe_input(ConvSettings& settings, File& input,
   if (rate == 0) fatal(rate_text);
   settings.coding[kInputSide] = info.coding;
   settings.channels[kInputSide] = info.channels;
+  // As a plain WAV file's: the speakers FLAC gives the count.
+  settings.channel_mask[kInputSide] = default_channel_mask(info.channels);
   settings.rate[kInputSide] = rate;
   settings.sign[kInputSide] = kSigned;
   settings.valid_bits[kInputSide] = info.valid_bits;

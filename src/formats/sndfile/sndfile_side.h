@@ -37,7 +37,9 @@ struct SndfileSides {
 // reads only by seeking (kInputNotFromStream), a header libsndfile does not
 // read (kInputHeader, with "`container`: libsndfile's reason" noted as the
 // failure's detail, or the reason alone when `container` is null), more than
-// two channels (kInputFormat), a rate outside kMinRate..kMaxRate (kInputRate).
+// kMaxChannels channels (kChannels), a rate outside kMinRate..kMaxRate
+// (kInputRate). The channels keep their order, with default_channel_mask's
+// speakers.
 uint64_t resolve_sndfile_input(ConvSettings& settings, File& input,
                                SndfileSides& sides, const uint8_t* read_ahead,
                                size_t read_ahead_size, const char* container,
