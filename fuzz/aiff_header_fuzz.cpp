@@ -6,11 +6,12 @@
 // the same verdict, COMM bytes, data length, texts and position, and so
 // must two walks of the chunks after the samples; a walk
 // that finds the samples leaves the source inside the file or at its end,
-// and what COMM is read as must be a supported coding in one or two
-// channels, or none. Rates: any 32-bit rate written as an 80-bit float
-// reads back the same. Building: a few of the bytes choose an output side
-// and a data length; walking the built header back must give the side,
-// the length and the first sample byte at the header's size.
+// and what COMM is read as must be a supported coding in the count it
+// gives (none for no channels), or none. Rates: any 32-bit rate written as an
+// 80-bit float reads back the same. Building: a few of the bytes choose an
+// output side of 1 to 8 channels and a data length; walking the built header
+// back must give the side, the length and the first sample byte at the header's
+// size.
 #include <cstdint>
 #include <cstring>
 
@@ -54,7 +55,9 @@ void walk_any(const uint8_t* data, size_t size) {
   for (const rpkt::AiffText& text : a.texts)
     FUZZ_CHECK(text.bytes.size() <= rpkt::kAiffTextKept);
   const rpkt::AiffStream stream = rpkt::read_aiff_format(a.comm, a.compressed);
-  FUZZ_CHECK(stream.channels == 1 || stream.channels == 2);
+  // The count as COMM gives it: none is not read.
+  FUZZ_CHECK(stream.channels == static_cast<int>(a.comm[0] << 8 | a.comm[1]));
+  if (stream.channels == 0) FUZZ_CHECK(stream.coding == rpkt::kCodingUnset);
   if (stream.coding != rpkt::kCodingUnset)
     FUZZ_CHECK(rpkt::sample_bytes(stream.coding) <= 8);
 }
@@ -99,9 +102,9 @@ void build_any(const uint8_t* data, size_t size) {
   rpkt::ConvSettings s;
   const rpkt::SampleCoding coding = kOutputCodings[data[0] % 6];
   s.coding[rpkt::kOutputSide] = coding;
-  s.channels[rpkt::kOutputSide] = data[1] & 1 ? 2 : 1;
+  s.channels[rpkt::kOutputSide] = data[1] % rpkt::kMaxChannels + 1;
   s.rate[rpkt::kOutputSide] =
-      kRates[(data[1] >> 1) % (sizeof kRates / sizeof kRates[0])];
+      kRates[(data[1] >> 3) % (sizeof kRates / sizeof kRates[0])];
   const uint64_t frame = static_cast<uint64_t>(
       rpkt::frame_bytes(coding, s.channels[rpkt::kOutputSide]));
   const size_t header_size = rpkt::build_aiff_header(s, 0).size;

@@ -517,6 +517,17 @@ def whole_run_seeds():
         "wav_8bit": run_seed([b"in.wave"], wav_header(1, 22050, 8) + tone(300, 1)),
         "wav_short": run_seed([b"in.WAV"], wav_header(1, 16000, 8)[:43]),
         "wav_rate": run_seed([b"in.WAV"], wav_header(2, 44101, 16)),
+        "wav_six_to_wav": run_seed([b"in.WAV", b"-v300", b"-f4", b"out.WAV"],
+                                   wav_header(6, 44100, 16, 1200) + tone(600, 2)),
+        "wav_six_to_mono": run_seed([b"in.WAV", b"out.M48"],
+                                    wav_header(6, 44100, 16, 1200) + tone(600, 2)),
+        "wav_six_to_aiff": run_seed([b"in.WAV", b"out.AIF"],
+                                    wav_header(6, 44100, 16, 1200) + tone(600, 2)),
+        "wav_six_refused": run_seed([b"in.WAV", b"-s", b"out.WAV"],
+                                    wav_header(6, 44100, 16, 1200) + tone(600, 2)),
+        "aiff_eight_to_wav": run_seed(
+            [b"in.aif", b"o.WAV"],
+            aiff(comm(8, 50, 16, 44100), tone(400, 2))),
         "wav_24bit_list": run_seed(
             [b"in.WAV", b"out.M48"],
             riff(fmt(1, 2, 44100, 24) + chunk(b"LIST", b"INFO") +

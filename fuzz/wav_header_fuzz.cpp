@@ -8,10 +8,12 @@
 // which looks at the whole file at once (chunk sizes up to 2^32-1
 // included, RIFX sizes high byte first, the pad byte after an odd size
 // taken or found missing); what the
-// "fmt " body is read as must agree with its fields. Building: a few of the
-// bytes choose an output side, a layout and a data length; every field of
-// the built header is checked, and walking it back must give the side and
-// the length again.
+// "fmt " body is read as must agree with its fields, the channel mask of
+// more than two channels included. Building: a few of the bytes choose an
+// output side of up to 8 channels and its mask, a layout and a data
+// length; every field of the built header is checked (the extensible fmt
+// of more than two channels too), and walking it back must give the side
+// and the length again.
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -150,8 +152,7 @@ Coded model_coding(const uint8_t* f, bool big) {
   } else if ((tag == 6 || tag == 7) && bits == 8) {
     c.coding = tag == 6 ? kCodingALaw : kCodingMuLaw;
   }
-  if ((channels != 1 && channels != 2) || align != channels * bytes)
-    c.coding = kCodingUnset;
+  if (channels == 0 || align != channels * bytes) c.coding = kCodingUnset;
   return c;
 }
 
@@ -181,7 +182,15 @@ void check_walk(const uint8_t* data, size_t size) {
   const Coded want_coded = model_coding(f, want.big);
   FUZZ_CHECK(stream.coding == want_coded.coding);
   if (stream.coding == rpkt::kCodingUnset) return;
-  FUZZ_CHECK(stream.channels == static_cast<int>(field(f + 2, 2, want.big)));
+  const uint32_t channels = field(f + 2, 2, want.big);
+  FUZZ_CHECK(stream.channels == static_cast<int>(channels));
+  // More than two channels: the extensible body's mask, else FLAC's for
+  // the count.
+  if (channels > 2)
+    FUZZ_CHECK(stream.channel_mask ==
+               (field(f, 2, want.big) == 0xFFFE
+                    ? field(f + 20, 4, want.big)
+                    : rpkt::default_channel_mask(static_cast<int>(channels))));
   FUZZ_CHECK(stream.valid_bits == static_cast<int>(want_coded.valid));
   FUZZ_CHECK(
       stream.sign ==
@@ -196,7 +205,10 @@ void check_build(const uint8_t* choice) {
   rpkt::ConvSettings settings;
   settings.coding[rpkt::kOutputSide] =
       static_cast<rpkt::SampleCoding>(choice[0] % 4);
-  settings.channels[rpkt::kOutputSide] = choice[1] % 3;
+  // 0 (not yet set, one channel) to 8; the mask from the data length's
+  // bytes, which a side of one or two channels does not write.
+  settings.channels[rpkt::kOutputSide] = choice[1] % 9;
+  settings.channel_mask[rpkt::kOutputSide] = get_u32(choice + 4) >> 14;
   settings.rate[rpkt::kOutputSide] =
       kCodes[choice[2] % (sizeof kCodes / sizeof kCodes[0])];
   // The low bit of choice[3] picks RF64, whose length takes the rest of
@@ -213,34 +225,46 @@ void check_build(const uint8_t* choice) {
   else
     rpkt::build_wav_header(header, settings, length);
   const uint8_t* h = header.bytes;
+  const uint32_t channels = static_cast<uint32_t>(
+      rpkt::channel_count(settings.channels[rpkt::kOutputSide]));
+  // More than two channels take the extensible fmt, 24 bytes longer.
+  const bool extensible = channels > 2;
+  const size_t more = extensible ? 24 : 0;
   FUZZ_CHECK(header.size ==
-             (rf64 ? rpkt::kRf64HeaderSize : rpkt::kWavHeaderSize));
+             (rf64 ? rpkt::kRf64HeaderSize : rpkt::kWavHeaderSize) + more);
 
-  const uint32_t channels = settings.channels[rpkt::kOutputSide] == 1 ? 1 : 2;
   const uint32_t width =
       settings.coding[rpkt::kOutputSide] == rpkt::kCoding8Bit ? 1 : 2;
   const uint32_t hz = static_cast<uint32_t>(settings.rate[rpkt::kOutputSide]);
 
   FUZZ_CHECK(is(h, rf64 ? "RF64" : "RIFF") && is(h + 8, "WAVE"));
   const uint8_t* fmt = h + (rf64 ? 48 : 12);
-  const uint8_t* data = fmt + 24;
+  const uint8_t* data = fmt + 24 + more;
   FUZZ_CHECK(is(fmt, "fmt ") && is(data, "data"));
   if (rf64) {
     // The 32-bit sizes stand aside for ds64's.
     FUZZ_CHECK(get_u32(h + 4) == 0xFFFFFFFFu &&
                get_u32(data + 4) == 0xFFFFFFFFu);
     FUZZ_CHECK(is(h + 12, "ds64") && get_u32(h + 16) == 28);
-    FUZZ_CHECK(get_u64(h + 20) == wide_length + 72);
+    FUZZ_CHECK(get_u64(h + 20) == wide_length + 72 + more);
     FUZZ_CHECK(get_u64(h + 28) == wide_length);
     FUZZ_CHECK(get_u64(h + 36) == wide_length / (channels * width));
     FUZZ_CHECK(get_u32(h + 44) == 0);
   } else {
     // The streaming length stands in both sizes.
     FUZZ_CHECK(get_u32(h + 4) ==
-               (length == 0xFFFFFFFFu ? 0xFFFFFFFFu : length + 36u));
+               (length == 0xFFFFFFFFu
+                    ? 0xFFFFFFFFu
+                    : static_cast<uint32_t>(length + 36u + more)));
     FUZZ_CHECK(get_u32(data + 4) == length);
   }
-  FUZZ_CHECK(get_u32(fmt + 4) == 16 && get_u16(fmt + 8) == 1);
+  FUZZ_CHECK(get_u32(fmt + 4) == (extensible ? 40 : 16) &&
+             get_u16(fmt + 8) == (extensible ? 0xFFFE : 1));
+  if (extensible) {
+    FUZZ_CHECK(get_u16(fmt + 24) == 22 && get_u16(fmt + 26) == 8 * width);
+    FUZZ_CHECK(get_u32(fmt + 28) == settings.channel_mask[rpkt::kOutputSide]);
+    FUZZ_CHECK(get_u16(fmt + 32) == 1);
+  }
   FUZZ_CHECK(get_u16(fmt + 10) == channels && get_u32(fmt + 12) == hz);
   FUZZ_CHECK(get_u32(fmt + 16) == hz * channels * width);
   FUZZ_CHECK(get_u16(fmt + 20) == channels * width &&
@@ -257,6 +281,8 @@ void check_build(const uint8_t* choice) {
                   : written));
   const rpkt::WavStream stream = rpkt::read_wav_format(back.format, back.order);
   FUZZ_CHECK(stream.channels == static_cast<int>(channels));
+  if (extensible)
+    FUZZ_CHECK(stream.channel_mask == settings.channel_mask[rpkt::kOutputSide]);
   FUZZ_CHECK(stream.coding ==
              (width == 1 ? rpkt::kCoding8Bit : rpkt::kCoding16Low));
   FUZZ_CHECK(stream.rate == code_for_hz(hz));

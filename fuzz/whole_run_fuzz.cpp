@@ -50,6 +50,7 @@
 #include <vector>
 
 #include "check.h"
+#include "common/settings.h"
 #include "common/texts.h"
 #include "driver/arguments.h"
 #include "driver/lifecycle.h"
@@ -62,6 +63,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kLeakStatus = 86;
+constexpr uint32_t kMaxChannels = rpkt::kMaxChannels;
 
 constexpr rpkt::Text kFailures[] = {
     rpkt::Text::kNoMemory,           rpkt::Text::kTooManyNames,
@@ -79,7 +81,7 @@ constexpr rpkt::Text kFailures[] = {
     rpkt::Text::kAiffDataShort,      rpkt::Text::kInputHeader,
     rpkt::Text::kInputNotFromStream, rpkt::Text::kInputDataShort,
     rpkt::Text::kInputFormat,        rpkt::Text::kInputRate,
-    rpkt::Text::kFormatNotBuilt,
+    rpkt::Text::kFormatNotBuilt,     rpkt::Text::kChannels,
 };
 
 std::string g_base;           // parent folder of every run's folder
@@ -372,10 +374,15 @@ uint32_t get_be32(const std::string& bytes, size_t at) {
   return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
 }
 
+uint32_t get_u16(const std::string& bytes, size_t at) {
+  return get_u32(bytes, at) & 0xFFFF;
+}
+
 // The header is 44 bytes, or in the extensible form 68, or 80 with the
-// fact chunk of a float file; "data" is its last chunk. The samples fill
-// the file, or are followed by a pad byte when odd and a LIST chunk that
-// ends the file.
+// fact chunk of a float file; "data" is its last chunk. It holds 1 to 8
+// channels, more than two only in the extensible form, and the samples are
+// whole frames. They fill the file, or are followed by a pad byte when odd
+// and a LIST chunk that ends the file.
 void check_wav_lengths(const std::string& bytes) {
   FUZZ_CHECK(bytes.size() >= 44);
   FUZZ_CHECK(get_u32(bytes, 4) == bytes.size() - 8);
@@ -387,6 +394,11 @@ void check_wav_lengths(const std::string& bytes) {
   FUZZ_CHECK(bytes.size() >= size && bytes.compare(size - 8, 4, "data") == 0);
   const uint64_t data = get_u32(bytes, size - 4);
   FUZZ_CHECK(data <= bytes.size() - size);
+  const uint32_t channels = get_u16(bytes, 22);
+  const uint32_t align = get_u16(bytes, 32);
+  FUZZ_CHECK(channels >= 1 && channels <= kMaxChannels);
+  FUZZ_CHECK(channels <= 2 || fmt == 40);
+  FUZZ_CHECK(align % channels == 0 && data % align == 0);
   if (data == bytes.size() - size) return;
   const size_t list = size + data + (data & 1);
   FUZZ_CHECK(list + 8 <= bytes.size());
@@ -394,7 +406,8 @@ void check_wav_lengths(const std::string& bytes) {
   FUZZ_CHECK(get_u32(bytes, list + 4) == bytes.size() - list - 8);
 }
 
-// FORM holds the whole file, and SSND the samples and their pad byte.
+// FORM holds the whole file, and SSND the samples and their pad byte: the
+// frames COMM counts of its 1 to 8 channels.
 void check_aiff_lengths(const std::string& bytes) {
   FUZZ_CHECK(bytes.size() >= 54);
   FUZZ_CHECK(get_be32(bytes, 4) == bytes.size() - 8);
@@ -403,6 +416,12 @@ void check_aiff_lengths(const std::string& bytes) {
   FUZZ_CHECK(bytes.compare(ssnd, 4, "SSND") == 0);
   const uint64_t size = get_be32(bytes, ssnd + 4);
   FUZZ_CHECK(ssnd + 8 + size + (size & 1) == bytes.size());
+  const size_t comm = ssnd == 76 ? 32 : 20;  // after FVER in AIFF-C
+  const uint32_t channels = get_be32(bytes, comm) >> 16;
+  const uint64_t frames = get_be32(bytes, comm + 2);
+  const uint64_t sample = (get_be32(bytes, comm + 6) >> 16) / 8;
+  FUZZ_CHECK(channels >= 1 && channels <= kMaxChannels);
+  FUZZ_CHECK(frames * channels * sample + 8 == size);
 }
 
 // The input's format as the run tells it: first bytes that open a WAV,
