@@ -38,9 +38,10 @@ enum Header { kNoHeader, kWavIn, kAiffIn, kW64In, kSndfileIn };
 struct Job {
   const char* name;
   Header in_header;
-  int wav_out_bits;  // 0: no WAV header; 8, 16 or 24: stereo 44.1 kHz
+  int wav_out_bits;  // 0: no WAV header; 8, 16 or 24 at 44.1 kHz
   size_t in_frame;
   size_t (*convert)(const uint8_t* in, size_t frames, uint8_t* out);
+  int wav_out_channels = 2;  // 6: 5.1, FLAC's mask for six
 };
 
 int16_t load_be(const uint8_t* at) {
@@ -114,6 +115,21 @@ size_t scale24(const uint8_t* in, size_t frames, uint8_t* out) {
       out[3 * i + b] = static_cast<uint8_t>(scaled >> (8 * b));
   }
   return 6 * frames;
+}
+
+// The same at six channels.
+size_t scale24x6(const uint8_t* in, size_t frames, uint8_t* out) {
+  for (size_t i = 0; i < 6 * frames; ++i) {
+    const uint8_t* at = in + 3 * i;
+    const int32_t value =
+        static_cast<int32_t>(
+            static_cast<uint32_t>(at[0] | at[1] << 8 | at[2] << 16) << 8) >>
+        8;
+    const int64_t scaled = static_cast<int64_t>(volume) * value / 256;
+    for (int b = 0; b < 3; ++b)
+      out[3 * i + b] = static_cast<uint8_t>(scaled >> (8 * b));
+  }
+  return 18 * frames;
 }
 
 // The rate changes: the two of a whole ratio in fixed steps, with frame 0
@@ -223,6 +239,7 @@ const Job kJobs[] = {
     {"-v128 S44>S44", kNoHeader, 0, 4, scale},
     {"M44>S48", kNoHeader, 0, 2, stereo_raised},
     {"-v128 WAV24>WAV", kWavIn, 24, 6, scale24},
+    {"-v128 WAV24x6>WAV", kWavIn, 24, 18, scale24x6, 6},
     {"WAV96>S44", kWavIn, 0, 4, fallen96},
     {"AIF>WAV", kAiffIn, 16, 4, swap16},
     {"W64>S44", kW64In, 0, 4, swap16},
@@ -253,14 +270,16 @@ void put32(uint8_t* at, uint32_t value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> 8 * i);
 }
 
-// The header of a stereo 44.1 kHz WAV of `bytes` sample bytes: for 24-bit
-// samples the extensible form, its subformat PCM.
-void write_wav_header(int fd, int bits, uint32_t bytes) {
+// The header of a 44.1 kHz WAV of `channels` (2 or 6) and `bytes` sample
+// bytes: for 24-bit samples or six channels the extensible form, its
+// subformat PCM, its mask stereo's or 5.1's.
+void write_wav_header(int fd, int bits, int channels, uint32_t bytes) {
   uint8_t h[68];
-  const bool extensible = bits > 16;
+  const bool extensible = bits > 16 || channels > 2;
   const uint32_t size = extensible ? 68 : 44;
-  const uint32_t align = static_cast<uint32_t>(bits / 4);
+  const uint32_t align = static_cast<uint32_t>(bits / 8 * channels);
   std::memcpy(h, "RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x01\0\x02\0", 24);
+  h[22] = static_cast<uint8_t>(channels);
   put32(h + 4, bytes + size - 8);
   put32(h + 24, 44100);
   put32(h + 28, 44100 * align);
@@ -270,7 +289,7 @@ void write_wav_header(int fd, int bits, uint32_t bytes) {
     h[20] = 0xFE;
     h[21] = 0xFF;
     put32(h + 36, 22 | static_cast<uint32_t>(bits) << 16);
-    put32(h + 40, 3);
+    put32(h + 40, channels == 6 ? 0x60F : 3);
     std::memcpy(h + 44, "\x01\0\0\0\0\0\x10\0\x80\0\0\xAA\0\x38\x9B\x71", 16);
   }
   std::memcpy(h + size - 8, "data", 4);
@@ -396,7 +415,8 @@ int main(int argc, char** argv) {
     lseek(in, 0, SEEK_SET);
   }
   if (job->wav_out_bits != 0)
-    write_wav_header(out, job->wav_out_bits, sample_bytes);
+    write_wav_header(out, job->wav_out_bits, job->wav_out_channels,
+                     sample_bytes);
 
   // On pages, as the kernel copies to and from them fastest.
   uint8_t* const input =
