@@ -111,8 +111,8 @@ bool take_refused_input(ConvSettings& settings, File& input,
     case SndfileOpen::kOk: break;
     case SndfileOpen::kReadError: fatal(Text::kInputRead);
     case SndfileOpen::kBadHeader:
-    case SndfileOpen::kNeedsSeek:
-    case SndfileOpen::kChannels: release_sndfile_sides(sides); return false;
+    case SndfileOpen::kNeedsSeek: release_sndfile_sides(sides); return false;
+    case SndfileOpen::kChannels: fatal(Text::kChannels);
   }
   bytes = describe_input(settings, input, sides.input->reader, rate_text, tags);
   return true;

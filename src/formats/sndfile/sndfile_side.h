@@ -48,9 +48,10 @@ uint64_t resolve_sndfile_input(ConvSettings& settings, File& input,
 // For a WAV or AIFF-C input on a regular file that rpkt's own reader
 // refused for its coding: as resolve_sndfile_input from the file's start,
 // except that an input that libsndfile does not read either (a header it
-// refuses, more than two channels) leaves the side unresolved and returns
-// false, so that the caller ends the run with the text it has for the
-// coding; a rate outside kMinRate..kMaxRate ends it with `rate_text`. The
+// refuses) leaves the side unresolved and returns false, so that the caller
+// ends the run with the text it has for the coding; more than kMaxChannels
+// channels end it with kChannels, a rate outside kMinRate..kMaxRate with
+// `rate_text`. The
 // sample bytes are in `bytes`. A build without libsndfile returns false.
 bool take_refused_input(ConvSettings& settings, File& input,
                         SndfileSides& sides, Text rate_text, Tags& tags,
