@@ -35,6 +35,9 @@ TOOLS = ("ffmpeg", "ffprobe", "sox", "flac", "metaflac", "sndfile-convert")
 CHANNEL_TEXT = "チャンネル数が対応外です\n".encode("shift_jis")
 LAYOUTS = {3: "3.0", 4: "quad", 5: "5.0", 6: "5.1", 7: "6.1", 8: "7.1"}
 MASK_NAME = "WAVEFORMATEXTENSIBLE_CHANNEL_MASK"
+# What ffprobe calls the mask FLAC gives six channels: a source of no
+# layout (W64 and CAF from sndfile-convert) is written with it.
+DEFAULT_SIX = "5.1(side)"
 
 
 def run(args, work):
@@ -131,6 +134,11 @@ def check_pairs(binary, sources, work):
     failures = []
     for name, is_float, bits in sources:
         layout = probe(name, work, "channel_layout")
+        if layout == "unknown":
+            layout = DEFAULT_SIX
+        # sox decodes sndfile-convert's float CAF to other values than
+        # ffmpeg and libsndfile do: ffmpeg alone is the reference there.
+        readers = ("ffmpeg",) if name.endswith(".caf") else ("ffmpeg", "sox")
         for ext in ("wav", "flac", "aif"):
             # A float source goes to FLAC as 24-bit integers: not the same
             # samples, and -b24 WAV runs test that narrowing elsewhere.
@@ -142,7 +150,7 @@ def check_pairs(binary, sources, work):
                 failures.append("%s to %s: status %d" % (name, ext,
                                                          result.returncode))
                 continue
-            for reader in ("ffmpeg", "sox"):
+            for reader in readers:
                 want = decode(reader, os.path.join(work, name), is_float,
                               bits)
                 got = decode(reader, os.path.join(work, out), is_float, bits)
