@@ -78,6 +78,8 @@ LINKED = {
     "libFLAC.a": FLAC, "libogg.a": OGG, "libvorbis.a": VORBIS,
     "libvorbisenc.a": VORBIS, "libopus.a": OPUS, "libmpg123.a": MPG123,
     "libmp3lame.a": LAME,
+    # the import library of the libsndfile DLL that the zip ships
+    "libsndfile.dll.a": SNDFILE,
 }
 # DLLs that are part of Windows: they ship with it, not with the zip.
 WINDOWS_DLLS = {"kernel32.dll", "msvcrt.dll", "advapi32.dll", "user32.dll",
