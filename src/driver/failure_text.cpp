@@ -1,5 +1,7 @@
 #include "driver/failure_text.h"
 
+#include <algorithm>
+
 #include "common/failure_detail.h"
 #include "driver/terminal_texts.h"
 #include "platform/system_error.h"
@@ -8,8 +10,12 @@ namespace rpkt {
 namespace {
 
 bool g_details_shown = false;
-// A reader's, for the kInputDetail texts; each thread notes its own.
-thread_local std::string g_detail;
+// A reader's, for the kInputDetail texts; each thread notes its own. Plain
+// bytes, as a thread_local with a destructor is not safe at a thread's end
+// on every host (mingw-w64 frees its storage before running it).
+constexpr size_t kDetailMax = 512;
+thread_local char g_detail[kDetailMax];
+thread_local size_t g_detail_size = 0;
 
 // The character set a translated reason must be in to join the texts; the
 // English texts take plain ASCII alone.
@@ -52,7 +58,10 @@ void FailureSubjects::note(FailureSubject subject, std::string_view name) {
   names[static_cast<int>(subject)] = name;
 }
 
-void note_failure_detail(std::string_view detail) { g_detail = detail; }
+void note_failure_detail(std::string_view detail) {
+  g_detail_size = std::min(detail.size(), kDetailMax);
+  std::copy_n(detail.data(), g_detail_size, g_detail);
+}
 
 void show_failure_details(bool shown) { g_details_shown = shown; }
 
@@ -65,10 +74,10 @@ std::string failure_text(Text message, const FailureSubjects& subjects) {
   const std::string& name = subjects.names[static_cast<int>(subject.of)];
   // A name is printed as the report prints it, and so is the reason.
   if (!name.empty()) line += ": " + printed_name(name);
-  const std::string reason = subject.system
-                                 ? system_error_reason(reason_codeset())
-                             : subject.detail ? g_detail
-                                              : std::string();
+  const std::string reason =
+      subject.system   ? system_error_reason(reason_codeset())
+      : subject.detail ? std::string(g_detail, g_detail_size)
+                       : std::string();
   if (!reason.empty()) line += " (" + printed_name(reason) + ")";
   if (ended) line += '\n';
   return line;

@@ -9,7 +9,7 @@
 // (CancelSynchronousIo, so the read ends as a stopped transfer); a second
 // one goes to the default handler, which ends the process. The handler
 // runs on a thread of its own, hence the atomic and the lock. Each thread
-// that calls process_catch_interrupts is listed once, until it ends.
+// that calls process_catch_interrupts is listed once.
 // Closing the console window, logging off and shutting down are always
 // left to the default handler. process_end_by_signal ends the process with
 // the status Windows gives a program that Ctrl-C ended (0xC000013A).
@@ -19,7 +19,6 @@
 #include <io.h>
 #include <windows.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -34,22 +33,11 @@ std::atomic<bool> g_stop{false};
 std::mutex g_threads_lock;
 std::vector<HANDLE> g_run_threads;  // guarded by g_threads_lock
 
-// The calling thread's entry in g_run_threads, taken out as it ends.
-struct RunThread {
-  HANDLE handle = nullptr;
-  ~RunThread() {
-    if (handle == nullptr) return;
-    {
-      std::lock_guard<std::mutex> lock(g_threads_lock);
-      g_run_threads.erase(
-          std::remove(g_run_threads.begin(), g_run_threads.end(), handle),
-          g_run_threads.end());
-    }
-    ::CloseHandle(handle);
-  }
-};
-
-thread_local RunThread t_run_thread;
+// The calling thread's handle in g_run_threads, once it is listed. A plain
+// handle: a thread_local with a destructor is not safe at a thread's end
+// under mingw-w64. A batch lists each of its few threads once; a thread
+// that ended leaves a handle whose cancelling does nothing.
+thread_local HANDLE t_run_thread = nullptr;
 
 BOOL WINAPI on_control(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
@@ -91,13 +79,13 @@ void process_catch_interrupts() {
   static std::once_flag handler_set;
   std::call_once(handler_set,
                  [] { ::SetConsoleCtrlHandler(on_control, TRUE); });
-  if (t_run_thread.handle != nullptr) return;
+  if (t_run_thread != nullptr) return;
   HANDLE thread = nullptr;
   if (!::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(),
                          ::GetCurrentProcess(), &thread, 0, FALSE,
                          DUPLICATE_SAME_ACCESS))
     return;
-  t_run_thread.handle = thread;
+  t_run_thread = thread;
   std::lock_guard<std::mutex> lock(g_threads_lock);
   g_run_threads.push_back(thread);
 }
