@@ -23,13 +23,13 @@
 // status of 0 or 1 (anything else is a crash or a sanitizer report); on 0
 // the usage text, the version line or the help (its start alone where the
 // file limit filled standard output), or a line of progress marks at the
-// end; on 1 one of the failure messages at the end; the input's
-// bytes as they were; after a successful run every WAV and AIFF file in
-// the folder, and a WAV written to standard output, carrying the lengths
-// its size gives (its input is then always a regular file, so the length
-// is exact), a WAV's LIST chunk after its samples counted; and after a
-// failed one every WAV file in the folder that holds the longest header
-// whole carrying them too.
+// end; after a batch (three names, the last a folder) its summary line; on 1
+// one of the failure messages at the end; the input's bytes as they were; after
+// a successful run every WAV and AIFF file in the folder, and a WAV written to
+// standard output, carrying the lengths its size gives (its input is then
+// always a regular file, so the length is exact), a WAV's LIST chunk after its
+// samples counted; and after a failed one every WAV file in the folder that
+// holds the longest header whole carrying them too.
 #include <fcntl.h>
 #include <poll.h>
 #include <sanitizer/lsan_interface.h>
@@ -503,8 +503,26 @@ bool is_cut_shown_text(const std::string& bytes) {
 }
 
 // `cut` says that standard output was a file the run's limit could fill.
+// A batch's last line: its summary, each count's digits where the text
+// has "N".
+bool ends_with_summary(const std::string& out) {
+  if (out.empty() || out.back() != '\n') return false;
+  const size_t start = out.find_last_of('\n', out.size() - 2);
+  std::string line = out.substr(start == std::string::npos ? 0 : start + 1);
+  std::string shape;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const bool digit = line[i] >= '0' && line[i] <= '9';
+    if (!digit)
+      shape += line[i];
+    else if (i == 0 || line[i - 1] < '0' || line[i - 1] > '9')
+      shape += 'N';
+  }
+  return shape == rpkt::text_bytes(rpkt::Text::kBatchSummary);
+}
+
 void check_output_text(int status, const std::string& out,
                        const std::string& standard_output, bool cut) {
+  if (ends_with_summary(out)) return;
   if (status == 0) {
     if (is_shown_text(out)) return;
     if (out.empty() && is_shown_text(standard_output)) return;
