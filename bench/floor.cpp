@@ -23,6 +23,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "raw_io.h"
+
 #ifdef RPKT_FLOOR_SNDFILE
 #include <sndfile.h>
 #endif
@@ -247,28 +249,9 @@ const Job kJobs[] = {
 };
 // clang-format on
 
-size_t read_full(int fd, uint8_t* into, size_t count) {
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t got = read(fd, into + done, count - done);
-    if (got <= 0) break;
-    done += static_cast<size_t>(got);
-  }
-  return done;
-}
-
-void write_full(int fd, const uint8_t* from, size_t count) {
-  while (count > 0) {
-    const ssize_t put = write(fd, from, count);
-    if (put <= 0) std::exit(1);
-    from += put;
-    count -= static_cast<size_t>(put);
-  }
-}
-
-void put32(uint8_t* at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> 8 * i);
-}
+using bench::put32;
+using bench::read_full;
+using bench::write_full;
 
 // The header of a 44.1 kHz WAV of `channels` (2 or 6) and `bytes` sample
 // bytes: for 24-bit samples or six channels the extensible form, its

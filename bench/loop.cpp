@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "raw_io.h"
+
 namespace {
 
 constexpr size_t kBlock = size_t{1} << 20;
@@ -77,28 +79,9 @@ const Job kJobs[] = {
     {"-v128 S44>S44", false, 0, scale},
 };
 
-size_t read_full(int fd, uint8_t* into, size_t count) {
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t got = read(fd, into + done, count - done);
-    if (got <= 0) break;
-    done += static_cast<size_t>(got);
-  }
-  return done;
-}
-
-void write_full(int fd, const uint8_t* from, size_t count) {
-  while (count > 0) {
-    const ssize_t put = write(fd, from, count);
-    if (put <= 0) std::exit(1);
-    from += put;
-    count -= static_cast<size_t>(put);
-  }
-}
-
-void put32(uint8_t* at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> 8 * i);
-}
+using bench::put32;
+using bench::read_full;
+using bench::write_full;
 
 // The 44-byte header of a stereo 44.1 kHz WAV of `bytes` sample bytes.
 void write_wav_header(int fd, int bits, uint32_t bytes) {
