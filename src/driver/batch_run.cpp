@@ -1,13 +1,8 @@
 #include "driver/batch_run.h"
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "driver/batch_line.h"
@@ -15,6 +10,7 @@
 #include "driver/batch_summary.h"
 #include "driver/file_run.h"
 #include "driver/lifecycle.h"
+#include "driver/ordered_jobs.h"
 #include "driver/output_claims.h"
 #include "platform/console.h"
 #include "platform/folder_walk.h"
@@ -25,21 +21,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
-
-struct JobResult {
-  std::string text;  // everything the file's run printed
-  RunOutcome outcome;
-  bool done = false;
-};
-
 struct Batch {
   Batch(const ConvSettings& settings, const CommandLine& line)
       : settings(settings),
         line(line),
         plan(plan_batch(line)),
         claims(plan.jobs.size()),
-        results(plan.jobs.size()) {
+        outcomes(plan.jobs.size()) {
     walked.known_only = true;
     walked.formats = line.only;
     given.formats = line.only;
@@ -52,13 +40,10 @@ struct Batch {
   InputFilter given;   // for one named on the command line
   bool on_terminal = false;
   OutputClaims claims;
-  std::atomic<size_t> next{0};
   std::atomic<uint64_t> bytes{0};
-  std::mutex mutex;  // guards the results, `files_done` and `workers`
-  std::condition_variable job_done;
-  std::vector<JobResult> results;
-  uint64_t files_done = 0;
-  size_t workers = 0;
+  std::atomic<uint64_t> files_done{0};
+  // Each job's, written by its worker and read once it is printed.
+  std::vector<RunOutcome> outcomes;
 };
 
 // Claims the job's made name, and makes a tree's folders as they are
@@ -101,27 +86,9 @@ void run_job(Batch& batch, size_t index) {
   run.gate = &gate;
   run.progress.quiet = batch.on_terminal;
   run.progress.tally = &batch.bytes;
-  JobResult result;
-  console_capture(&result.text);
-  result.outcome = run_file(run);
-  console_capture(nullptr);
+  batch.outcomes[index] = run_file(run);
   batch.claims.pass(index);
-  result.done = true;
-  const std::lock_guard<std::mutex> lock(batch.mutex);
-  batch.results[index] = std::move(result);
   ++batch.files_done;
-  batch.job_done.notify_all();
-}
-
-void work(Batch& batch) {
-  while (!process_stop_requested()) {
-    const size_t index = batch.next.fetch_add(1);
-    if (index >= batch.plan.jobs.size()) break;
-    run_job(batch, index);
-  }
-  const std::lock_guard<std::mutex> lock(batch.mutex);
-  --batch.workers;
-  batch.job_done.notify_all();
 }
 
 void count(const RunOutcome& outcome, BatchCounts& counts) {
@@ -143,11 +110,11 @@ class Line {
  public:
   Line(Batch& batch) : batch_(batch), start_(Clock::now()) {}
 
-  void draw(uint64_t files_done) {
+  void draw() {
     if (!batch_.on_terminal) return;
     const double seconds =
         std::chrono::duration<double>(Clock::now() - start_).count();
-    shown_ = batch_line(files_done, batch_.plan.jobs.size(),
+    shown_ = batch_line(batch_.files_done.load(), batch_.plan.jobs.size(),
                         batch_.bytes.load(std::memory_order_relaxed), seconds);
     console_write(shown_);
     console_flush();
@@ -163,68 +130,28 @@ class Line {
   std::string shown_;
 };
 
-// Prints each job's texts in the jobs' order as it is done, until every
-// job has been printed or the workers have stopped.
-BatchCounts print_in_order(Batch& batch) {
-  BatchCounts counts;
-  counts.passed_over = batch.plan.passed_over;
-  Line line(batch);
-  line.draw(0);
-  for (JobResult& result : batch.results) {
-    std::unique_lock<std::mutex> lock(batch.mutex);
-    while (!result.done && batch.workers > 0) {
-      if (!batch.on_terminal) {
-        batch.job_done.wait(lock);
-        continue;
-      }
-      batch.job_done.wait_for(lock, kRedrawInterval);
-      const uint64_t files_done = batch.files_done;
-      lock.unlock();
-      line.draw(files_done);
-      lock.lock();
-    }
-    if (!result.done) break;
-    const std::string text = std::move(result.text);
-    const uint64_t files_done = batch.files_done;
-    lock.unlock();
-    line.erase();
-    console_write(text);
-    count(result.outcome, counts);
-    line.draw(files_done);
-    console_flush();
-  }
-  line.end();
-  return counts;
-}
-
-size_t default_jobs() {
-  const unsigned processors = std::thread::hardware_concurrency();
-  return std::clamp<size_t>(processors, 1, kMaxJobs);
-}
-
 }  // namespace
 
 void run_batch(const ConvSettings& settings, const CommandLine& line) {
   Batch batch(settings, line);
   batch.on_terminal = console_is_terminal();
-  const size_t jobs =
-      line.jobs != 0 ? static_cast<size_t>(line.jobs) : default_jobs();
-  batch.workers = std::min(jobs, batch.plan.jobs.size());
-  process_catch_interrupts();
-  std::vector<std::thread> workers;
-  const size_t wanted = batch.workers;
-  for (size_t i = 0; i < wanted; ++i) {
-    try {
-      workers.emplace_back([&batch] { work(batch); });
-    } catch (const std::system_error&) {
-      // The host gave no more threads: the ones running do the work.
-      const std::lock_guard<std::mutex> lock(batch.mutex);
-      --batch.workers;
-    }
-  }
-  if (workers.empty() && !batch.plan.jobs.empty()) end_failed(Text::kNoMemory);
-  const BatchCounts counts = print_in_order(batch);
-  for (std::thread& worker : workers) worker.join();
+  BatchCounts counts;
+  counts.passed_over = batch.plan.passed_over;
+  Line shown(batch);
+  OrderedJobs jobs;
+  jobs.count = batch.plan.jobs.size();
+  jobs.threads = job_threads(line.jobs);
+  jobs.run = [&batch](size_t job) { run_job(batch, job); };
+  jobs.print = [&](size_t job, const std::string& text) {
+    shown.erase();
+    console_write(text);
+    count(batch.outcomes[job], counts);
+    shown.draw();
+    console_flush();
+  };
+  if (batch.on_terminal) jobs.waiting = [&shown] { shown.draw(); };
+  if (!run_ordered(jobs)) end_failed(Text::kNoMemory);
+  shown.end();
 
   const bool interrupted = process_stop_requested();
   if (interrupted) console_write(text_bytes(Text::kInterrupted));

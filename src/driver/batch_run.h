@@ -6,7 +6,7 @@
 // (driver/file_run.h), up to "--jobs" of them at a time (by default one
 // for each processor), each on a worker thread that keeps the file's
 // texts (its reports, marks and failure) in a buffer of its own
-// (console_capture). The buffers are printed whole in the order of the
+// (driver/ordered_jobs.h). The buffers are printed whole in the order of the
 // jobs as each is done, so that off a terminal the bytes printed are the
 // same whatever "--jobs" says. On a terminal each file's progress line
 // gives way to one line for the batch (driver/batch_line.h). A file that
