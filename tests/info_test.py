@@ -10,7 +10,8 @@ locale. A name that is not UTF-8 comes back with U+FFFD and its bytes in
 hex; a missing file gives its "error" and the names after it are still
 described, the run ending with status 1. --check on headerless files of
 a generated signal prints the wrongly named ones alone, each with the
-finding its fault gives, and with --recursive walks a tree for them.
+finding its fault gives, and with --recursive walks a tree for them. --jobs=1 and --jobs=8 print the same bytes on all of
+these together.
 
 usage: info_test.py RPKT
 Exits 0 when all is right, 1 on any mismatch, and 77 (skipped) when a
@@ -134,6 +135,20 @@ def check(cond, what, failures):
         failures.append(what)
 
 
+def same_whatever_jobs(rpkt, names, env, failures):
+    """Each mode prints the same bytes and status with one thread as with
+    eight; the threads are many more than the inputs being read at once."""
+    for mode in (["--info"], ["--json"], ["--check"], ["--check", "--json"]):
+        runs = [subprocess.run([rpkt, *mode, jobs, *names],
+                               capture_output=True, env=env)
+                for jobs in ("--jobs=1", "--jobs=8")]
+        one, eight = runs
+        check(one.returncode == 1 and one.stdout and
+              (one.returncode, one.stdout) == (eight.returncode, eight.stdout),
+              "%s: --jobs=8 printed otherwise than --jobs=1:\n%r\n%r" % (
+                  " ".join(mode), one.stdout, eight.stdout), failures)
+
+
 def main():
     rpkt = os.path.abspath(sys.argv[1])
     missing = [t for t in TOOLS if shutil.which(t) is None]
@@ -244,6 +259,10 @@ def main():
         check("right.S44" not in swapped and
               "little-endian, stereo, 44100 Hz)" in swapped,
               "--check's text: " + swapped, failures)
+
+        same_whatever_jobs(rpkt, names + [c[0] for c in cases] +
+                           [odd, "missing.wav", "tree/sub/swapped.S44"],
+                           env, failures)
 
     for f in failures:
         print("info_test: " + f)

@@ -1,5 +1,6 @@
 #include "driver/info/info_run.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -7,6 +8,8 @@
 
 #include "check/layout_check.h"
 #include "driver/info/input_info.h"
+#include "driver/lifecycle.h"
+#include "driver/ordered_jobs.h"
 #include "platform/console.h"
 #include "platform/file.h"
 #include "platform/folder_walk.h"
@@ -51,50 +54,70 @@ std::vector<InfoInput> inputs_of(const CommandLine& line) {
   return inputs;
 }
 
+// Describes one input, printing its text unless "--check" leaves it out;
+// false when it could not be read.
+bool describe_one(const FileRun& base, const InfoInput& input,
+                  const InputFilter* filter) {
+  const std::string& name = input.name;
+  FileRun run = base;
+  run.line.input_name = name;
+  run.filter = filter;
+  InputDescription description;
+  // Made at the first bytes, once the resolution has given the layout.
+  std::optional<LayoutCheck> check;
+  const SampleSink samples = [&](const uint8_t* bytes, size_t size) {
+    if (!check) check.emplace(resolved_layout(run.settings));
+    check->feed(bytes, size);
+  };
+  const RunOutcome outcome = describe_file(run, description, &samples);
+  if (outcome.end == RunEnd::kPassedOver) return true;
+  InputInfo info;
+  if (outcome.end == RunEnd::kFailed) {
+    info.name = name;
+    info.failure = outcome.failure;
+    info.failure_line = failure_text(outcome.failure, run.subjects);
+  } else {
+    info = describe_input(run, description);
+    if (description.headerless) {
+      if (!check) check.emplace(resolved_layout(run.settings));
+      LayoutReport report = check->finish();
+      info.checked = true;
+      info.findings = std::move(report.findings);
+      info.fitted = report.fitted;
+    }
+  }
+  const bool shown =
+      !base.line.check_only || info.failure || !info.findings.empty();
+  if (shown) console_write(base.line.json ? info_json(info) : info_text(info));
+  return !info.failure;
+}
+
 }  // namespace
 
 int run_info(const FileRun& base) {
-  int status = 0;
+  const std::vector<InfoInput> inputs = inputs_of(base.line);
   // A walk's files of unknown formats are no inputs, and "--only" keeps
   // the formats it names, as in a batch.
-  InputFilter walked_filter{true, base.line.only};
-  InputFilter named_filter{false, base.line.only};
-  for (const InfoInput& input : inputs_of(base.line)) {
-    const std::string& name = input.name;
-    FileRun run = base;
-    run.line.input_name = name;
-    run.filter = input.walked ? &walked_filter : &named_filter;
-    InputDescription description;
-    // Made at the first bytes, once the resolution has given the layout.
-    std::optional<LayoutCheck> check;
-    const SampleSink samples = [&](const uint8_t* bytes, size_t size) {
-      if (!check) check.emplace(resolved_layout(run.settings));
-      check->feed(bytes, size);
-    };
-    const RunOutcome outcome = describe_file(run, description, &samples);
-    if (outcome.end == RunEnd::kPassedOver) continue;
-    InputInfo info;
-    if (outcome.end == RunEnd::kFailed) {
-      info.name = name;
-      info.failure = outcome.failure;
-      info.failure_line = failure_text(outcome.failure, run.subjects);
-      status = 1;
-    } else {
-      info = describe_input(run, description);
-      if (description.headerless) {
-        if (!check) check.emplace(resolved_layout(run.settings));
-        LayoutReport report = check->finish();
-        info.checked = true;
-        info.findings = std::move(report.findings);
-        info.fitted = report.fitted;
-      }
-    }
-    const bool shown =
-        !base.line.check_only || info.failure || !info.findings.empty();
-    if (shown)
-      console_write(base.line.json ? info_json(info) : info_text(info));
-  }
-  return status;
+  const InputFilter walked_filter{true, base.line.only};
+  const InputFilter named_filter{false, base.line.only};
+  // One for each input, written by its worker alone.
+  std::vector<char> readable(inputs.size(), 0);
+  OrderedJobs jobs;
+  jobs.count = inputs.size();
+  jobs.threads = job_threads(base.line.jobs);
+  jobs.run = [&](size_t job) {
+    const InfoInput& input = inputs[job];
+    readable[job] = describe_one(base, input,
+                                 input.walked ? &walked_filter : &named_filter);
+  };
+  jobs.print = [](size_t, const std::string& text) {
+    console_write(text);
+    console_flush();
+  };
+  if (!run_ordered(jobs)) end_failed(Text::kNoMemory);
+  const bool all_read = std::all_of(readable.begin(), readable.end(),
+                                    [](char one) { return one != 0; });
+  return all_read ? 0 : 1;
 }
 
 }  // namespace rpkt

@@ -8,6 +8,11 @@
 // input's samples are also read to their end through the layout check.
 // An input that cannot be read gives its failure's text in its place, and
 // the run goes on with the next.
+//
+// Up to "--jobs" inputs are described at a time, each on a worker thread
+// holding that input's files and buffers alone (driver/ordered_jobs.h);
+// their texts are printed whole in the inputs' order, so that the bytes
+// printed are the same whatever "--jobs" says.
 #ifndef RPKT_DRIVER_INFO_INFO_RUN_H_
 #define RPKT_DRIVER_INFO_INFO_RUN_H_
 
