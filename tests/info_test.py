@@ -10,8 +10,11 @@ locale. A name that is not UTF-8 comes back with U+FFFD and its bytes in
 hex; a missing file gives its "error" and the names after it are still
 described, the run ending with status 1. --check on headerless files of
 a generated signal prints the wrongly named ones alone, each with the
-finding its fault gives, and with --recursive walks a tree for them. --jobs=1 and --jobs=8 print the same bytes on all of
-these together.
+finding its fault gives, and with --recursive walks a tree for them.
+--jobs=1 and --jobs=8 print the same bytes on all of these together.
+SIGINT while large headerless inputs are read prints the inputs
+described before it whole and the interrupt's text, and ends the
+process by the signal, writing nothing.
 
 usage: info_test.py RPKT
 Exits 0 when all is right, 1 on any mismatch, and 77 (skipped) when a
@@ -23,6 +26,7 @@ import math
 import os
 import random
 import shutil
+import signal as signals
 import struct
 import subprocess
 import sys
@@ -137,7 +141,7 @@ def check(cond, what, failures):
 
 def same_whatever_jobs(rpkt, names, env, failures):
     """Each mode prints the same bytes and status with one thread as with
-    eight; the threads are many more than the inputs being read at once."""
+    eight."""
     for mode in (["--info"], ["--json"], ["--check"], ["--check", "--json"]):
         runs = [subprocess.run([rpkt, *mode, jobs, *names],
                                capture_output=True, env=env)
@@ -147,6 +151,43 @@ def same_whatever_jobs(rpkt, names, env, failures):
               (one.returncode, one.stdout) == (eight.returncode, eight.stdout),
               "%s: --jobs=8 printed otherwise than --jobs=1:\n%r\n%r" % (
                   " ".join(mode), one.stdout, eight.stdout), failures)
+
+
+def interrupted(rpkt, env, failures):
+    """SIGINT once the first of eight 64 MiB headerless inputs is printed,
+    two read at a time."""
+    size = 64 << 20
+    block = os.urandom(1 << 20)
+    os.makedirs("big")
+    names = []
+    for index in range(8):
+        names.append("big/take%d.S44" % index)
+        with open(names[-1], "wb") as f:
+            for _ in range(size // len(block)):
+                f.write(block)
+    before = sorted(os.listdir("big"))
+    process = subprocess.Popen([rpkt, "--json", "--jobs=2", *names],
+                               stdout=subprocess.PIPE,
+                               stdin=subprocess.DEVNULL, env=env)
+    first = process.stdout.readline()
+    process.send_signal(signals.SIGINT)
+    rest, _ = process.communicate(timeout=60)
+    stop = "変換を中断しました\n".encode("shift_jis")
+    check(process.returncode == -signals.SIGINT, "interrupted status %d"
+          % process.returncode, failures)
+    check(rest.endswith(stop), "no interrupt's text at the end: %r"
+          % rest[-80:], failures)
+    lines = (first + rest[:-len(stop)]).splitlines()
+    printed = [json.loads(line) for line in lines]
+    check(1 <= len(printed) < len(names), "%d of %d inputs printed"
+          % (len(printed), len(names)), failures)
+    for name, info in zip(names, printed):
+        check(info["name"] == name and info["frames"] == size // 4,
+              "a whole description of %s in its place: %r" % (name, info),
+              failures)
+    check(sorted(os.listdir("big")) == before and
+          all(os.path.getsize(name) == size for name in names),
+          "the interrupted run wrote into big/", failures)
 
 
 def main():
@@ -263,6 +304,7 @@ def main():
         same_whatever_jobs(rpkt, names + [c[0] for c in cases] +
                            [odd, "missing.wav", "tree/sub/swapped.S44"],
                            env, failures)
+        interrupted(rpkt, env, failures)
 
     for f in failures:
         print("info_test: " + f)

@@ -13,6 +13,7 @@
 #include "platform/console.h"
 #include "platform/file.h"
 #include "platform/folder_walk.h"
+#include "platform/process.h"
 
 namespace rpkt {
 namespace {
@@ -55,7 +56,9 @@ std::vector<InfoInput> inputs_of(const CommandLine& line) {
 }
 
 // Describes one input, printing its text unless "--check" leaves it out;
-// false when it could not be read.
+// false when it could not be read. An input whose reading ends once a
+// stop is requested prints nothing: a read the stop cut short would
+// describe less than the file, or fail.
 bool describe_one(const FileRun& base, const InfoInput& input,
                   const InputFilter* filter) {
   const std::string& name = input.name;
@@ -70,7 +73,8 @@ bool describe_one(const FileRun& base, const InfoInput& input,
     check->feed(bytes, size);
   };
   const RunOutcome outcome = describe_file(run, description, &samples);
-  if (outcome.end == RunEnd::kPassedOver) return true;
+  if (outcome.end == RunEnd::kPassedOver || process_stop_requested())
+    return true;
   InputInfo info;
   if (outcome.end == RunEnd::kFailed) {
     info.name = name;
@@ -115,6 +119,10 @@ int run_info(const FileRun& base) {
     console_flush();
   };
   if (!run_ordered(jobs)) end_failed(Text::kNoMemory);
+  if (process_stop_requested()) {
+    console_write(text_bytes(Text::kInterrupted));
+    end_interrupted();
+  }
   const bool all_read = std::all_of(readable.begin(), readable.end(),
                                     [](char one) { return one != 0; });
   return all_read ? 0 : 1;

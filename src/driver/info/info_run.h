@@ -12,7 +12,10 @@
 // Up to "--jobs" inputs are described at a time, each on a worker thread
 // holding that input's files and buffers alone (driver/ordered_jobs.h);
 // their texts are printed whole in the inputs' order, so that the bytes
-// printed are the same whatever "--jobs" says.
+// printed are the same whatever "--jobs" says. An interrupt starts no
+// other input and cuts short those being read, which print nothing; the
+// texts of the inputs described before it are printed, then the
+// interrupt's text, and the process ends by the caught signal.
 #ifndef RPKT_DRIVER_INFO_INFO_RUN_H_
 #define RPKT_DRIVER_INFO_INFO_RUN_H_
 
@@ -21,7 +24,8 @@
 namespace rpkt {
 
 // Describes each of `base.line.names` in order, each in a run copied from
-// `base`. Returns the status: 1 when any input could not be read, else 0.
+// `base`. Returns the status, unless interrupted: 1 when any input could
+// not be read, else 0.
 int run_info(const FileRun& base);
 
 }  // namespace rpkt
