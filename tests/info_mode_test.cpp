@@ -1,4 +1,4 @@
-// Info mode's command line and its duration text.
+// Info mode's command line, its channels text and its duration text.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,6 +27,33 @@ TEST(InfoMode, EveryNameIsAnInputAndRunsAfterTheFirstAreSkipped) {
   EXPECT_EQ(settings.channels[kOutputSide], 0);
   // A lone standard input is described, not converted to standard output.
   EXPECT_FALSE(output_is_standard(static_cast<int>(argv.size()), argv.data()));
+}
+
+struct ChannelsCase {
+  int channels;
+  uint32_t mask;
+  const char* text;
+};
+
+TEST(InfoMode, ChannelsNameTheMasksSpeakersInBitOrder) {
+  const ChannelsCase cases[] = {
+      {1, 0x4, "1"},
+      {2, 0x3, "2"},
+      {6, 0x60F, "6 (0x60F: FL FR FC LFE SL SR)"},
+      {6, 0, "6"},  // an AIFF input's: no positions
+      {8, 0x3FFFF,
+       "8 (0x3FFFF: FL FR FC LFE BL BR FLC FRC BC SL SR TC TFL TFC TFR TBL "
+       "TBC TBR)"},
+      // Bits past top back right have no name.
+      {3, 0x80040003, "3 (0x80040003: FL FR)"},
+      {3, 0x40000, "3 (0x40000)"},
+  };
+  for (const ChannelsCase& c : cases) {
+    InputInfo info;
+    info.channels = c.channels;
+    info.channel_mask = c.mask;
+    EXPECT_EQ(channels_text(info), c.text) << c.mask;
+  }
 }
 
 struct DurationCase {

@@ -4,7 +4,10 @@
 Each file of the table, written by sox, ffmpeg, flac or sndfile-convert,
 must be described by --json as the reader named beside it (sox --i,
 ffprobe or metaflac) describes it: rate, channels, frames, bits and, where
-the writer set them, tags. --info's text for the same files gives the
+the writer set them, tags. Files of 4 to 8 channels from ffmpeg, and flac's
+encodings of some, give the channel mask of the layout ffprobe names,
+in --json as a number and in --info's channels line with the speakers;
+a 6-channel AIFF file names none. --info's text for the same files gives the
 format line, the labels and the duration in the Shift-JIS texts of the C
 locale. A name that is not UTF-8 comes back with U+FFFD and its bytes in
 hex; a missing file gives its "error" and the names after it are still
@@ -25,6 +28,7 @@ import json
 import math
 import os
 import random
+import re
 import shutil
 import signal as signals
 import struct
@@ -56,6 +60,62 @@ FILES = [
     ("sf.aiff", ["sndfile-convert", "-pcm16", "ff16.wav", "sf.aiff"],
      "sox", {}, "AIFF, 16-bit integer, big-endian"),
 ]
+
+def lavfi(name, coding, layout):
+    return ["ffmpeg", "-v", "quiet", "-f", "lavfi", "-i", "sine=d=0.2",
+            "-af", "aformat=channel_layouts=" + layout, "-c:a", coding, name]
+
+
+# (name, command writing it, whether it names its speakers as ffprobe reads
+# them): WAV files of layouts that cover every speaker with a name, and
+# flac's encodings keeping the mask in a comment or, for its own 5.1(side),
+# in none.
+MASKS = [
+    ("ff51.wav", lavfi("ff51.wav", "pcm_s16le", "5.1"), True),
+    ("side.wav", lavfi("side.wav", "pcm_s24le", "5.1(side)"), True),
+    ("front.wav", lavfi("front.wav", "pcm_s16le", "6.0(front)"), True),
+    ("ff61.wav", lavfi("ff61.wav", "pcm_s16le", "6.1"), True),
+    ("ff71.wav", lavfi("ff71.wav", "pcm_s16le", "7.1"), True),
+    ("top.wav", lavfi("top.wav", "pcm_s16le", "FL+FR+TFL+TFR"), True),
+    ("top7.wav", lavfi("top7.wav", "pcm_f32le",
+                       "FL+FR+TC+TFC+TBL+TBC+TBR"), True),
+    ("ff51.flac", ["flac", "-s", "-o", "ff51.flac", "ff51.wav"], True),
+    ("side.flac", ["flac", "-s", "-o", "side.flac", "side.wav"], True),
+    ("front.flac", ["flac", "-s", "--channel-map=none", "-o", "front.flac",
+                    "front.wav"], True),
+    ("ff51.aif", lavfi("ff51.aif", "pcm_s16be", "5.1"), False),
+]
+
+
+def speakers():
+    """ffmpeg's channel names in WAV's mask order, and its layouts' names
+    with the channels they hold."""
+    lines = run(["ffmpeg", "-v", "quiet", "-layouts"]).decode().splitlines()
+    split = lines.index("Standard channel layouts:")
+    names = [line.split()[0] for line in lines[2:split] if line.strip()]
+    layouts = dict(line.split() for line in lines[split + 2:] if line.strip())
+    return names, layouts
+
+
+def ffprobe_layout(name, layouts):
+    """The channels ffprobe reads, and those of its layout: a standard one
+    by its name, another as "4 channels (FL+FR+TFL+TFR)"."""
+    stream = json.loads(run(["ffprobe", "-v", "quiet", "-show_entries",
+                             "stream=channels,channel_layout", "-of", "json",
+                             name]))["streams"][0]
+    layout = stream["channel_layout"]
+    if "(" in layout and layout not in layouts:
+        layout = layout[layout.index("(") + 1:-1]
+    return stream["channels"], layouts.get(layout, layout).split("+")
+
+
+def blocks(text):
+    """--info's blocks by their names, each from its first line."""
+    found = {}
+    for block in re.split(r"^\[", text, flags=re.M)[1:]:
+        name, _, rest = block.partition("]\n")
+        found[name] = rest
+    return found
 
 
 def run(args, **kw):
@@ -200,7 +260,7 @@ def main():
     env = dict(os.environ, LC_ALL="C")
     with tempfile.TemporaryDirectory() as tmp:
         os.chdir(tmp)
-        for name, command, *_ in FILES:
+        for name, command, *_ in FILES + MASKS:
             run(command)
 
         names = [f[0] for f in FILES]
@@ -225,6 +285,8 @@ def main():
                           % (name, reader, key), failures)
             check(got["duration"] == said["frames"] / said["rate"],
                   "%s: duration %r" % (name, got["duration"]), failures)
+            check(got["channel_mask"] == [4, 3][got["channels"] - 1],
+                  "%s: mask %r" % (name, got["channel_mask"]), failures)
 
         text = subprocess.run([rpkt, "--info"] + names, capture_output=True,
                               env=env).stdout.decode("shift_jis")
@@ -235,6 +297,29 @@ def main():
                      "フレーム数: 66150\n", "長さ: 0:00:01.500\n",
                      "長さ: 0:00:01.250\n", "タグ: TITLE=Take one\n"]:
             check(want in text, "--info gives " + want.strip(), failures)
+
+        names = [m[0] for m in MASKS]
+        out = subprocess.run([rpkt, "--json"] + names, capture_output=True,
+                             env=env)
+        masks = {o["name"]: o["channel_mask"]
+                 for o in map(json.loads, out.stdout.splitlines())}
+        text = blocks(subprocess.run([rpkt, "--info"] + names,
+                                     capture_output=True,
+                                     env=env).stdout.decode("shift_jis"))
+        order, layouts = speakers()
+        for name, _, named in MASKS:
+            channels, said = ffprobe_layout(name, layouts)
+            bits = sorted(order.index(s) for s in said) if named else []
+            mask = sum(1 << bit for bit in bits) or None
+            check(masks.get(name, 0) == mask, "%s: mask %r, ffprobe %r" % (
+                name, masks.get(name, 0), said), failures)
+            line = "%d" % channels
+            if mask:
+                line += " (0x%X: %s)" % (mask, " ".join(order[bit]
+                                                        for bit in bits))
+            check("    チャンネル: %s\n" % line in text.get(name, ""),
+                  "%s: --info's channels %r" % (name, text.get(name)),
+                  failures)
 
         # A name that is not UTF-8, a missing file, and one after them.
         odd = b"take\xff.M44"

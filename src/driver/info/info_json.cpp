@@ -82,6 +82,8 @@ std::string info_json(const InputInfo& info) {
     object["byte_order"] = byte_order(info);
     object["signed"] = info.sign != kUnsigned;
     object["channels"] = info.channels;
+    object["channel_mask"] =
+        info.channel_mask != 0 ? json(info.channel_mask) : json(nullptr);
     object["rate"] = info.rate;
     if (info.frames) {
       object["frames"] = *info.frames;

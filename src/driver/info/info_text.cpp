@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "driver/info/input_info.h"
@@ -33,6 +34,11 @@ std::string container_coding(const InputInfo& info) {
   return text +
          (is_high_first(info.coding) ? ", big-endian" : ", little-endian");
 }
+
+// The speakers of WAV's mask bits, from bit 0.
+constexpr const char* kSpeakers[] = {"FL",  "FR",  "FC",  "LFE", "BL",  "BR",
+                                     "FLC", "FRC", "BC",  "SL",  "SR",  "TC",
+                                     "TFL", "TFC", "TFR", "TBL", "TBC", "TBR"};
 
 Text finding_text(FindingKind kind) {
   switch (kind) {
@@ -109,6 +115,23 @@ std::string layout_text(const RawLayout& layout) {
   return text + std::to_string(layout.rate) + " Hz";
 }
 
+std::string channels_text(const InputInfo& info) {
+  std::string text = std::to_string(info.channels);
+  if (info.channels <= 2 || info.channel_mask == 0) return text;
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "0x%X",
+                static_cast<unsigned>(info.channel_mask));
+  text += std::string(" (") + hex;
+  const char* separator = ": ";
+  for (size_t bit = 0; bit < std::size(kSpeakers); ++bit) {
+    if ((info.channel_mask >> bit & 1) == 0) continue;
+    text += separator;
+    text += kSpeakers[bit];
+    separator = " ";
+  }
+  return text + ')';
+}
+
 std::string duration_text(uint64_t frames, RateCode rate) {
   const uint64_t hz = static_cast<uint64_t>(rate);
   // Whole seconds first, so that no frame count can overflow the product.
@@ -128,7 +151,7 @@ std::string info_text(const InputInfo& info) {
   std::string block = "[" + printed_name(info.name) + "]\n";
   if (info.failure) return block + "    " + info.failure_line;
   block += label(Text::kInfoFormat) + format_text(info) + '\n';
-  block += label(Text::kInfoChannels) + std::to_string(info.channels) + '\n';
+  block += label(Text::kInfoChannels) + channels_text(info) + '\n';
   block += label(Text::kInfoRate) + std::to_string(info.rate) + " Hz\n";
   if (info.frames) {
     block += label(Text::kInfoFrames) + std::to_string(*info.frames) + '\n';
@@ -173,6 +196,8 @@ InputInfo describe_input(const FileRun& run,
   if (info.coding == kCodingMuLaw || info.coding == kCodingALaw) info.bits = 8;
   info.sign = settings.sign[kInputSide];
   info.channels = settings.channels[kInputSide];
+  info.channel_mask = info.channels > 2 ? settings.channel_mask[kInputSide]
+                                        : default_channel_mask(info.channels);
   info.rate = settings.rate[kInputSide];
   if (description.sample_bytes != kSizeUnknown)
     info.frames = description.sample_bytes / static_cast<uint64_t>(frame_bytes(

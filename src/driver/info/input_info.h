@@ -37,7 +37,9 @@ struct InputInfo {
   int bits = 0;  // the bits that hold the signal
   SignMode sign = kSigned;
   int channels = 0;
-  // Room for a multichannel input's channel mask; 0 for none.
+  // The speakers the channels feed, in WAV's mask bits: a side's mask after
+  // the resolution (common/settings.h), front centre for one channel and
+  // front left and right for two; 0 where an input of more names none.
   uint32_t channel_mask = 0;
   RateCode rate = 0;
   std::optional<uint64_t> frames;  // unknown for a stream's header alone
@@ -59,6 +61,12 @@ InputInfo describe_input(const FileRun& run,
 // "WAV, 24-bit integer, little-endian", "FLAC, 16-bit", "headerless S44:
 // 16-bit signed, big-endian".
 std::string format_text(const InputInfo& info);
+
+// The channels, and for more than two the mask in hex with the speakers
+// of its bits in WAV's order: "6 (0x60F: FL FR FC LFE SL SR)"; bits past
+// top back right are in the hex alone. The count alone for one or two
+// channels and where the input names no mask.
+std::string channels_text(const InputInfo& info);
 
 // Frames at a rate as h:mm:ss.mmm, rounded to the millisecond.
 std::string duration_text(uint64_t frames, RateCode rate);
