@@ -1,4 +1,5 @@
-// Info mode's command line, its channels text and its duration text.
+// Info mode's command line, its format, layout, channels and duration
+// texts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,6 +28,73 @@ TEST(InfoMode, EveryNameIsAnInputAndRunsAfterTheFirstAreSkipped) {
   EXPECT_EQ(settings.channels[kOutputSide], 0);
   // A lone standard input is described, not converted to standard output.
   EXPECT_FALSE(output_is_standard(static_cast<int>(argv.size()), argv.data()));
+}
+
+struct FormatCase {
+  const char* container;
+  bool decoded;
+  const char* extension;  // headerless inputs; nullptr for the others
+  SampleCoding coding;
+  int bits;
+  SignMode sign;
+  const char* english;
+  const char* japanese;  // the UTF-8 form
+};
+
+// Every shape of the format line, in the English texts and the Japanese
+// ones.
+TEST(InfoMode, FormatLineFollowsTheTextsForm) {
+  const FormatCase cases[] = {
+      {"WAV", false, nullptr, kCoding24Low, 24, kSigned,
+       "WAV, 24-bit integer, little-endian",
+       "WAV、24ビット整数、リトルエンディアン"},
+      {"WAV", false, nullptr, kCoding16Low, 12, kSigned,
+       "WAV, 12-bit integer in 16, little-endian",
+       "WAV、12ビット整数（16ビット中）、リトルエンディアン"},
+      {"WAV", false, nullptr, kCoding8Bit, 8, kUnsigned,
+       "WAV, 8-bit integer, unsigned", "WAV、8ビット整数、符号無し"},
+      {"AIFF", false, nullptr, kCodingFloat32High, 32, kSigned,
+       "AIFF, 32-bit float, big-endian",
+       "AIFF、32ビット浮動小数点、ビッグエンディアン"},
+      {"FLAC", true, nullptr, kCoding16Low, 16, kSigned, "FLAC, 16-bit",
+       "FLAC、16ビット"},
+      {"WAV", false, nullptr, kCodingALaw, 8, kSigned, "WAV, A-law",
+       "WAV、A-law"},
+      {"headerless", false, "S44", kCoding16High, 16, kSigned,
+       "headerless S44: 16-bit signed, big-endian",
+       "ヘッダーなし S44: 16ビット符号付き、ビッグエンディアン"},
+      {"headerless", false, "PC8", kCoding8Bit, 8, kUnsigned,
+       "headerless PC8: 8-bit unsigned", "ヘッダーなし PC8: 8ビット符号無し"},
+  };
+  const TextForm before = text_form();
+  for (const FormatCase& c : cases) {
+    InputInfo info;
+    info.container = c.container;
+    info.decoded = c.decoded;
+    info.headerless = c.extension != nullptr;
+    if (info.headerless) info.extension = c.extension;
+    info.coding = c.coding;
+    info.bits = c.bits;
+    info.sign = c.sign;
+    set_text_form(TextForm::kEnglish);
+    EXPECT_EQ(format_text(info), c.english);
+    set_text_form(TextForm::kUtf8);
+    EXPECT_EQ(format_text(info), c.japanese);
+  }
+  RawLayout layout;
+  layout.coding = kCoding16Low;
+  layout.channels = 2;
+  set_text_form(TextForm::kEnglish);
+  EXPECT_EQ(layout_text(layout),
+            "16-bit signed, little-endian, stereo, 44100 Hz");
+  set_text_form(TextForm::kUtf8);
+  EXPECT_EQ(layout_text(layout),
+            "16ビット符号付き、リトルエンディアン、ステレオ、44100 Hz");
+  layout = {kCoding8Bit, kUnsigned, 1, 22050};
+  EXPECT_EQ(layout_text(layout), "8ビット符号無し、モノラル、22050 Hz");
+  set_text_form(TextForm::kEnglish);
+  EXPECT_EQ(layout_text(layout), "8-bit unsigned, mono, 22050 Hz");
+  set_text_form(before);
 }
 
 struct ChannelsCase {

@@ -8,8 +8,8 @@ the writer set them, tags. Files of 4 to 8 channels from ffmpeg, and flac's
 encodings of some, give the channel mask of the layout ffprobe names,
 in --json as a number and in --info's channels line with the speakers;
 a 6-channel AIFF file names none. --info's text for the same files gives the
-format line, the labels and the duration in the Shift-JIS texts of the C
-locale. A name that is not UTF-8 comes back with U+FFFD and its bytes in
+format line in the English texts and in the Shift-JIS texts of the C
+locale, and the labels and the duration in the latter. A name that is not UTF-8 comes back with U+FFFD and its bytes in
 hex; a missing file gives its "error" and the names after it are still
 described, the run ending with status 1. --check on headerless files of
 a generated signal prints the wrongly named ones alone, each with the
@@ -39,26 +39,39 @@ import tempfile
 SKIP = 77
 TOOLS = ["sox", "ffmpeg", "ffprobe", "flac", "metaflac", "sndfile-convert"]
 
-# (name, command writing it, reader, tags the writer set, --info format line)
+# (name, command writing it, reader, tags the writer set, --info's format
+# line in the English texts and in the Japanese ones)
 FILES = [
     ("sox24.wav", ["sox", "-n", "-r", "44100", "-c", "2", "-b", "24",
                    "sox24.wav", "synth", "1.5", "sine", "440"],
-     "sox", {}, "WAV, 24-bit integer, little-endian"),
+     "sox", {}, "WAV, 24-bit integer, little-endian",
+     "WAV、24ビット整数、リトルエンディアン"),
     ("ff16.wav", ["ffmpeg", "-v", "quiet", "-f", "lavfi", "-i",
                   "sine=f=440:d=1.25", "-ar", "48000", "-ac", "1",
                   "-metadata", "title=Take one", "-metadata", "artist=Me",
                   "-c:a", "pcm_s16le", "ff16.wav"],
      "ffprobe", {"TITLE": "Take one", "ARTIST": "Me"},
-     "WAV, 16-bit integer, little-endian"),
+     "WAV, 16-bit integer, little-endian",
+     "WAV、16ビット整数、リトルエンディアン"),
     ("ff24.aif", ["ffmpeg", "-v", "quiet", "-f", "lavfi", "-i",
                   "sine=f=300:d=0.5", "-ar", "22050", "-ac", "2",
                   "-c:a", "pcm_s24be", "ff24.aif"],
-     "ffprobe", {}, "AIFF, 24-bit integer, big-endian"),
+     "ffprobe", {}, "AIFF, 24-bit integer, big-endian",
+     "AIFF、24ビット整数、ビッグエンディアン"),
     ("tagged.flac", ["flac", "-s", "--tag=TITLE=Grüße", "--tag=ARTIST=Me",
                      "-o", "tagged.flac", "sox24.wav"],
-     "metaflac", {"TITLE": "Grüße", "ARTIST": "Me"}, "FLAC, 24-bit"),
+     "metaflac", {"TITLE": "Grüße", "ARTIST": "Me"}, "FLAC, 24-bit",
+     "FLAC、24ビット"),
     ("sf.aiff", ["sndfile-convert", "-pcm16", "ff16.wav", "sf.aiff"],
-     "sox", {}, "AIFF, 16-bit integer, big-endian"),
+     "sox", {}, "AIFF, 16-bit integer, big-endian",
+     "AIFF、16ビット整数、ビッグエンディアン"),
+    ("u8.wav", ["sox", "-n", "-r", "8000", "-c", "1", "-b", "8", "-e",
+                "unsigned", "u8.wav", "synth", "0.5", "sine", "440"],
+     "sox", {}, "WAV, 8-bit integer, unsigned", "WAV、8ビット整数、符号無し"),
+    ("f32.wav", ["ffmpeg", "-v", "quiet", "-f", "lavfi", "-i", "sine=d=0.5",
+                 "-c:a", "pcm_f32le", "f32.wav"],
+     "ffprobe", {}, "WAV, 32-bit float, little-endian",
+     "WAV、32ビット浮動小数点、リトルエンディアン"),
 ]
 
 def lavfi(name, coding, layout):
@@ -270,7 +283,7 @@ def main():
               failures)
         objects = [json.loads(line) for line in out.stdout.splitlines()]
         check(len(objects) == len(FILES), "one object per file", failures)
-        for (name, _, reader, tags, _), got in zip(FILES, objects):
+        for (name, _, reader, tags, *_), got in zip(FILES, objects):
             said, said_tags = READERS[reader](name)
             for key, value in said.items():
                 check(got.get(key) == value and type(got.get(key)) is int,
@@ -290,8 +303,14 @@ def main():
 
         text = subprocess.run([rpkt, "--info"] + names, capture_output=True,
                               env=env).stdout.decode("shift_jis")
-        for name, _, _, _, line in FILES:
-            check("[%s]\n    形式: %s\n" % (name, line) in text,
+        english = subprocess.run([rpkt, "--info"] + names,
+                                 capture_output=True,
+                                 env=dict(env, LC_ALL="en_US.UTF-8"))
+        english = english.stdout.decode()
+        for name, _, _, _, line, japanese in FILES:
+            check("[%s]\n    format: %s\n" % (name, line) in english,
+                  "--info's English format line of " + name, failures)
+            check("[%s]\n    形式: %s\n" % (name, japanese) in text,
                   "--info's format line of " + name, failures)
         for want in ["チャンネル: 2\n", "サンプリングレート: 48000 Hz\n",
                      "フレーム数: 66150\n", "長さ: 0:00:01.500\n",
@@ -385,6 +404,14 @@ def main():
         check("right.S44" not in swapped and
               "little-endian, stereo, 44100 Hz)" in swapped,
               "--check's text: " + swapped, failures)
+        # The same words in the Shift-JIS texts of the C locale.
+        offset = subprocess.run([rpkt, "--check", "offset.M44"],
+                                capture_output=True, env=env)
+        offset = offset.stdout.decode("shift_jis")
+        check("    形式: ヘッダーなし M44: 16ビット符号付き、ビッグエンディアン\n"
+              in offset and "(合う形式: 16ビット符号無し、ビッグエンディアン、"
+              "モノラル、44100 Hz)\n" in offset, "--check's text: " + offset,
+              failures)
 
         same_whatever_jobs(rpkt, names + [c[0] for c in cases] +
                            [odd, "missing.wav", "tree/sub/swapped.S44"],

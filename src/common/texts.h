@@ -63,6 +63,22 @@ enum class Text {
   kInfoUnknown,
   kInfoFinding,
   kInfoBetter,
+  // The words of its format line and of a layout: "N-bit integer in N,
+  // little-endian", "headerless S44: N-bit signed, big-endian", "mono".
+  // A row with an "N" is filled with a number there; no byte of the
+  // table's Shift-JIS or EUC-JP characters is an 'N'.
+  kInfoBits,
+  kInfoInteger,
+  kInfoFloat,
+  kInfoBitsIn,
+  kInfoSeparator,
+  kInfoLittleEndian,
+  kInfoBigEndian,
+  kInfoHeaderless,
+  kInfoSignedBits,
+  kInfoUnsignedBits,
+  kInfoMono,
+  kInfoStereo,
   kFindingByteOrder,
   kFindingSign,
   kFindingWidth,

@@ -19,20 +19,43 @@ bool is_high_first(SampleCoding coding) {
          coding == kCodingFloat64High;
 }
 
+// `id`'s text in the run's form, its "N" the number.
+std::string with_number(Text id, int number) {
+  std::string text = text_bytes(id);
+  const size_t at = text.find('N');
+  if (at != std::string::npos) text.replace(at, 1, std::to_string(number));
+  return text;
+}
+
+const char* byte_order_text(SampleCoding coding) {
+  return text_bytes(is_high_first(coding) ? Text::kInfoBigEndian
+                                          : Text::kInfoLittleEndian);
+}
+
+// "16-bit signed": a headerless layout's width and sign.
+std::string width_and_sign(int bits, SignMode sign) {
+  return with_number(
+      sign == kUnsigned ? Text::kInfoUnsignedBits : Text::kInfoSignedBits,
+      bits);
+}
+
 // "24-bit integer, little-endian", "12-bit integer in 16, big-endian",
-// "8-bit integer, unsigned", "32-bit float, little-endian", "u-law".
+// "8-bit integer, unsigned", "32-bit float, little-endian", "u-law", in
+// the run's form.
 std::string container_coding(const InputInfo& info) {
   if (info.coding == kCodingMuLaw) return "u-law";
   if (info.coding == kCodingALaw) return "A-law";
-  std::string text = std::to_string(info.bits) + "-bit";
+  std::string text = with_number(Text::kInfoBits, info.bits);
   if (info.decoded) return text;
-  text += is_float(info.coding) ? " float" : " integer";
+  text +=
+      text_bytes(is_float(info.coding) ? Text::kInfoFloat : Text::kInfoInteger);
   if (info.bits != container_bits(info.coding))
-    text += " in " + std::to_string(container_bits(info.coding));
+    text += with_number(Text::kInfoBitsIn, container_bits(info.coding));
+  text += text_bytes(Text::kInfoSeparator);
   if (sample_bytes(info.coding) == 1)
-    return text + (info.sign == kUnsigned ? ", unsigned" : ", signed");
-  return text +
-         (is_high_first(info.coding) ? ", big-endian" : ", little-endian");
+    return text + text_bytes(info.sign == kUnsigned ? Text::kSignUnsigned
+                                                    : Text::kSignSigned);
+  return text + byte_order_text(info.coding);
 }
 
 // The speakers of WAV's mask bits, from bit 0.
@@ -97,22 +120,27 @@ const char* container_name(FormatCode code) {
 }
 
 std::string format_text(const InputInfo& info) {
-  std::string text = info.container;
-  if (!info.headerless) return text + ", " + container_coding(info);
-  text += ' ' + info.extension + ": " + std::to_string(info.bits) + "-bit";
-  text += info.sign == kUnsigned ? " unsigned" : " signed";
+  const char* separator = text_bytes(Text::kInfoSeparator);
+  if (!info.headerless)
+    return info.container + separator + container_coding(info);
+  std::string text = std::string(text_bytes(Text::kInfoHeaderless)) + ' ' +
+                     info.extension + ": " +
+                     width_and_sign(info.bits, info.sign);
   if (sample_bytes(info.coding) > 1)
-    text += is_high_first(info.coding) ? ", big-endian" : ", little-endian";
+    text += separator + std::string(byte_order_text(info.coding));
   return text;
 }
 
 std::string layout_text(const RawLayout& layout) {
-  std::string text = layout.coding == kCoding8Bit ? "8-bit" : "16-bit";
-  text += layout.sign == kUnsigned ? " unsigned" : " signed";
-  if (layout.coding == kCoding16High) text += ", big-endian";
-  if (layout.coding == kCoding16Low) text += ", little-endian";
-  text += layout.channels == 2 ? ", stereo, " : ", mono, ";
-  return text + std::to_string(layout.rate) + " Hz";
+  const char* separator = text_bytes(Text::kInfoSeparator);
+  std::string text =
+      width_and_sign(layout.coding == kCoding8Bit ? 8 : 16, layout.sign);
+  if (layout.coding != kCoding8Bit)
+    text += separator + std::string(byte_order_text(layout.coding));
+  text += separator;
+  text +=
+      text_bytes(layout.channels == 2 ? Text::kInfoStereo : Text::kInfoMono);
+  return text + separator + std::to_string(layout.rate) + " Hz";
 }
 
 std::string channels_text(const InputInfo& info) {

@@ -59,7 +59,9 @@ InputInfo describe_input(const FileRun& run,
                          const InputDescription& description);
 
 // "WAV, 24-bit integer, little-endian", "FLAC, 16-bit", "headerless S44:
-// 16-bit signed, big-endian".
+// 16-bit signed, big-endian": the words in the run's texts, the
+// container's name and "u-law" and "A-law" as they are
+// ("WAV、24ビット整数、リトルエンディアン").
 std::string format_text(const InputInfo& info);
 
 // The channels, and for more than two the mask in hex with the speakers
@@ -71,7 +73,8 @@ std::string channels_text(const InputInfo& info);
 // Frames at a rate as h:mm:ss.mmm, rounded to the millisecond.
 std::string duration_text(uint64_t frames, RateCode rate);
 
-// "16-bit signed, little-endian, stereo": a headerless layout.
+// "16-bit signed, little-endian, stereo, 44100 Hz": a headerless layout,
+// in the run's texts.
 std::string layout_text(const RawLayout& layout);
 
 // The block of lines --info prints for one input.
