@@ -1,7 +1,7 @@
 // The layout check on small generated signals: a speech-like mono take
 // and a two-channel mix, written in their right layout and in each wrong
-// one; the SSE2 sums against the plain ones; the same report however the
-// bytes are split.
+// one; the vector sums against the plain ones; the same report however the
+// bytes are split, and on a thread of its own.
 #include "check/layout_check.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "check/threaded_check.h"
 
 namespace rpkt {
 namespace {
@@ -307,6 +309,60 @@ TEST(LayoutCheck, SameReportHoweverTheBytesAreSplit) {
       for (size_t i = 0; i < report.findings.size(); ++i)
         EXPECT_EQ(report.findings[i].measure, expected.findings[i].measure);
     }
+  }
+}
+
+bool same(const LayoutReport& a, const LayoutReport& b) {
+  if (!(a.fitted == b.fitted) || a.findings.size() != b.findings.size())
+    return false;
+  for (size_t i = 0; i < a.findings.size(); ++i) {
+    const LayoutFinding &x = a.findings[i], &y = b.findings[i];
+    if (x.kind != y.kind || x.measure != y.measure || !(x.better == y.better) ||
+        x.container != y.container)
+      return false;
+  }
+  return true;
+}
+
+TEST(ThreadedLayoutCheck, GivesThePlainChecksReportHoweverFed) {
+  // Past the bytes checked in the caller's thread and several rounds of
+  // the slots: the mix repeated, with noise in its low bytes so that no
+  // two slots are alike, a header across the seam of two slots and half a
+  // sample at the end.
+  const std::vector<uint8_t> mix = written(stereo_mix(), kCoding16Low);
+  const size_t size =
+      kCheckInCallerBytes + (2 * kCheckSlots + 1) * kCheckSlotBytes / 2 + 1;
+  std::vector<uint8_t> bytes(size);
+  std::mt19937 random(5);
+  for (size_t i = 0; i < size; ++i)
+    bytes[i] = static_cast<uint8_t>(mix[i % mix.size()] ^
+                                    (i % 2 == 0 ? random() % 8 : 0));
+  const std::string header = "RIFF1234WAVE";
+  std::memcpy(bytes.data() + kCheckInCallerBytes + 2 * kCheckSlotBytes - 5,
+              header.data(), header.size());
+  for (SampleCoding coding : {kCoding16Low, kCoding8Bit}) {
+    LayoutCheck plain(layout(coding, 2));
+    plain.feed(bytes.data(), bytes.size());
+    LayoutSums plain_sums;
+    const LayoutReport expected = plain.finish(&plain_sums);
+    ASSERT_FALSE(expected.findings.empty());
+    for (size_t piece :
+         {size_t{1}, size_t{3}, size_t{4097}, size_t{16384},
+          kCheckSlotBytes - 1, kCheckSlotBytes, kCheckSlotBytes + 5, size}) {
+      ThreadedLayoutCheck threaded(layout(coding, 2));
+      for (size_t at = 0; at < size; at += piece)
+        threaded.feed(bytes.data() + at, std::min(piece, size - at));
+      LayoutSums sums;
+      EXPECT_TRUE(same(threaded.finish(&sums), expected))
+          << coding << " " << piece;
+      EXPECT_TRUE(same(sums, plain_sums)) << coding << " " << piece;
+    }
+    // A small input, and one left unfinished with slots still to check.
+    ThreadedLayoutCheck small(layout(coding, 2));
+    small.feed(mix.data(), mix.size());
+    EXPECT_TRUE(same(small.finish(), check(mix, layout(coding, 2))));
+    ThreadedLayoutCheck dropped(layout(coding, 2));
+    dropped.feed(bytes.data(), bytes.size());
   }
 }
 

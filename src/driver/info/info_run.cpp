@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "check/layout_check.h"
+#include "check/threaded_check.h"
 #include "driver/info/input_info.h"
 #include "driver/lifecycle.h"
 #include "driver/ordered_jobs.h"
@@ -67,7 +67,7 @@ bool describe_one(const FileRun& base, const InfoInput& input,
   run.filter = filter;
   InputDescription description;
   // Made at the first bytes, once the resolution has given the layout.
-  std::optional<LayoutCheck> check;
+  std::optional<ThreadedLayoutCheck> check;
   const SampleSink samples = [&](const uint8_t* bytes, size_t size) {
     if (!check) check.emplace(resolved_layout(run.settings));
     check->feed(bytes, size);
