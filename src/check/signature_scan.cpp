@@ -23,12 +23,27 @@ inline bool may_begin_tag(const uint8_t* at) {
 }
 
 #if defined(RPKT_SCAN_SSE2)
+// Whether a tag may begin at one of 16 offsets, the bytes there in
+// `first` and the ones after them in `second`: a test of two instructions
+// a byte that lets through one pair of bytes in 256, as the first bytes
+// of the tags are among the b with b | 0x34 == 0x76, and the second ones
+// among those with b | 0x1F == 0x5F.
+inline bool may_hold_tag_starts(__m128i first, __m128i second) {
+  const __m128i a = _mm_cmpeq_epi8(_mm_or_si128(first, _mm_set1_epi8(0x34)),
+                                   _mm_set1_epi8(0x76));
+  const __m128i b = _mm_cmpeq_epi8(_mm_or_si128(second, _mm_set1_epi8(0x1F)),
+                                   _mm_set1_epi8(0x5F));
+  return _mm_movemask_epi8(_mm_and_si128(a, b)) != 0;
+}
+
 // A bit for each of the 16 offsets from `at` where a tag may begin; reads
-// 17 bytes.
+// 17 bytes. The exact test runs only where the quick one lets a pair
+// through.
 inline unsigned tag_starts(const uint8_t* at) {
   const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
   const __m128i second =
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+  if (!may_hold_tag_starts(first, second)) return 0;
   __m128i any = _mm_setzero_si128();
   for (const auto& start : kTagStarts)
     any = _mm_or_si128(
