@@ -8,8 +8,8 @@
 namespace rpkt {
 namespace {
 
-// Bytes summed at a time: a multiple of both pair sizes, small enough for
-// the first-level cache.
+// The bytes a block holds: a multiple of both pair sizes. Pieces are
+// summed where they lie; the block holds the pairs that lie across two.
 constexpr size_t kBlockBytes = 16384;
 
 }  // namespace
@@ -33,6 +33,14 @@ LayoutCheck::LayoutCheck(const RawLayout& claimed)
       pair_bytes_(claimed.coding == kCoding8Bit ? 2 : 4),
       block_(pair_bytes_ + kBlockBytes) {}
 
+void LayoutCheck::add_pairs(const uint8_t* first, size_t pairs) {
+  if (claimed_.coding == kCoding8Bit)
+    add_8bit_pairs(first, pairs, sums_);
+  else
+    add_16bit_pairs(first, pairs, claimed_.coding == kCoding16High, sums_);
+  std::memcpy(block_.data(), first + (pairs - 1) * pair_bytes_, pair_bytes_);
+}
+
 void LayoutCheck::add_block(size_t bytes) {
   const size_t pairs = bytes / pair_bytes_;
   if (pairs == 0) return;
@@ -44,15 +52,10 @@ void LayoutCheck::add_block(size_t bytes) {
     std::memcpy(block_.data() + sample, first, sample);
     started_ = true;
   }
-  if (claimed_.coding == kCoding8Bit)
-    add_8bit_pairs(first, pairs, sums_);
-  else
-    add_16bit_pairs(first, pairs, claimed_.coding == kCoding16High, sums_);
-  std::memcpy(block_.data(), first + (pairs - 1) * pair_bytes_, pair_bytes_);
+  add_pairs(first, pairs);
 }
 
-void LayoutCheck::feed(const uint8_t* bytes, size_t size) {
-  scan_.feed(bytes, size);
+void LayoutCheck::copy_into_block(const uint8_t* bytes, size_t size) {
   while (size > 0) {
     const size_t taken = std::min(size, kBlockBytes - filled_);
     std::memcpy(block_.data() + pair_bytes_ + filled_, bytes, taken);
@@ -64,6 +67,29 @@ void LayoutCheck::feed(const uint8_t* bytes, size_t size) {
       filled_ = 0;
     }
   }
+}
+
+void LayoutCheck::feed(const uint8_t* bytes, size_t size) {
+  scan_.feed(bytes, size);
+  // Through the block: what completes its last pair, and one pair more,
+  // so that the pairs after them have the pair before them in `bytes`.
+  const size_t partial = filled_ % pair_bytes_;
+  const size_t head = (partial == 0 ? 0 : pair_bytes_ - partial) + pair_bytes_;
+  if (size <= head) {
+    copy_into_block(bytes, size);
+    return;
+  }
+  copy_into_block(bytes, head);
+  add_block(filled_);
+  filled_ = 0;
+  bytes += head;
+  size -= head;
+  // The whole pairs summed where they lie, the rest kept in the block.
+  const size_t pairs = size / pair_bytes_;
+  if (pairs > 0) add_pairs(bytes, pairs);
+  filled_ = size - pairs * pair_bytes_;
+  std::memcpy(block_.data() + pair_bytes_, bytes + pairs * pair_bytes_,
+              filled_);
 }
 
 LayoutReport LayoutCheck::finish(LayoutSums* sums) {

@@ -106,13 +106,21 @@ class LayoutCheck {
   LayoutReport finish(LayoutSums* sums = nullptr);
 
  private:
+  // Adds `pairs` pairs at `first`, the pair before them just before it,
+  // and keeps the last of them in the block.
+  void add_pairs(const uint8_t* first, size_t pairs);
+  // Adds the block's whole pairs, the first pair of all standing in for
+  // the one before it.
   void add_block(size_t bytes);
+  // Appends to the block, adding it whenever it is full.
+  void copy_into_block(const uint8_t* bytes, size_t size);
 
   RawLayout claimed_;
   size_t pair_bytes_;  // two samples: 2 or 4 bytes
   LayoutSums sums_;
   SignatureScan scan_;
-  // The pair before the block, then the block.
+  // The pair before the block, then the block: the pairs that lie across
+  // two pieces.
   std::vector<uint8_t> block_;
   size_t filled_ = 0;
   bool started_ = false;
