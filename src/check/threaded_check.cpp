@@ -14,7 +14,12 @@ ThreadedLayoutCheck::~ThreadedLayoutCheck() {
 }
 
 bool ThreadedLayoutCheck::start_worker() {
-  for (std::vector<uint8_t>& slot : slots_) slot.resize(kCheckSlotBytes);
+  constexpr size_t kLine = 64;
+  for (size_t i = 0; i < kCheckSlots; ++i) {
+    slot_memory_[i].resize(kCheckSlotBytes + kLine);
+    const auto at = reinterpret_cast<uintptr_t>(slot_memory_[i].data());
+    slots_[i] = slot_memory_[i].data() + (kLine - at % kLine) % kLine;
+  }
   try {
     worker_ = std::thread(&ThreadedLayoutCheck::work, this);
   } catch (const std::system_error&) {
@@ -34,7 +39,7 @@ void ThreadedLayoutCheck::work() {
       slot = static_cast<size_t>(checked_ % kCheckSlots);
       size = slot_sizes_[slot];
     }
-    check_.feed(slots_[slot].data(), size);
+    check_.feed(slots_[slot], size);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       ++checked_;
@@ -76,7 +81,7 @@ void ThreadedLayoutCheck::feed(const uint8_t* bytes, size_t size) {
     }
     if (threaded_) {
       // Only this thread moves handed_: the slot it names is free.
-      uint8_t* slot = slots_[handed_ % kCheckSlots].data();
+      uint8_t* slot = slots_[handed_ % kCheckSlots];
       taken = std::min(size, kCheckSlotBytes - filling_size_);
       std::memcpy(slot + filling_size_, bytes, taken);
       filling_size_ += taken;

@@ -58,7 +58,10 @@ class ThreadedLayoutCheck {
   uint64_t fed_ = 0;
   bool threaded_ = false;
   bool no_thread_ = false;
-  std::vector<uint8_t> slots_[kCheckSlots];
+  // Each slot on a 64-byte line: a copy to a destination off its line
+  // takes several times as long on some hosts.
+  std::vector<uint8_t> slot_memory_[kCheckSlots];
+  uint8_t* slots_[kCheckSlots] = {};
   size_t filling_size_ = 0;  // bytes in the slot being filled
   std::mutex mutex_;
   std::condition_variable changed_;
