@@ -1,6 +1,7 @@
 #include "driver/file_run.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "formats/input_head.h"
 #include "formats/resolve.h"
 #include "platform/console.h"
+#include "platform/memory.h"
 #include "platform/process.h"
 #include "platform/system_error.h"
 
@@ -184,11 +186,15 @@ bool convert_the_file(FileRun& run) {
 }
 
 // Every sample byte of a headerless input's extent into `samples`: those
-// read ahead, then the file's.
+// read ahead, then the file's. The piece starts on a page, as the run's
+// buffers do: the kernel's copy into a buffer at malloc's 16-byte
+// alignment took five times as long on some hosts.
 uint64_t read_samples(File& input, const InputExtent& extent,
                       const SampleSink& samples) {
   constexpr size_t kPiece = size_t{1} << 20;
-  std::vector<uint8_t> piece(kPiece);
+  const std::unique_ptr<uint8_t, void (*)(uint8_t*)> piece(
+      memory_allocate_pages(kPiece), memory_free);
+  if (piece == nullptr) fatal(Text::kNoMemory);
   uint64_t left = extent.bytes;
   uint64_t read = 0;
   if (extent.ahead_size > 0) {
@@ -200,10 +206,10 @@ uint64_t read_samples(File& input, const InputExtent& extent,
   }
   while (left > 0 && !process_stop_requested()) {
     const size_t wanted = left < kPiece ? static_cast<size_t>(left) : kPiece;
-    const Transfer t = file_read_into(input, piece.data(), wanted);
+    const Transfer t = file_read_into(input, piece.get(), wanted);
     if (t.failed) fatal(Text::kInputRead);
     if (t.done == 0) break;
-    samples(piece.data(), t.done);
+    samples(piece.get(), t.done);
     read += t.done;
     if (left != kSizeUnknown) left -= t.done;
   }
