@@ -264,27 +264,54 @@ bool same(const LayoutSums& a, const LayoutSums& b) {
          a.low_bytes == b.low_bytes;
 }
 
-TEST(LayoutSums, VectorPathGivesThePlainSums) {
-  // Random bytes with runs of extremes, zeros and equal pairs, behind a
-  // pair of history; every count of pairs up to a few vectors.
+// Each vector path against the plain one on `bytes` (a pair of history,
+// then the pairs), for the counts of pairs given.
+void expect_plain_sums(const std::vector<uint8_t>& bytes,
+                       const std::vector<size_t>& counts) {
+  for (SumsPath path : {SumsPath::kSse2, SumsPath::kAvx2}) {
+    if (!sums_path_runs(path)) continue;
+    const int p = static_cast<int>(path);
+    for (size_t pairs : counts) {
+      for (bool high_first : {false, true}) {
+        LayoutSums vector, plain;
+        add_16bit_pairs_on(path, bytes.data() + 4, pairs, high_first, vector);
+        add_16bit_pairs_on(SumsPath::kPlain, bytes.data() + 4, pairs,
+                           high_first, plain);
+        EXPECT_TRUE(same(vector, plain)) << p << " " << pairs << high_first;
+      }
+      LayoutSums vector, plain;
+      add_8bit_pairs_on(path, bytes.data() + 2, 2 * pairs, vector);
+      add_8bit_pairs_on(SumsPath::kPlain, bytes.data() + 2, 2 * pairs, plain);
+      EXPECT_TRUE(same(vector, plain)) << p << " " << pairs;
+    }
+  }
+}
+
+TEST(LayoutSums, EachVectorPathGivesThePlainSums) {
+  // Random bytes with runs of extremes, zeros and equal pairs: every count
+  // of pairs up to a few of the widest vectors.
   std::vector<uint8_t> bytes(4 + 4 * 80);
   std::mt19937 random(9);
   const uint8_t special[] = {0x00, 0xFF, 0x7F, 0x80, 0x01, 0xFE};
   for (size_t i = 0; i < bytes.size(); ++i)
     bytes[i] = random() % 3 == 0 ? special[random() % 6]
                                  : static_cast<uint8_t>(random());
-  for (size_t pairs = 0; pairs <= 80; ++pairs) {
-    for (bool high_first : {false, true}) {
-      LayoutSums vector, plain;
-      add_16bit_pairs(bytes.data() + 4, pairs, high_first, vector);
-      add_16bit_pairs_plain(bytes.data() + 4, pairs, high_first, plain);
-      EXPECT_TRUE(same(vector, plain)) << pairs << " " << high_first;
-    }
-    LayoutSums vector, plain;
-    add_8bit_pairs(bytes.data() + 2, 2 * pairs, vector);
-    add_8bit_pairs_plain(bytes.data() + 2, 2 * pairs, plain);
-    EXPECT_TRUE(same(vector, plain)) << pairs;
+  std::vector<size_t> counts;
+  for (size_t pairs = 0; pairs <= 80; ++pairs) counts.push_back(pairs);
+  expect_plain_sums(bytes, counts);
+  // Several rounds of 16 KiB, most samples at full scale, at the middle or
+  // repeated, for the counts kept in 16-bit lanes within a round.
+  const uint16_t extreme[] = {0x7FFF, 0x8000, 0x8001, 0x0000,
+                              0x0001, 0xFFFF, 0x7FFE, 0x8002};
+  std::vector<uint8_t> rounds;
+  while (rounds.size() < 4 + 4 * 12000) {
+    const uint16_t sample = random() % 4 == 0 ? static_cast<uint16_t>(random())
+                                              : extreme[random() % 8];
+    for (size_t run = random() % 3; run < 3; ++run)
+      rounds.insert(rounds.end(), {static_cast<uint8_t>(sample >> 8),
+                                   static_cast<uint8_t>(sample)});
   }
+  expect_plain_sums(rounds, {12000, 11999, 8193});
 }
 
 TEST(LayoutCheck, SameReportHoweverTheBytesAreSplit) {

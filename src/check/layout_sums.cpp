@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "check/layout_sums_avx2.h"
+#include "check/layout_totals.h"
+
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define RPKT_LAYOUT_SSE2 1
@@ -31,32 +34,10 @@ inline uint32_t distance16(uint32_t x) {
   return static_cast<uint32_t>(v < 0 ? -v : v);
 }
 
-// The sums of one call, kept apart from the totals so that they can stay
-// in registers.
-struct Partial {
-  uint64_t within = 0, across = 0, apart_even = 0, apart_odd = 0;
-  uint64_t distance = 0;
-  uint32_t peak = 0, least = UINT32_MAX;
-  uint64_t full_scale = 0, middle = 0;
-};
-
-void fold(const Partial& p, ReadingSums& r) {
-  r.within += p.within;
-  r.across += p.across;
-  r.apart_even += p.apart_even;
-  r.apart_odd += p.apart_odd;
-  r.distance += p.distance;
-  r.peak = std::max(r.peak, p.peak);
-  r.least = std::min(r.least, p.least);
-  r.full_scale += p.full_scale;
-  r.middle += p.middle;
-}
-
-}  // namespace
-
 void add_8bit_pairs_plain(const uint8_t* bytes, size_t pairs,
                           LayoutSums& sums) {
-  Partial s;
+  // The call's sums, apart from the totals so that they stay in registers.
+  ReadingSums s;
   uint64_t equal = 0, zero = 0;
   for (size_t p = 0; p < pairs; ++p) {
     const uint8_t* at = bytes + 2 * p;
@@ -74,7 +55,7 @@ void add_8bit_pairs_plain(const uint8_t* bytes, size_t pairs,
     equal += e == o;
     zero += (e | o) == 0;
   }
-  fold(s, sums.as_claimed);
+  add_reading_totals(s, sums.as_claimed);
   sums.pairs += pairs;
   sums.equal_pairs += equal;
   sums.zero_pairs += zero;
@@ -83,7 +64,7 @@ void add_8bit_pairs_plain(const uint8_t* bytes, size_t pairs,
 void add_16bit_pairs_plain(const uint8_t* bytes, size_t pairs, bool high_first,
                            LayoutSums& sums) {
   const int hi = high_first ? 0 : 1, lo = 1 - hi;
-  Partial c, w;
+  ReadingSums c, w;
   uint64_t equal = 0, zero = 0, high = 0, low = 0;
   for (size_t p = 0; p < pairs; ++p) {
     const uint8_t* at = bytes + 4 * p;
@@ -120,8 +101,8 @@ void add_16bit_pairs_plain(const uint8_t* bytes, size_t pairs, bool high_first,
     equal += e == o;
     zero += (e | o) == 0;
   }
-  fold(c, sums.as_claimed);
-  fold(w, sums.swapped);
+  add_reading_totals(c, sums.as_claimed);
+  add_reading_totals(w, sums.swapped);
   sums.pairs += pairs;
   sums.equal_pairs += equal;
   sums.zero_pairs += zero;
@@ -130,7 +111,6 @@ void add_16bit_pairs_plain(const uint8_t* bytes, size_t pairs, bool high_first,
 }
 
 #if defined(RPKT_LAYOUT_SSE2)
-namespace {
 
 // Vectors summed before the 16- and 32-bit lanes are folded into the
 // totals: each lane adds at most 2^16 a vector, 2^26 in all. A round's
@@ -160,6 +140,12 @@ inline uint64_t sum32(__m128i x) {
   alignas(16) uint32_t lanes[4];
   _mm_store_si128(reinterpret_cast<__m128i*>(lanes), x);
   return uint64_t{lanes[0]} + lanes[1] + lanes[2] + lanes[3];
+}
+
+inline int64_t signed_sum32(__m128i x) {
+  alignas(16) int32_t lanes[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), x);
+  return int64_t{lanes[0]} + lanes[1] + lanes[2] + lanes[3];
 }
 
 // Counts of 16-bit lanes (as negated masks) into a 64-bit total.
@@ -203,7 +189,7 @@ struct Lanes16 {
   __m128i across = _mm_setzero_si128(), within = _mm_setzero_si128();
   __m128i apart_even = _mm_setzero_si128(), apart_odd = _mm_setzero_si128();
   __m128i distance = _mm_setzero_si128();
-  // |x| with the top bit flipped, for signed comparisons.
+  // |x| - 32768.
   __m128i peak = _mm_set1_epi16(INT16_MIN), least = _mm_set1_epi16(INT16_MAX);
   __m128i full_scale = _mm_setzero_si128(), middle = _mm_setzero_si128();
 
@@ -215,10 +201,10 @@ struct Lanes16 {
     const __m128i a2 = abs16(_mm_sub_epi16(x, x2));
     apart_even = _mm_add_epi32(apart_even, _mm_and_si128(a2, low));
     apart_odd = _mm_add_epi32(apart_odd, _mm_srli_epi32(a2, 16));
-    const __m128i ax = abs16(x);
-    distance = _mm_add_epi32(distance, _mm_add_epi32(_mm_and_si128(ax, low),
-                                                     _mm_srli_epi32(ax, 16)));
-    const __m128i biased = _mm_xor_si128(ax, _mm_set1_epi16(INT16_MIN));
+    // |x| - 32768: signed, for comparisons and for pairs summed by madd.
+    const __m128i biased = _mm_xor_si128(abs16(x), _mm_set1_epi16(INT16_MIN));
+    distance =
+        _mm_add_epi32(distance, _mm_madd_epi16(biased, _mm_set1_epi16(1)));
     peak = _mm_max_epi16(peak, biased);
     least = _mm_min_epi16(least, biased);
     // |x| >= 32767 and |x| <= 1, as biased numbers.
@@ -228,16 +214,20 @@ struct Lanes16 {
                            _mm_cmplt_epi16(biased, _mm_set1_epi16(2 - 32768)));
   }
 
-  void fold(ReadingSums& r) const {
-    r.across += sum32(across);
-    r.within += sum32(within);
-    r.apart_even += sum32(apart_even);
-    r.apart_odd += sum32(apart_odd);
-    r.distance += sum32(distance);
-    r.peak = std::max(r.peak, static_cast<uint32_t>(max16(peak) + 32768));
-    r.least = std::min(r.least, static_cast<uint32_t>(min16(least) + 32768));
-    r.full_scale += sum16(full_scale);
-    r.middle += sum16(middle);
+  void fold(ReadingSums& r, size_t vectors) const {
+    ReadingSums round;
+    round.across = sum32(across);
+    round.within = sum32(within);
+    round.apart_even = sum32(apart_even);
+    round.apart_odd = sum32(apart_odd);
+    round.distance = static_cast<uint64_t>(signed_sum32(distance) +
+                                           int64_t{8 * 32768} *
+                                               static_cast<int64_t>(vectors));
+    round.peak = static_cast<uint32_t>(max16(peak) + 32768);
+    round.least = static_cast<uint32_t>(min16(least) + 32768);
+    round.full_scale = sum16(full_scale);
+    round.middle = sum16(middle);
+    add_reading_totals(round, r);
   }
 };
 
@@ -254,7 +244,7 @@ void add_16bit_reading(const uint8_t* bytes, size_t vectors, bool swap,
     else
       lanes.add(raw, raw1, raw2);
   }
-  lanes.fold(sums);
+  lanes.fold(sums, vectors);
 }
 
 // Equal and zero pairs and the two byte streams: the same in both orders.
@@ -262,24 +252,21 @@ void add_16bit_pairs_and_bytes(const uint8_t* bytes, size_t vectors,
                                bool high_first, LayoutSums& sums) {
   const __m128i none = _mm_setzero_si128();
   const __m128i even_mask = _mm_set1_epi16(0x00FF);
-  __m128i equal = none, zero = none, even_bytes = none, odd_bytes = none;
+  __m128i equal = none, zero = none, even_bytes = none, all_bytes = none;
   for (size_t i = 0; i < vectors; ++i) {
     const uint8_t* at = bytes + 16 * i;
     const __m128i raw = load(at), raw1 = load(at - 2);
-    const __m128i d1 = _mm_sub_epi16(raw, raw1);
-    equal = _mm_sub_epi32(equal, _mm_srai_epi32(_mm_cmpeq_epi16(d1, none), 31));
+    // The odd lanes: each pair's second sample against its first.
+    const __m128i same = _mm_cmpeq_epi16(raw, raw1);
+    equal = _mm_sub_epi32(equal, _mm_srai_epi32(same, 31));
     zero = _mm_sub_epi32(zero, _mm_cmpeq_epi32(raw, none));
     const __m128i b1 = abs8(_mm_sub_epi8(raw, raw1));
     even_bytes = _mm_add_epi64(
         even_bytes, _mm_sad_epu8(_mm_and_si128(b1, even_mask), none));
-    odd_bytes =
-        _mm_add_epi64(odd_bytes, _mm_sad_epu8(_mm_srli_epi16(b1, 8), none));
+    all_bytes = _mm_add_epi64(all_bytes, _mm_sad_epu8(b1, none));
   }
-  sums.pairs += 4 * vectors;
-  sums.equal_pairs += sum32(equal);
-  sums.zero_pairs += sum32(zero);
-  sums.high_bytes += sum64(high_first ? even_bytes : odd_bytes);
-  sums.low_bytes += sum64(high_first ? odd_bytes : even_bytes);
+  add_pair_totals(4 * vectors, sum32(equal), sum32(zero), sum64(even_bytes),
+                  sum64(all_bytes), high_first, sums);
 }
 
 // Three passes over the round, each with its sums in registers.
@@ -329,24 +316,23 @@ void add_8bit_round(const uint8_t* bytes, size_t vectors, LayoutSums& sums) {
     zero = _mm_add_epi64(
         zero, _mm_sad_epu8(_mm_and_si128(silent, _mm_set1_epi16(1)), none));
   }
-  ReadingSums& r = sums.as_claimed;
-  r.across += sum64(across);
-  r.within += sum64(within);
-  r.apart_even += sum64(apart_even);
-  r.apart_odd += sum64(apart_odd);
-  r.distance += sum64(distance);
-  r.peak = std::max(r.peak, max8(peak));
-  r.least = std::min(r.least, min8(least));
-  r.full_scale += sum64(full_scale);
-  r.middle += sum64(middle);
+  ReadingSums round;
+  round.across = sum64(across);
+  round.within = sum64(within);
+  round.apart_even = sum64(apart_even);
+  round.apart_odd = sum64(apart_odd);
+  round.distance = sum64(distance);
+  round.peak = max8(peak);
+  round.least = min8(least);
+  round.full_scale = sum64(full_scale);
+  round.middle = sum64(middle);
+  add_reading_totals(round, sums.as_claimed);
   sums.pairs += 8 * vectors;
   sums.equal_pairs += sum64(equal);
   sums.zero_pairs += sum64(zero);
 }
 
-}  // namespace
-
-void add_8bit_pairs(const uint8_t* bytes, size_t pairs, LayoutSums& sums) {
+void add_8bit_pairs_sse2(const uint8_t* bytes, size_t pairs, LayoutSums& sums) {
   size_t vectors = pairs / 8;
   while (vectors > 0) {
     const size_t round = std::min(vectors, kVectorsPerRound);
@@ -358,8 +344,8 @@ void add_8bit_pairs(const uint8_t* bytes, size_t pairs, LayoutSums& sums) {
   add_8bit_pairs_plain(bytes, pairs, sums);
 }
 
-void add_16bit_pairs(const uint8_t* bytes, size_t pairs, bool high_first,
-                     LayoutSums& sums) {
+void add_16bit_pairs_sse2(const uint8_t* bytes, size_t pairs, bool high_first,
+                          LayoutSums& sums) {
   size_t vectors = pairs / 4;
   while (vectors > 0) {
     const size_t round = std::min(vectors, kVectorsPerRound);
@@ -371,17 +357,96 @@ void add_16bit_pairs(const uint8_t* bytes, size_t pairs, bool high_first,
   add_16bit_pairs_plain(bytes, pairs, high_first, sums);
 }
 
+#endif
+
+// The pairs after the vectors of a wider path, on the next narrower one.
+void add_8bit_rest(const uint8_t* bytes, size_t pairs, LayoutSums& sums) {
+#if defined(RPKT_LAYOUT_SSE2)
+  add_8bit_pairs_sse2(bytes, pairs, sums);
 #else
+  add_8bit_pairs_plain(bytes, pairs, sums);
+#endif
+}
+
+void add_16bit_rest(const uint8_t* bytes, size_t pairs, bool high_first,
+                    LayoutSums& sums) {
+#if defined(RPKT_LAYOUT_SSE2)
+  add_16bit_pairs_sse2(bytes, pairs, high_first, sums);
+#else
+  add_16bit_pairs_plain(bytes, pairs, high_first, sums);
+#endif
+}
+
+SumsPath fastest_path() {
+  static const SumsPath path = sums_path_runs(SumsPath::kAvx2) ? SumsPath::kAvx2
+                               : sums_path_runs(SumsPath::kSse2)
+                                   ? SumsPath::kSse2
+                                   : SumsPath::kPlain;
+  return path;
+}
+
+}  // namespace
+
+bool sums_path_runs(SumsPath path) {
+  switch (path) {
+    case SumsPath::kPlain: return true;
+    case SumsPath::kSse2:
+#if defined(RPKT_LAYOUT_SSE2)
+      return true;
+#else
+      return false;
+#endif
+    case SumsPath::kAvx2:
+#if defined(RPKT_LAYOUT_AVX2)
+      return host_has_avx2();
+#else
+      return false;
+#endif
+  }
+  return false;
+}
+
+void add_8bit_pairs_on(SumsPath path, const uint8_t* bytes, size_t pairs,
+                       LayoutSums& sums) {
+  switch (path) {
+    case SumsPath::kPlain: return add_8bit_pairs_plain(bytes, pairs, sums);
+    case SumsPath::kSse2: return add_8bit_rest(bytes, pairs, sums);
+    case SumsPath::kAvx2: {
+#if defined(RPKT_LAYOUT_AVX2)
+      const size_t done = add_8bit_vectors_avx2(bytes, pairs, sums);
+      bytes += 2 * done;
+      pairs -= done;
+#endif
+      return add_8bit_rest(bytes, pairs, sums);
+    }
+  }
+}
+
+void add_16bit_pairs_on(SumsPath path, const uint8_t* bytes, size_t pairs,
+                        bool high_first, LayoutSums& sums) {
+  switch (path) {
+    case SumsPath::kPlain:
+      return add_16bit_pairs_plain(bytes, pairs, high_first, sums);
+    case SumsPath::kSse2: return add_16bit_rest(bytes, pairs, high_first, sums);
+    case SumsPath::kAvx2: {
+#if defined(RPKT_LAYOUT_AVX2)
+      const size_t done =
+          add_16bit_vectors_avx2(bytes, pairs, high_first, sums);
+      bytes += 4 * done;
+      pairs -= done;
+#endif
+      return add_16bit_rest(bytes, pairs, high_first, sums);
+    }
+  }
+}
 
 void add_8bit_pairs(const uint8_t* bytes, size_t pairs, LayoutSums& sums) {
-  add_8bit_pairs_plain(bytes, pairs, sums);
+  add_8bit_pairs_on(fastest_path(), bytes, pairs, sums);
 }
 
 void add_16bit_pairs(const uint8_t* bytes, size_t pairs, bool high_first,
                      LayoutSums& sums) {
-  add_16bit_pairs_plain(bytes, pairs, high_first, sums);
+  add_16bit_pairs_on(fastest_path(), bytes, pairs, high_first, sums);
 }
-
-#endif
 
 }  // namespace rpkt

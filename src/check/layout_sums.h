@@ -14,7 +14,7 @@
 // rule. The first pair stands in for the samples before it, so one
 // difference of the whole input is an extra one; a last sample without its
 // pair is left out. Integer sums only: they are exact on any host, and
-// the SSE2 path gives the plain one's sums to the last unit.
+// every vector path gives the plain one's sums to the last unit.
 #ifndef RPKT_CHECK_LAYOUT_SUMS_H_
 #define RPKT_CHECK_LAYOUT_SUMS_H_
 
@@ -58,12 +58,19 @@ void add_8bit_pairs(const uint8_t* bytes, size_t pairs, LayoutSums& sums);
 void add_16bit_pairs(const uint8_t* bytes, size_t pairs, bool high_first,
                      LayoutSums& sums);
 
-// The same sums one pair at a time, without vector instructions: what the
-// two above do where the host has none, and the reference they are tested
-// against.
-void add_8bit_pairs_plain(const uint8_t* bytes, size_t pairs, LayoutSums& sums);
-void add_16bit_pairs_plain(const uint8_t* bytes, size_t pairs, bool high_first,
-                           LayoutSums& sums);
+// The ways of computing the sums: one pair at a time, without vector
+// instructions, and on SSE2 and AVX2 vectors. Each gives the plain way's
+// sums to the last unit; the two above take the fastest that runs.
+enum class SumsPath { kPlain, kSse2, kAvx2 };
+
+// Whether this build has `path` and this processor runs it.
+bool sums_path_runs(SumsPath path);
+
+// The two above on `path`, which must run.
+void add_8bit_pairs_on(SumsPath path, const uint8_t* bytes, size_t pairs,
+                       LayoutSums& sums);
+void add_16bit_pairs_on(SumsPath path, const uint8_t* bytes, size_t pairs,
+                        bool high_first, LayoutSums& sums);
 
 }  // namespace rpkt
 
