@@ -1,12 +1,14 @@
 // Bytes per second through the layout check, beside the conversion of the
 // same bytes to a WAV file's layout by the converter a run would choose,
 // 16 KiB at a time: noise-like 16-bit stereo samples (a signal, not random
-// bytes, so that the rules see music) and the same as 8-bit.
+// bytes, so that the rules see music) and the same as 8-bit; and the sums
+// alone on each path the host runs (check/layout_sums.h).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "check/layout_check.h"
@@ -49,6 +51,25 @@ void check(benchmark::State& bench, rpkt::RawLayout layout) {
                           static_cast<int64_t>(in.size()));
 }
 
+void sums(benchmark::State& bench, rpkt::SampleCoding coding,
+          rpkt::SumsPath path) {
+  const bool eight_bit = coding == rpkt::kCoding8Bit;
+  const std::vector<uint8_t> in = samples(eight_bit);
+  const size_t pair_bytes = eight_bit ? 2 : 4;
+  const size_t pairs = in.size() / pair_bytes - 1;
+  rpkt::LayoutSums sums;
+  for (auto _ : bench) {
+    if (eight_bit)
+      rpkt::add_8bit_pairs_on(path, in.data() + 2, pairs, sums);
+    else
+      rpkt::add_16bit_pairs_on(path, in.data() + 4, pairs, true, sums);
+    benchmark::ClobberMemory();
+  }
+  benchmark::DoNotOptimize(sums);
+  bench.SetBytesProcessed(static_cast<int64_t>(bench.iterations()) *
+                          static_cast<int64_t>(pairs * pair_bytes));
+}
+
 void convert(benchmark::State& bench, SideFormat in_side, SideFormat out_side) {
   const rpkt::ConvSettings settings =
       SettingsBuilder().in(in_side).out(out_side).build();
@@ -81,6 +102,19 @@ void register_all() {
       "check/PC8", check,
       rpkt::RawLayout{rpkt::kCoding8Bit, rpkt::kSigned, 2, 44100});
   benchmark::RegisterBenchmark("convert/PC8>WAV", convert, pc8, wav8);
+  const struct {
+    const char* name;
+    rpkt::SumsPath path;
+  } paths[] = {{"plain", rpkt::SumsPath::kPlain},
+               {"sse2", rpkt::SumsPath::kSse2},
+               {"avx2", rpkt::SumsPath::kAvx2}};
+  for (const auto& p : paths) {
+    if (!rpkt::sums_path_runs(p.path)) continue;
+    benchmark::RegisterBenchmark((std::string("sums/S44/") + p.name).c_str(),
+                                 sums, rpkt::kCoding16High, p.path);
+    benchmark::RegisterBenchmark((std::string("sums/PC8/") + p.name).c_str(),
+                                 sums, rpkt::kCoding8Bit, p.path);
+  }
 }
 
 }  // namespace
