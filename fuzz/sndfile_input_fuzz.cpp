@@ -13,7 +13,9 @@
 // frames, the same bytes whatever its read size. libsndfile makes up
 // frames for some headers (a cut ADPCM block is decoded up to the
 // header's length), so the reading stops after kMostBytes: the target is
-// bounded whatever frame count a header claims.
+// bounded whatever frame count a header claims. A NIST header is read
+// and compared with nothing, and a damaged MPEG stream not across read
+// sizes: libsndfile's results on those vary (see below).
 #include <sndfile.h>
 
 #include <algorithm>
@@ -142,6 +144,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t file_size = size - 1;
 
   const Outcome got = read_through(file, file_size, stream, piece);
+  // libsndfile 1.2.0 reads a NIST header's byte order into a stack buffer
+  // that a damaged "sample_byte_format" line leaves unset, and decides on
+  // it (valgrind: an uninitialised value created in the library's own
+  // frame): the same bytes may open once and not the next time. Reading
+  // such a file must still be sound; it is compared with nothing.
+  if (file_size >= 8 && std::memcmp(file, "NIST_1A\n", 8) == 0) return 0;
   const int channels = model_channels(file, file_size);
   if (!stream) {
     FUZZ_CHECK((got.opened == rpkt::SndfileOpen::kOk) ==
