@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "check.h"
+#include "formats/input_head.h"
 #include "formats/sndfile/sndfile_reader.h"
 #include "memory_file.h"
 
@@ -52,7 +53,7 @@ sf_count_t model_seek(sf_count_t offset, int whence, void* user) {
   const sf_count_t base = whence == SEEK_SET   ? 0
                           : whence == SEEK_CUR ? m.at
                                                : m.size;
-  if (offset < -base) return -1;
+  if (offset < -base || offset > SF_COUNT_MAX - base) return -1;
   m.at = base + offset;
   return m.at;
 }
@@ -126,6 +127,16 @@ Outcome read_through(const uint8_t* data, size_t size, bool stream,
   return out;
 }
 
+// Whether the bytes begin as a file that rpkt's own readers take.
+bool own_stream(const uint8_t* file, size_t size) {
+  rpkt::InputHead head;
+  head.size = std::min(size, rpkt::kInputHeadSize);
+  std::memcpy(head.bytes, file, head.size);
+  const rpkt::FormatCode code = rpkt::format_by_content(head);
+  return code == rpkt::kFormatWAV || code == rpkt::kFormatAIFF ||
+         code == rpkt::kFormatFLAC;
+}
+
 }  // namespace
 
 // libsndfile 1.2.0 leaves libvorbis's setup of an Ogg Vorbis stream
@@ -143,6 +154,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* file = data + 1;
   const size_t file_size = size - 1;
 
+  // rpkt's own readers take a WAV, AIFF or FLAC stream and never hand it
+  // to libsndfile (formats/sndfile/sndfile_hand_over.h), which loops for
+  // ever on some of them unchecked (a WAV "fact" chunk whose size is
+  // negative as an int jumps back in its header buffer, growing it).
+  if (stream && own_stream(file, file_size)) return 0;
   const Outcome got = read_through(file, file_size, stream, piece);
   // libsndfile 1.2.0 reads a NIST header's byte order into a stack buffer
   // that a damaged "sample_byte_format" line leaves unset, and decides on
