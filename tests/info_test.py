@@ -37,7 +37,8 @@ import sys
 import tempfile
 
 SKIP = 77
-TOOLS = ["sox", "ffmpeg", "ffprobe", "flac", "metaflac", "sndfile-convert"]
+TOOLS = ["sox", "ffmpeg", "ffprobe", "flac", "metaflac", "sndfile-convert",
+         "sndfile-info"]
 
 # (name, command writing it, reader, tags the writer set, --info's format
 # line in the English texts and in the Japanese ones)
@@ -72,6 +73,17 @@ FILES = [
                  "-c:a", "pcm_f32le", "f32.wav"],
      "ffprobe", {}, "WAV, 32-bit float, little-endian",
      "WAV、32ビット浮動小数点、リトルエンディアン"),
+    # WAV codings that libsndfile decodes in rpkt's place: a WAV still, of
+    # the frames libsndfile gives, and a container libsndfile alone reads.
+    ("ima.wav", ["sox", "-n", "-r", "8000", "-c", "1", "-e", "ima-adpcm",
+                 "ima.wav", "synth", "0.2", "sine", "440"],
+     "sndfile-info", {}, "WAV, 16-bit", "WAV、16ビット"),
+    ("gsm.wav", ["sox", "-n", "-r", "8000", "-c", "1", "-e", "gsm-full-rate",
+                 "gsm.wav", "synth", "0.2", "sine", "440"],
+     "sndfile-info", {}, "WAV, 16-bit", "WAV、16ビット"),
+    ("sox.w64", ["sox", "-n", "-r", "16000", "-c", "2", "-b", "16",
+                 "sox.w64", "synth", "0.3", "sine", "440"],
+     "sndfile-info", {}, "W64, 16-bit", "W64、16ビット"),
 ]
 
 def lavfi(name, coding, layout):
@@ -163,8 +175,20 @@ def metaflac_says(name):
     return said, tags
 
 
+def sndfile_says(name):
+    """libsndfile's own view, for the codings rpkt reads through it (no bits
+    for those: they are decoded)."""
+    lines = run(["sndfile-info", name]).decode().splitlines()
+    fields = dict(line.split(":", 1) for line in lines if " : " in line)
+    fields = {k.strip(): v.strip() for k, v in fields.items()}
+    said = {k: int(fields[field])
+            for k, field in [("rate", "Sample Rate"), ("channels", "Channels"),
+                             ("frames", "Frames")]}
+    return said, None
+
+
 READERS = {"sox": sox_says, "ffprobe": ffprobe_says,
-           "metaflac": metaflac_says}
+           "metaflac": metaflac_says, "sndfile-info": sndfile_says}
 
 
 def signal(frames, channels, seed):

@@ -227,11 +227,13 @@ bool describe_the_file(FileRun& run, InputDescription& description,
   const InputExtent extent =
       extent_of(input, run.resources.input, run.resources.sides);
   description.code = input.code;
-  description.container = extent.container;
+  const Container* named = container_for(input.code);
+  description.container = named != nullptr ? named : extent.container;
+  description.decoded = extent.container->read_samples != nullptr;
   description.sample_bytes = extent.bytes;
   // A row without a signature is chosen by the name alone: its bytes are
   // the samples, and nothing in them gives their layout.
-  description.headerless = extent.container->signed_by == nullptr;
+  description.headerless = description.container->signed_by == nullptr;
   if (samples != nullptr && description.headerless)
     description.sample_bytes =
         read_samples(run.resources.input, extent, *samples);

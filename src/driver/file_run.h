@@ -89,7 +89,12 @@ RunOutcome run_file(FileRun& run);
 // settings and tags hold its format as resolved, and these the rest.
 struct InputDescription {
   FormatCode code = kNoFormat;  // as the first bytes or else the name tell
-  const Container* container = nullptr;  // the row that reads it
+  // The row of the input's format: WAV for a WAV whose coding libsndfile
+  // decodes in rpkt's place.
+  const Container* container = nullptr;
+  // Its samples are decoded on the way (FLAC's, libsndfile's): they have
+  // no byte order of the file's.
+  bool decoded = false;
   // The input has no header: its layout is its name's and the options'.
   bool headerless = false;
   // The sample bytes the input holds in its resolved coding: a regular

@@ -210,7 +210,7 @@ InputInfo describe_input(const FileRun& run,
   InputInfo info;
   info.name = run.line.input_name;
   info.container = description.container->name;
-  info.decoded = description.container->read_samples != nullptr;
+  info.decoded = description.decoded;
   info.headerless = description.headerless;
   if (info.headerless) {
     const std::string_view extension = split_path(info.name).extension;
