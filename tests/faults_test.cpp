@@ -180,6 +180,37 @@ TEST(Faults, FileSizeLimitKeepsAPrefixAndTheMarksBeforeIt) {
   }
 }
 
+// A disk that fills in the LIST chunk of a tagged WAV output, after every
+// sample went out: the file is cut back to its samples, under a header
+// that counts them and no LIST, so that they are not lost behind a header
+// of none. An odd count keeps its samples without the pad byte.
+TEST(Faults, FileSizeLimitInTheTagsKeepsTheSamples) {
+  for (const uint32_t samples : {4000u, 3999u}) {
+    SCOPED_TRACE(samples);
+    std::string data;
+    for (uint32_t i = 0; i < samples; ++i)
+      data.push_back(static_cast<char>(i * 5 + i / 40));
+    const std::string list =
+        chunk("LIST", "INFO" + chunk("INAM", std::string("Take one\0", 9)));
+    std::string input = wav_header(1, 22050, 8, samples) + data;
+    if (samples & 1) input.push_back('\0');
+    input += list;
+    std::string riff_size;
+    put_le(riff_size, static_cast<uint32_t>(input.size() - 8), 4);
+    input.replace(4, 4, riff_size);
+    TempDir dir;
+    write_file(dir.file("IN.WAV"), input);
+    const long limit = static_cast<long>(44 + samples + 6);
+    const RunResult r =
+        run_rpkt_limited({"IN.WAV", "OUT.WAV"}, dir.path(), limit);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(sjis("出力ファイルに書き込めません\n")),
+              std::string::npos);
+    EXPECT_EQ(read_file(dir.file("OUT.WAV")),
+              wav_header(1, 22050, 8, samples) + data);
+  }
+}
+
 // Names are printed as the bytes they are, never read as a format.
 TEST(Faults, PercentSignsInNamesArePrintedLiterally) {
   TempDir dir;

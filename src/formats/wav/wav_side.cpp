@@ -134,13 +134,22 @@ void finish_wav_output(const ConvSettings& settings, File& output,
                        uint64_t data_length, const Tags& tags,
                        const OutputStart& start) {
   const std::string trailer = trailer_for(tags, data_length, start);
+  if (start.stream) {
+    if (!file_write_all(output, trailer.data(), trailer.size()))
+      fatal(Text::kOutputWrite);
+    return;
+  }
   const WavHeader header = header_for(settings, data_length, trailer.size());
-  const bool written =
-      start.stream ? file_write_all(output, trailer.data(), trailer.size())
-                   : file_write_at(output, trailer.data(), trailer.size(),
-                                   header.size + data_length) &&
-                         file_write_at(output, header.bytes, header.size, 0);
-  if (!written) fatal(Text::kOutputWrite);
+  if (!file_write_at(output, trailer.data(), trailer.size(),
+                     header.size + data_length)) {
+    // The tags found no room: the samples stay, under a header that
+    // counts them alone.
+    file_truncate(output, header.size + data_length);
+    rewrite_wav_header(settings, output, data_length);
+    fatal(Text::kOutputWrite);
+  }
+  if (!file_write_at(output, header.bytes, header.size, 0))
+    fatal(Text::kOutputWrite);
 }
 
 bool rewrite_wav_header(const ConvSettings& settings, File& output,

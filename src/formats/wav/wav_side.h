@@ -49,7 +49,8 @@ void resolve_wav_output(ConvSettings& settings, File& output,
 // their count is odd, and, where the output can seek, rewrites the header
 // with `data_length` sample bytes, in place at its start through the open
 // file, in the layout its first header had. A RIFF header past its limit
-// ends the run with kOutputWrite.
+// ends the run with kOutputWrite; so does a LIST chunk that finds no room,
+// after the file is cut back to the samples under a header without it.
 void finish_wav_output(const ConvSettings& settings, File& output,
                        uint64_t data_length, const Tags& tags,
                        const OutputStart& start);
