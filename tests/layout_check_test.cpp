@@ -367,29 +367,43 @@ TEST(ThreadedLayoutCheck, GivesThePlainChecksReportHoweverFed) {
   const std::string header = "RIFF1234WAVE";
   std::memcpy(bytes.data() + kCheckInCallerBytes + 2 * kCheckSlotBytes - 5,
               header.data(), header.size());
+  // The sizes in use with one worker, two and none; and slots of a few
+  // KiB (odd ones rounded up to whole pairs), the header again across a
+  // seam, for many rounds of the slots between three workers.
+  const CheckThreading threadings[] = {
+      {kCheckInCallerBytes, kCheckSlotBytes, 1},
+      {kCheckInCallerBytes, kCheckSlotBytes, 2},
+      {kCheckInCallerBytes, kCheckSlotBytes, 0},
+      {1000, 4096, 2},
+      {0, 4094, 3},
+  };
   for (SampleCoding coding : {kCoding16Low, kCoding8Bit}) {
     LayoutCheck plain(layout(coding, 2));
     plain.feed(bytes.data(), bytes.size());
     LayoutSums plain_sums;
     const LayoutReport expected = plain.finish(&plain_sums);
     ASSERT_FALSE(expected.findings.empty());
-    for (size_t piece :
-         {size_t{1}, size_t{3}, size_t{4097}, size_t{16384},
-          kCheckSlotBytes - 1, kCheckSlotBytes, kCheckSlotBytes + 5, size}) {
-      ThreadedLayoutCheck threaded(layout(coding, 2));
-      for (size_t at = 0; at < size; at += piece)
-        threaded.feed(bytes.data() + at, std::min(piece, size - at));
-      LayoutSums sums;
-      EXPECT_TRUE(same(threaded.finish(&sums), expected))
-          << coding << " " << piece;
-      EXPECT_TRUE(same(sums, plain_sums)) << coding << " " << piece;
+    for (const CheckThreading& t : threadings) {
+      for (size_t piece :
+           {size_t{1}, size_t{3}, size_t{4097}, size_t{16384}, t.slot_bytes - 1,
+            t.slot_bytes, t.slot_bytes + 5, size}) {
+        ThreadedLayoutCheck threaded(layout(coding, 2), t);
+        for (size_t at = 0; at < size; at += piece)
+          threaded.feed(bytes.data() + at, std::min(piece, size - at));
+        LayoutSums sums;
+        const std::string name =
+            std::to_string(coding) + " " + std::to_string(t.slot_bytes) + "/" +
+            std::to_string(t.workers) + " " + std::to_string(piece);
+        EXPECT_TRUE(same(threaded.finish(&sums), expected)) << name;
+        EXPECT_TRUE(same(sums, plain_sums)) << name;
+      }
+      // A small input, and one left unfinished with slots still to check.
+      ThreadedLayoutCheck small(layout(coding, 2), t);
+      small.feed(mix.data(), mix.size());
+      EXPECT_TRUE(same(small.finish(), check(mix, layout(coding, 2))));
+      ThreadedLayoutCheck dropped(layout(coding, 2), t);
+      dropped.feed(bytes.data(), bytes.size());
     }
-    // A small input, and one left unfinished with slots still to check.
-    ThreadedLayoutCheck small(layout(coding, 2));
-    small.feed(mix.data(), mix.size());
-    EXPECT_TRUE(same(small.finish(), check(mix, layout(coding, 2))));
-    ThreadedLayoutCheck dropped(layout(coding, 2));
-    dropped.feed(bytes.data(), bytes.size());
   }
 }
 
