@@ -490,6 +490,24 @@ def band_limited_seeds():
     }
 
 
+def layout_check_seed(in_caller, slot, workers, pieces, data):
+    """Sizes in the units layout_check_fuzz.cpp reads, then the bytes."""
+    return bytes([in_caller, slot, workers, len(pieces)] + pieces) + data
+
+
+def layout_check_seeds():
+    music = tone(700, 2)
+    wav = riff(fmt(1, 1, 44100, 16) + chunk(b"data", music[:64]))
+    return {
+        "one_worker": layout_check_seed(16, 8, 1, [7, 200], music),
+        "two_workers": layout_check_seed(4, 16, 2, [1, 3, 64], music),
+        "three_workers_8bit": layout_check_seed(0, 5, 3, [], tone(1500, 1)),
+        "no_thread": layout_check_seed(2, 4, 0, [255], music),
+        "header_at_a_seam": layout_check_seed(
+            8, 8, 2, [5], music[:61] + wav + music),
+    }
+
+
 def run_seed(args, data=b"", limit=0, streams=0):
     """`streams`: 1 standard input through a pipe, 2 standard output
     through a pipe, 3 both; files otherwise."""
@@ -717,6 +735,7 @@ def main():
         "aiff_header_fuzz": aiff_header_seeds(),
         "tags_fuzz": tags_seeds(),
         "file_run_fuzz": file_run_seeds(),
+        "layout_check_fuzz": layout_check_seeds(),
     }
     for target, seeds in targets.items():
         folder = os.path.join(out, target)
