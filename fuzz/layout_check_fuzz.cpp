@@ -17,42 +17,9 @@
 
 #include "check.h"
 #include "check/layout_check.h"
+#include "check/layout_equal.h"
 #include "check/threaded_check.h"
 #include "engine_input.h"
-
-namespace {
-
-using rpkt::LayoutReport;
-using rpkt::LayoutSums;
-using rpkt::ReadingSums;
-
-bool same(const ReadingSums& a, const ReadingSums& b) {
-  return a.within == b.within && a.across == b.across &&
-         a.apart_even == b.apart_even && a.apart_odd == b.apart_odd &&
-         a.distance == b.distance && a.peak == b.peak && a.least == b.least &&
-         a.full_scale == b.full_scale && a.middle == b.middle;
-}
-
-bool same(const LayoutSums& a, const LayoutSums& b) {
-  return a.pairs == b.pairs && a.equal_pairs == b.equal_pairs &&
-         a.zero_pairs == b.zero_pairs && same(a.as_claimed, b.as_claimed) &&
-         same(a.swapped, b.swapped) && a.high_bytes == b.high_bytes &&
-         a.low_bytes == b.low_bytes;
-}
-
-bool same(const LayoutReport& a, const LayoutReport& b) {
-  if (!(a.fitted == b.fitted) || a.findings.size() != b.findings.size())
-    return false;
-  for (size_t i = 0; i < a.findings.size(); ++i) {
-    const rpkt::LayoutFinding &x = a.findings[i], &y = b.findings[i];
-    if (x.kind != y.kind || x.measure != y.measure || !(x.better == y.better) ||
-        x.container != y.container)
-      return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_input::Reader in{data, size};
@@ -75,17 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const rpkt::RawLayout claimed{coding, sign, channels, 44100};
       rpkt::LayoutCheck plain(claimed);
       plain.feed(bytes, count);
-      LayoutSums plain_sums;
-      const LayoutReport expected = plain.finish(&plain_sums);
+      rpkt::LayoutSums plain_sums;
+      const rpkt::LayoutReport expected = plain.finish(&plain_sums);
       rpkt::ThreadedLayoutCheck threaded(claimed, threading);
       for (size_t at = 0, i = 0; at < count; ++i) {
         const size_t piece = std::min(pieces[i % pieces.size()], count - at);
         threaded.feed(bytes + at, piece);
         at += piece;
       }
-      LayoutSums sums;
-      FUZZ_CHECK(same(threaded.finish(&sums), expected));
-      FUZZ_CHECK(same(sums, plain_sums));
+      rpkt::LayoutSums sums;
+      FUZZ_CHECK(rpkt::same_report(threaded.finish(&sums), expected));
+      FUZZ_CHECK(rpkt::same_sums(sums, plain_sums));
     }
   }
   return 0;

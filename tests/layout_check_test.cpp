@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "check/layout_equal.h"
 #include "check/threaded_check.h"
 
 namespace rpkt {
@@ -250,20 +251,6 @@ TEST(LayoutCheck, FindsAContainerHeaderAfterLeadingBytes) {
   }
 }
 
-bool same(const ReadingSums& a, const ReadingSums& b) {
-  return a.within == b.within && a.across == b.across &&
-         a.apart_even == b.apart_even && a.apart_odd == b.apart_odd &&
-         a.distance == b.distance && a.peak == b.peak && a.least == b.least &&
-         a.full_scale == b.full_scale && a.middle == b.middle;
-}
-
-bool same(const LayoutSums& a, const LayoutSums& b) {
-  return a.pairs == b.pairs && a.equal_pairs == b.equal_pairs &&
-         a.zero_pairs == b.zero_pairs && same(a.as_claimed, b.as_claimed) &&
-         same(a.swapped, b.swapped) && a.high_bytes == b.high_bytes &&
-         a.low_bytes == b.low_bytes;
-}
-
 // Each vector path against the plain one on `bytes` (a pair of history,
 // then the pairs), for the counts of pairs given.
 void expect_plain_sums(const std::vector<uint8_t>& bytes,
@@ -277,12 +264,13 @@ void expect_plain_sums(const std::vector<uint8_t>& bytes,
         add_16bit_pairs_on(path, bytes.data() + 4, pairs, high_first, vector);
         add_16bit_pairs_on(SumsPath::kPlain, bytes.data() + 4, pairs,
                            high_first, plain);
-        EXPECT_TRUE(same(vector, plain)) << p << " " << pairs << high_first;
+        EXPECT_TRUE(same_sums(vector, plain))
+            << p << " " << pairs << high_first;
       }
       LayoutSums vector, plain;
       add_8bit_pairs_on(path, bytes.data() + 2, 2 * pairs, vector);
       add_8bit_pairs_on(SumsPath::kPlain, bytes.data() + 2, 2 * pairs, plain);
-      EXPECT_TRUE(same(vector, plain)) << p << " " << pairs;
+      EXPECT_TRUE(same_sums(vector, plain)) << p << " " << pairs;
     }
   }
 }
@@ -330,25 +318,13 @@ TEST(LayoutCheck, SameReportHoweverTheBytesAreSplit) {
         split.feed(bytes.data() + at, std::min(piece, bytes.size() - at));
       LayoutSums sums;
       const LayoutReport report = split.finish(&sums);
-      EXPECT_TRUE(same(sums, whole_sums)) << piece;
+      EXPECT_TRUE(same_sums(sums, whole_sums)) << piece;
       EXPECT_EQ(kinds(report), kinds(expected)) << piece;
       ASSERT_EQ(report.findings.size(), expected.findings.size());
       for (size_t i = 0; i < report.findings.size(); ++i)
         EXPECT_EQ(report.findings[i].measure, expected.findings[i].measure);
     }
   }
-}
-
-bool same(const LayoutReport& a, const LayoutReport& b) {
-  if (!(a.fitted == b.fitted) || a.findings.size() != b.findings.size())
-    return false;
-  for (size_t i = 0; i < a.findings.size(); ++i) {
-    const LayoutFinding &x = a.findings[i], &y = b.findings[i];
-    if (x.kind != y.kind || x.measure != y.measure || !(x.better == y.better) ||
-        x.container != y.container)
-      return false;
-  }
-  return true;
 }
 
 TEST(ThreadedLayoutCheck, GivesThePlainChecksReportHoweverFed) {
@@ -394,13 +370,13 @@ TEST(ThreadedLayoutCheck, GivesThePlainChecksReportHoweverFed) {
         const std::string name =
             std::to_string(coding) + " " + std::to_string(t.slot_bytes) + "/" +
             std::to_string(t.workers) + " " + std::to_string(piece);
-        EXPECT_TRUE(same(threaded.finish(&sums), expected)) << name;
-        EXPECT_TRUE(same(sums, plain_sums)) << name;
+        EXPECT_TRUE(same_report(threaded.finish(&sums), expected)) << name;
+        EXPECT_TRUE(same_sums(sums, plain_sums)) << name;
       }
       // A small input, and one left unfinished with slots still to check.
       ThreadedLayoutCheck small(layout(coding, 2), t);
       small.feed(mix.data(), mix.size());
-      EXPECT_TRUE(same(small.finish(), check(mix, layout(coding, 2))));
+      EXPECT_TRUE(same_report(small.finish(), check(mix, layout(coding, 2))));
       ThreadedLayoutCheck dropped(layout(coding, 2), t);
       dropped.feed(bytes.data(), bytes.size());
     }
