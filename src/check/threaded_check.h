@@ -35,7 +35,7 @@ namespace rpkt {
 
 constexpr size_t kCheckInCallerBytes = size_t{2} << 20;
 constexpr size_t kCheckSlotBytes = size_t{1} << 20;
-constexpr size_t kCheckSlots = 4;
+constexpr size_t kCheckSlots = 3;
 constexpr unsigned kCheckWorkers = 2;
 
 // How a ThreadedLayoutCheck splits its work. Slots are rounded up to a
