@@ -100,6 +100,13 @@ constexpr int32_t kMaxFrameBytes = kMaxChannels * 8;
 // bits, and G.711.
 inline bool is_wide(SampleCoding coding) { return coding >= kCoding24Low; }
 
+// True for the codings of more than one byte stored high byte first.
+constexpr bool high_byte_first(SampleCoding coding) {
+  return coding == kCoding16High || coding == kCoding24High ||
+         coding == kCoding32High || coding == kCodingFloat32High ||
+         coding == kCodingFloat64High;
+}
+
 constexpr bool is_float(SampleCoding coding) {
   return coding == kCodingFloat32 || coding == kCodingFloat32High ||
          coding == kCodingFloat64 || coding == kCodingFloat64High;

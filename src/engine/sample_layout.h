@@ -13,12 +13,6 @@
 
 namespace rpkt {
 
-constexpr bool high_byte_first(SampleCoding coding) {
-  return coding == kCoding16High || coding == kCoding24High ||
-         coding == kCoding32High || coding == kCodingFloat32High ||
-         coding == kCodingFloat64High;
-}
-
 // The `bytes` bytes at `at` as one unsigned number.
 inline uint64_t load_bytes(const uint8_t* at, int32_t bytes, bool high_first) {
   uint64_t value = 0;

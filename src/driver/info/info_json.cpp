@@ -34,14 +34,11 @@ const char* coding_key(SampleCoding coding) {
   return is_float(coding) ? "float" : "integer";
 }
 
-// None for one byte, nor for FLAC's decoded samples.
+// None for one byte, nor for decoded samples (FLAC's, libsndfile's).
 json byte_order(const InputInfo& info) {
   const SampleCoding coding = info.coding;
   if (sample_bytes(coding) == 1 || info.decoded) return nullptr;
-  const bool high = coding == kCoding16High || coding == kCoding24High ||
-                    coding == kCoding32High || coding == kCodingFloat32High ||
-                    coding == kCodingFloat64High;
-  return high ? "big" : "little";
+  return high_byte_first(coding) ? "big" : "little";
 }
 
 // The failure's text in UTF-8 (or English), without its newline.

@@ -13,12 +13,6 @@ namespace {
 // Bytes of one sample of `coding` in bits.
 int container_bits(SampleCoding coding) { return 8 * sample_bytes(coding); }
 
-bool is_high_first(SampleCoding coding) {
-  return coding == kCoding16High || coding == kCoding24High ||
-         coding == kCoding32High || coding == kCodingFloat32High ||
-         coding == kCodingFloat64High;
-}
-
 // `id`'s text in the run's form, its "N" the number.
 std::string with_number(Text id, int number) {
   std::string text = text_bytes(id);
@@ -28,8 +22,8 @@ std::string with_number(Text id, int number) {
 }
 
 const char* byte_order_text(SampleCoding coding) {
-  return text_bytes(is_high_first(coding) ? Text::kInfoBigEndian
-                                          : Text::kInfoLittleEndian);
+  return text_bytes(high_byte_first(coding) ? Text::kInfoBigEndian
+                                            : Text::kInfoLittleEndian);
 }
 
 // "16-bit signed": a headerless layout's width and sign.
